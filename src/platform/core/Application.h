@@ -1,0 +1,34 @@
+#pragma once
+// The application as the platform sees it: pause, resume and focus, quit, outside addresses.
+#include <functional>
+#include <string>
+#include <string_view>
+
+#include "platform/core/Event.h"
+
+namespace engine {
+
+class Application {
+public:
+    // Raised with true when the app is paused (sent to the background) and false on resume.
+    static Event<bool>& OnPause();
+    static Event<bool>& OnFocus();
+    static bool isPaused();
+
+    static void Quit();
+    static bool quitRequested();
+
+    // Opens an http or https address in the system browser. Anything else is refused with the
+    // warning "Refusing to open address: " plus the address. Returns whether it was handed on.
+    static bool OpenURL(std::string_view url);
+    // Where OpenURL hands addresses that passed the check (the window backend sets SDL's opener;
+    // headless runs log them). Returns the previous opener.
+    using UrlOpener = std::function<void(const std::string&)>;
+    static UrlOpener SetUrlOpener(UrlOpener opener);
+    static bool IsOpenableUrl(std::string_view url);
+
+    // The folder of assets/ (HAYLOFT_ASSETS in the environment overrides the build's path).
+    static std::string assetPath();
+};
+
+}  // namespace engine

@@ -1,0 +1,161 @@
+#pragma once
+// Engine: owns the loaded scenes, the component lists, routines, tweens and time, and runs the
+// frame function (Frame) in the documented order. One engine exists at a time; tests create a
+// fresh one per case.
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/core/Input.h"
+#include "platform/core/Ref.h"
+#include "platform/core/Scene.h"
+
+namespace engine {
+
+class Component;
+class GameObject;
+class RoutineScheduler;
+class TweenManager;
+
+// A subsystem with work at fixed points of the frame (physics, animation, rendering, audio).
+// Modules run in the order they were added, at the step named by each hook.
+class EngineModule {
+public:
+    virtual ~EngineModule() = default;
+    virtual void BeginFrame() {}            // step 1, after platform events
+    virtual void FixedStep(float /*dt*/) {} // step 3, after FixedUpdate and physics-step tweens
+    virtual void Animate(float /*dt*/) {}   // step 6, before the frame's tweens
+    virtual void Render() {}                // step 8
+    virtual void EndFrame() {}              // step 11, after deferred destruction and scene work
+};
+
+// Where the frame's platform events come from: SDL in a window, a script when headless.
+class Platform {
+public:
+    virtual ~Platform() = default;
+    // Delivers touches (into the tracker), pause/resume/focus, quit and window size.
+    virtual void PumpEvents(class Engine& engine, TouchTracker& touches) = 0;
+};
+
+class Engine {
+public:
+    Engine();
+    ~Engine();
+    Engine(const Engine&) = delete;
+    Engine& operator=(const Engine&) = delete;
+
+    // The live engine; aborts with a message when none exists (a programmer error).
+    static Engine& Get();
+    static Engine* Current();
+
+    // One whole frame. realDelta is the real time since the last frame in seconds.
+    void Frame(double realDelta);
+    // Runs frames until quit; with realtime the loop sleeps to hold the target frame rate,
+    // otherwise it steps a simulated 1/60 s per frame as fast as it can. maxSeconds <= 0: no limit.
+    void Run(bool realtime, double maxSeconds = 0);
+
+    void SetPlatform(Platform* platform) { platform_ = platform; }
+    void AddModule(EngineModule* module) { modules_.push_back(module); }
+    void RemoveModule(EngineModule* module);
+
+    // Platform events.
+    void SendApplicationPause(bool paused);
+    void SendApplicationFocus(bool focused);
+    void RequestQuit() { quitRequested_ = true; }
+    bool quitRequested() const { return quitRequested_; }
+    bool paused() const { return paused_; }
+
+    const std::vector<Touch>& touches() const { return touches_; }
+    RoutineScheduler& routines() { return *routines_; }
+    TweenManager& tweens() { return *tweens_; }
+
+    struct Clock {
+        double time = 0, unscaledTime = 0, realtime = 0, levelLoadTime = 0;
+        float deltaTime = 0, unscaledDeltaTime = 0, timeScale = 1, fixedDeltaTime = 0.02f;
+        double fixedAccumulator = 0;
+        int frameCount = 0, targetFrameRate = 60;
+        bool inFixedStep = false;
+    };
+    Clock& clock() { return clock_; }
+    // Game time in seconds with full precision (routines and delayed destruction use it).
+    double preciseTime() const { return clock_.time; }
+
+    // Scene storage, used by SceneManager.
+    struct SceneOp;
+    std::vector<std::unique_ptr<Scene>>& scenes() { return scenes_; }
+    Scene* activeScene() const { return activeScene_; }
+    void SetActiveScene(Scene* s) { activeScene_ = s; }
+    Scene* buildingScene() const { return building_; }
+    Scene* persistentScene();
+    Scene* existingPersistentScene() const { return persistent_.get(); }
+    // Where a new root object goes: the scene being built, else the active scene (made on demand).
+    Scene* CreationScene();
+    void QueueSceneOp(std::shared_ptr<SceneOp> op) { sceneOps_.push_back(std::move(op)); }
+    Scene* BuildScene(const std::string& name, bool replace);
+    void UnloadSceneNow(Scene* scene);
+
+    // Component lists, used by the object model.
+    void Register(Component* c);
+    void Unregister(Component* c);
+    void QueueStart(Component* c);
+    void QueueDestroy(Object* o, float delay);
+    uint64_t NextCreationSeq() { return ++creationSeq_; }
+    // While held (scene building, Instantiate), Awake/OnEnable wait until the tree is complete.
+    int& lifecycleHold() { return lifecycleHold_; }
+
+    // Calls fn, logging an exception that escapes it as an error with the object's name.
+    template <class F>
+    static void Guard(const std::string& objectName, F&& fn);
+
+private:
+    void FixedSteps();
+    void RunStarts();
+    void RunUpdates(void (Component::*step)());
+    void MergeAdded();
+    void ProcessDestroyQueue();
+    void ProcessSceneOps();
+
+    static Engine* current_;
+    Clock clock_;
+    Platform* platform_ = nullptr;
+    std::vector<EngineModule*> modules_;
+    TouchTracker tracker_;
+    std::vector<Touch> touches_;
+    std::unique_ptr<RoutineScheduler> routines_;
+    std::unique_ptr<TweenManager> tweens_;
+
+    std::vector<std::unique_ptr<Scene>> scenes_;
+    std::unique_ptr<Scene> persistent_;
+    Scene* activeScene_ = nullptr;
+    Scene* building_ = nullptr;
+    std::vector<std::shared_ptr<SceneOp>> sceneOps_;
+
+    std::vector<Component*> updateList_;  // sorted by (executionOrder, creation), null = removed
+    std::vector<Component*> added_;       // registered since the last merge
+    bool listHasHoles_ = false;
+    int iterating_ = 0;
+    std::vector<Ref<Component>> startQueue_;
+    struct PendingDestroy {
+        std::shared_ptr<Object::Handle> target;
+        double at;
+    };
+    std::vector<PendingDestroy> destroyQueue_;
+    uint64_t creationSeq_ = 0;
+    int lifecycleHold_ = 0;
+    bool quitRequested_ = false;
+    bool paused_ = false;
+};
+
+void LogException(const std::string& objectName);
+
+template <class F>
+void Engine::Guard(const std::string& objectName, F&& fn) {
+    try {
+        fn();
+    } catch (...) {
+        LogException(objectName);
+    }
+}
+
+}  // namespace engine
