@@ -8,6 +8,7 @@
 
 #include <nlohmann/json_fwd.hpp>
 
+#include "platform/core/Math.h"
 #include "platform/core/Object.h"
 #include "platform/core/Ref.h"
 
@@ -21,6 +22,9 @@ struct Collision2D;
 
 // The optional argument of a named message (SendMessage).
 using MessageArg = std::variant<std::monostate, int, float, std::string>;
+
+// A value of a named property that tweens can drive ("volume", "color", "anchoredPosition", ...).
+using PropertyValue = std::variant<float, Vector2, Vector3, Color>;
 
 // Identifies a started routine so it can be stopped; 0 is "none".
 struct RoutineHandle {
@@ -61,6 +65,10 @@ public:
     std::string TypeName() const;
     // Adds what a tester needs to see to a dump of this component (a JSON object).
     virtual void DumpState(nlohmann::json& /*out*/) const {}
+
+    // Named properties: return true when this component has the property (of that value kind).
+    virtual bool GetNamedProperty(std::string_view /*name*/, PropertyValue& /*out*/) const { return false; }
+    virtual bool SetNamedProperty(std::string_view /*name*/, const PropertyValue& /*value*/) { return false; }
 
     // Named messages: return true when this component handles the name.
     virtual bool HandleMessage(std::string_view /*name*/, const MessageArg& /*arg*/) { return false; }
