@@ -35,6 +35,10 @@ Engine::~Engine() {
     persistent_.reset();
     routines_->StopAll();
     tweens_->KillAll();
+    while (!ownedModules_.empty()) {
+        RemoveModule(ownedModules_.back().get());
+        ownedModules_.pop_back();
+    }
     current_ = nullptr;
 }
 
@@ -50,6 +54,11 @@ Engine* Engine::Current() { return current_; }
 
 void Engine::RemoveModule(EngineModule* module) {
     modules_.erase(std::remove(modules_.begin(), modules_.end(), module), modules_.end());
+}
+
+void Engine::AdoptModule(std::unique_ptr<EngineModule> module) {
+    AddModule(module.get());
+    ownedModules_.push_back(std::move(module));
 }
 
 void LogException(const std::string& objectName) {
@@ -120,7 +129,8 @@ void Engine::FixedSteps() {
         clock_.inFixedStep = true;
         RunUpdates(&Component::FixedUpdate);
         tweens_->Advance(UpdateType::Fixed, clock_.fixedDeltaTime, clock_.fixedDeltaTime);
-        for (EngineModule* m : modules_) m->FixedStep(clock_.fixedDeltaTime);
+        // By index: collision callbacks run game code, which may create another module.
+        for (size_t i = 0; i < modules_.size(); ++i) modules_[i]->FixedStep(clock_.fixedDeltaTime);
         clock_.inFixedStep = false;
     }
     clock_.fixedAccumulator = std::max(0.0, clock_.fixedAccumulator);

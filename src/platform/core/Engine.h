@@ -58,6 +58,9 @@ public:
     void SetPlatform(Platform* platform) { platform_ = platform; }
     void AddModule(EngineModule* module) { modules_.push_back(module); }
     void RemoveModule(EngineModule* module);
+    // Adds a module the engine owns: a subsystem created lazily by its first user. Owned modules
+    // are removed and destroyed with the engine, after its scenes, last adopted first.
+    void AdoptModule(std::unique_ptr<EngineModule> module);
 
     // Platform events.
     void SendApplicationPause(bool paused);
@@ -120,6 +123,7 @@ private:
     Clock clock_;
     Platform* platform_ = nullptr;
     std::vector<EngineModule*> modules_;
+    std::vector<std::unique_ptr<EngineModule>> ownedModules_;
     TouchTracker tracker_;
     std::vector<Touch> touches_;
     std::unique_ptr<RoutineScheduler> routines_;
