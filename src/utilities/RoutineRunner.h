@@ -2,6 +2,8 @@
 // The shared runner for routines that must outlive the scene object that wants them. It is a
 // component on an object of its own that survives scene loads, made at first use for the live
 // engine (a new engine gets a new runner). Ending a mini-game stops everything on it at once.
+// A routine here may outlive the object that started it: pass what it needs by value and reach
+// scene objects through Ref<T>, checking them after every wait.
 #include <functional>
 #include <map>
 #include <string>
