@@ -58,6 +58,16 @@ public:
     void SetPlatform(Platform* platform) { platform_ = platform; }
     void AddModule(EngineModule* module) { modules_.push_back(module); }
     void RemoveModule(EngineModule* module);
+    // Adds a module the engine owns: one created lazily by its first user (audio, say). It is
+    // deleted when the engine dies, after the scenes, so dying components can still reach it.
+    EngineModule* AdoptModule(std::unique_ptr<EngineModule> module);
+    // The first module of type T, or null.
+    template <class T>
+    T* FindModule() const {
+        for (EngineModule* m : modules_)
+            if (T* t = dynamic_cast<T*>(m)) return t;
+        return nullptr;
+    }
 
     // Platform events.
     void SendApplicationPause(bool paused);
@@ -109,6 +119,11 @@ public:
     static void Guard(const std::string& objectName, F&& fn);
 
 private:
+    // By index: a hook may create a module lazily, which appends to the list.
+    template <class F>
+    void ForEachModule(F&& f) {
+        for (size_t i = 0; i < modules_.size(); ++i) f(modules_[i]);
+    }
     void FixedSteps();
     void RunStarts();
     void RunUpdates(void (Component::*step)());
@@ -120,6 +135,7 @@ private:
     Clock clock_;
     Platform* platform_ = nullptr;
     std::vector<EngineModule*> modules_;
+    std::vector<std::unique_ptr<EngineModule>> ownedModules_;
     TouchTracker tracker_;
     std::vector<Touch> touches_;
     std::unique_ptr<RoutineScheduler> routines_;
