@@ -33,7 +33,8 @@ void AudioSource::StartVoice(double delaySeconds, bool resume) {
         return;
     }
     if (!isActiveAndEnabled()) {
-        Log::Warning("Can not play a disabled audio source: " + name());
+        if (!state_.warnedDisabled) Log::Warning("Can not play a disabled audio source: " + name());
+        state_.warnedDisabled = true;
         return;
     }
     AudioSystem& system = AudioSystem::Instance();

@@ -2,7 +2,8 @@
 // AudioSource: plays a clip on its object, with volume, pitch (a resampled playback rate), loop,
 // delayed play, pause and stop. Field changes reach the mixer at the end of the frame; the
 // playing state and playback time are read back then too, so within a frame they only change
-// through this component's own calls.
+// through this component's own calls. Sound runs in real time: the game's time scale does not
+// slow it.
 #include <string_view>
 
 #include "platform/audio/AudioClip.h"
@@ -26,8 +27,8 @@ public:
     ~AudioSource() override;
 
     // Starts the clip from the beginning (restarts it when playing); resumes a paused source
-    // from where it paused. No clip: nothing plays (a warning, once per source). A disabled
-    // or inactive source does not play (a warning).
+    // from where it paused. No clip, or a disabled or inactive source: nothing plays (a
+    // warning, once per source for each of the two).
     void Play();
     // Starts the clip from the beginning after seconds of audio time (playing during the wait).
     void PlayDelayed(float seconds);
@@ -67,6 +68,7 @@ private:
         bool paused = false;
         float time = 0;
         bool warnedNoClip = false;
+        bool warnedDisabled = false;
     };
     Playback state_;
 };

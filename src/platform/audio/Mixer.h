@@ -61,10 +61,11 @@ public:
         // empty, or every voice is busy.
         VoiceHandle Play(AudioClipPtr clip, const VoiceSettings& settings, double delaySeconds = 0);
         void Configure(VoiceHandle voice, const VoiceSettings& settings);
-        // Pause fades out and holds the position; Resume fades back in from there.
+        // Pause fades out (within 5 ms) and holds the position, or what is left of the delay;
+        // Resume fades back in from there.
         void Pause(VoiceHandle voice);
         void Resume(VoiceHandle voice);
-        // Fades out in a few milliseconds, then frees the voice.
+        // Fades out within 5 ms, then frees the voice; Status says Stopped at once.
         void Stop(VoiceHandle voice);
         VoiceStatus Status(VoiceHandle voice) const;
 

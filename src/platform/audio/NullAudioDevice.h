@@ -1,7 +1,7 @@
 #pragma once
 // NullAudioDevice: the silent output. Each frame it renders the mixer frames of that frame's
-// real time (48000 a second, with the fraction carried over), so sounds start, advance and end
-// on time. Tests can keep what it rendered.
+// unscaled time (48000 a second, the fraction carried over; the engine caps a frame at 1/3 s),
+// so sounds start, advance and end on time. Tests can keep what it rendered.
 #include <cstdint>
 #include <vector>
 

@@ -197,8 +197,10 @@ TEST_F(AudioSourceTest, NoClipDisabledSourcesAndActivation) {
     AudioSource* off = MakeSource("Off", Constant(0.5f, 1.0));
     off->SetEnabled(false);
     off->Play();
+    off->Play();
     EXPECT_FALSE(off->isPlaying());
     EXPECT_TRUE(h.HasLog(LogLevel::Warning, "Can not play a disabled audio source: Off"));
+    EXPECT_EQ(h.CountLogs("Can not play a disabled audio source"), 1);
 
     // Deactivating silences a source; playOnAwake plays it again on each activation.
     AudioSource* amb = MakeSource("Ambience", Constant(0.5f, 1.0));
