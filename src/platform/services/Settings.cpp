@@ -8,3 +8,6 @@ bool Settings::Flush() { return true; }
 namespace engine {
 bool Settings::dirty() { return false; }
 }  // namespace engine
+namespace engine {
+std::string Settings::DefaultFolder() { return {}; }
+}  // namespace engine
