@@ -79,6 +79,8 @@ void Engine::Frame(double realDelta) {
     clock_.realtime += realDelta;
 
     // 3. Fixed steps: FixedUpdate, physics-step tweens, the physics step and its callbacks.
+    //    Components new since the last frame start first: Start precedes any other step.
+    RunStarts();
     FixedSteps();
 
     // 4. Start for components enabled since the last frame, then Update in execution order.
