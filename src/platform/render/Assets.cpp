@@ -90,7 +90,7 @@ std::shared_ptr<Texture> Assets::LoadTexture(const std::string& path, int width,
 std::shared_ptr<Sprite> Assets::LoadSprite(const std::string& path, Vector2 pivot, float pixelsPerUnit) {
     auto t = LoadTexture(path);
     if (!t) return nullptr;
-    return Sprite::Create(std::move(t), pivot, pixelsPerUnit);
+    return Sprite::FromTexture(std::move(t), pivot, pixelsPerUnit);
 }
 
 float Assets::rasterScale() { return C().rasterScale; }

@@ -22,7 +22,7 @@ std::shared_ptr<Sprite> Sprite::Create(std::shared_ptr<Texture> texture, Rect re
     return s;
 }
 
-std::shared_ptr<Sprite> Sprite::Create(std::shared_ptr<Texture> texture, Vector2 pivot, float pixelsPerUnit) {
+std::shared_ptr<Sprite> Sprite::FromTexture(std::shared_ptr<Texture> texture, Vector2 pivot, float pixelsPerUnit) {
     if (!texture) return Create(nullptr, Rect{}, pivot, pixelsPerUnit);
     Rect all{0, 0, static_cast<float>(texture->width()), static_cast<float>(texture->height())};
     return Create(std::move(texture), all, pivot, pixelsPerUnit);

@@ -16,9 +16,9 @@ public:
     // error and returns null without a texture; the rect is clipped to the texture.
     static std::shared_ptr<Sprite> Create(std::shared_ptr<Texture> texture, Rect rect, Vector2 pivot = {0.5f, 0.5f},
                                           float pixelsPerUnit = 100);
-    // The whole texture.
-    static std::shared_ptr<Sprite> Create(std::shared_ptr<Texture> texture, Vector2 pivot = {0.5f, 0.5f},
-                                          float pixelsPerUnit = 100);
+    // A sprite over the whole texture.
+    static std::shared_ptr<Sprite> FromTexture(std::shared_ptr<Texture> texture, Vector2 pivot = {0.5f, 0.5f},
+                                               float pixelsPerUnit = 100);
 
     const std::shared_ptr<Texture>& texture() const { return texture_; }
     const std::string& name() const { return name_; }
