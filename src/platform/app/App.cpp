@@ -118,6 +118,8 @@ int App::Run(const CommandLine& options) {
 
     std::optional<ReplayPlayer> player;
     if (replay) player.emplace(std::move(*replay), *script, &render);
+    if (options.headless && options.seconds <= 0)
+        Log::Info("Running headless until the replay quits (--seconds N sets a limit)");
 
     // Headless runs and replays step a simulated 1/60 s per frame so that they repeat exactly;
     // a window without a replay follows the real clock.

@@ -69,6 +69,10 @@ void SdlPlatform::HandleEvent(const SDL_Event& e, Engine& engine, TouchTracker& 
         case SDL_APP_WILLENTERBACKGROUND: SetPaused(engine, true); break;
         case SDL_APP_DIDENTERFOREGROUND: SetPaused(engine, false); break;
         case SDL_APP_LOWMEMORY: Assets::ReleaseUnused(); break;
+        case SDL_RENDER_DEVICE_RESET:
+            // The GPU lost its textures; the CPU pixels make them again.
+            if (render_) render_->device().InvalidateTextures();
+            break;
         case SDL_WINDOWEVENT:
             switch (e.window.event) {
                 case SDL_WINDOWEVENT_MINIMIZED: SetPaused(engine, true); break;

@@ -42,6 +42,8 @@ public:
     // Offscreen only: a new target of that size (GPU copies of textures are made again).
     bool ResizeOffscreen(int width, int height);
 
+    // After SDL reports a device reset: every texture makes its GPU copy again on next use.
+    void InvalidateTextures() { life_ = std::make_shared<int>(0); }
     // The GPU copy of texture on this device, uploading what Apply left pending. Null on failure.
     SDL_Texture* GpuTexture(Texture& texture);
 

@@ -59,7 +59,8 @@ void RenderSystem::SyncSize() {
     device_->RefreshSize();
     Screen::SetSize(device_->width(), device_->height());
     // Art is rasterised for the design screen scaled to this height.
-    Assets::SetRasterScale(static_cast<float>(device_->height()) / static_cast<float>(Screen::kDesignHeight));
+    float scale = static_cast<float>(device_->height()) / static_cast<float>(Screen::kDesignHeight);
+    Assets::SetRasterScale(std::clamp(scale, 0.125f, 4.0f));
 }
 
 void RenderSystem::Resize(int width, int height) {
