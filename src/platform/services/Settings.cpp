@@ -355,3 +355,6 @@ Settings::BeforeReplaceHook Settings::SetBeforeReplaceHook(BeforeReplaceHook hoo
 }
 
 }  // namespace engine
+namespace engine {
+std::string Settings::DefaultFolder() { return {}; }
+}  // namespace engine
