@@ -11,6 +11,7 @@
 #include "platform/core/GameObject.h"
 #include "platform/core/Log.h"
 #include "platform/core/Math.h"
+#include "platform/core/RectTransform.h"
 #include "platform/core/Transform.h"
 #include "platform/tween/TweenManager.h"
 
@@ -406,6 +407,8 @@ bool Tween::Read(Value& out) {
         case Kind::Rotation: put3(static_cast<Transform*>(o)->eulerAngles()); return true;
         case Kind::LocalRotation: put3(static_cast<Transform*>(o)->localEulerAngles()); return true;
         case Kind::Scale: put3(static_cast<Transform*>(o)->localScale()); return true;
+        case Kind::AnchoredPosition: put3(static_cast<RectTransform*>(o)->anchoredPosition()); return true;
+        case Kind::AnchoredPosition3D: put3(static_cast<RectTransform*>(o)->anchoredPosition3D()); return true;
         case Kind::Custom:
             if (!getter_) return false;
             out = Value{};
@@ -459,6 +462,8 @@ void Tween::Apply(const Value& v) {
         case Kind::Rotation: static_cast<Transform*>(o)->SetRotation(Quaternion::Euler(p)); break;
         case Kind::LocalRotation: static_cast<Transform*>(o)->SetLocalRotation(Quaternion::Euler(p)); break;
         case Kind::Scale: static_cast<Transform*>(o)->SetLocalScale(p); break;
+        case Kind::AnchoredPosition: static_cast<RectTransform*>(o)->SetAnchoredPosition({v.v[0], v.v[1]}); break;
+        case Kind::AnchoredPosition3D: static_cast<RectTransform*>(o)->SetAnchoredPosition3D(p); break;
         case Kind::NamedFloat:
             written = static_cast<Component*>(o)->SetNamedProperty(property_, PropertyValue(v.v[0]));
             break;

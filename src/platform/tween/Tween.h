@@ -71,7 +71,8 @@ public:
     // loops: number of loops (legs), -1 forever; 0 counts as 1.
     Tween* SetLoops(int loops, LoopType type = LoopType::Restart);
     // Which frame step advances the tween; independentOfTimeScale advances it by real time
-    // (unaffected by Time::timeScale, also while it is 0).
+    // (unaffected by Time::timeScale, also while it is 0; a Fixed tween still waits for physics
+    // steps, and those stop while the time scale is 0).
     Tween* SetUpdate(UpdateType type, bool independentOfTimeScale = false);
     Tween* SetUpdate(bool independentOfTimeScale);
     // This tween's own speed factor (default 1).
@@ -122,7 +123,7 @@ protected:
 
     enum class Kind : uint8_t {
         None,  // intervals of nothing, sequences
-        Position, LocalPosition, Rotation, LocalRotation, Scale,
+        Position, LocalPosition, Rotation, LocalRotation, Scale, AnchoredPosition, AnchoredPosition3D,
         NamedFloat, NamedVector2, NamedVector3, NamedColor, NamedAlpha,
         Custom,
     };

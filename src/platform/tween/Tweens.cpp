@@ -10,6 +10,7 @@
 #include "platform/core/Component.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
+#include "platform/core/RectTransform.h"
 #include "platform/core/Transform.h"
 
 namespace engine {
@@ -51,6 +52,17 @@ struct TweenFactory {
         return t;
     }
 
+    // The transform's own values by their names, for transforms that do not expose them.
+    static Kind TransformProperty(Component* target, std::string_view property, Kind kind) {
+        auto* transform = dynamic_cast<Transform*>(target);
+        if (!transform) return Kind::None;
+        if (kind == Kind::NamedVector3 && property == "localScale") return Kind::Scale;
+        if (!dynamic_cast<RectTransform*>(transform)) return Kind::None;
+        if (kind == Kind::NamedVector2 && property == "anchoredPosition") return Kind::AnchoredPosition;
+        if (kind == Kind::NamedVector3 && property == "anchoredPosition3D") return Kind::AnchoredPosition3D;
+        return Kind::None;
+    }
+
     static Tween* OnProperty(Component* target, Kind kind, std::string_view property, const float* to, float duration) {
         Tween* t = Make(kind, to, duration);
         if (!target) {
@@ -71,6 +83,11 @@ struct TweenFactory {
             default: kindName = "colour"; ok = ok && std::holds_alternative<engine::Color>(value); break;
         }
         if (!ok) {
+            if (Kind builtin = TransformProperty(target, property, kind); builtin != Kind::None) {
+                t->kind_ = builtin;
+                t->property_.clear();
+                return t;
+            }
             Log::Warning(fmt::format("{}: no {} property \"{}\" to tween", target->name(), kindName, property));
             return Dead(t);
         }
@@ -118,6 +135,14 @@ Tween* Scale(Transform* target, engine::Vector3 to, float duration) {
 
 Tween* Scale(Transform* target, float to, float duration) {
     return TweenFactory::OnTransform(target, Kind::Scale, {to, to, to}, duration);
+}
+
+Tween* AnchorPos(RectTransform* target, engine::Vector2 to, float duration) {
+    return TweenFactory::OnTransform(target, Kind::AnchoredPosition, {to.x, to.y, 0}, duration);
+}
+
+Tween* AnchorPos3D(RectTransform* target, engine::Vector3 to, float duration) {
+    return TweenFactory::OnTransform(target, Kind::AnchoredPosition3D, to, duration);
 }
 
 Tween* PunchPosition(Transform* target, engine::Vector3 punch, float duration, int vibrato, float elasticity) {

@@ -22,6 +22,7 @@
 namespace engine {
 
 class Component;
+class RectTransform;
 class Transform;
 
 namespace tween {
@@ -36,6 +37,10 @@ Tween* RotateLocal(Transform* target, engine::Vector3 eulerTo, float duration, R
 Tween* Scale(Transform* target, engine::Vector3 to, float duration);
 Tween* Scale(Transform* target, float to, float duration);
 
+// A UI element's anchored position (2D keeps z; 3D sets all three).
+Tween* AnchorPos(RectTransform* target, engine::Vector2 to, float duration);
+Tween* AnchorPos3D(RectTransform* target, engine::Vector3 to, float duration);
+
 // Punches: the value swings out by `punch` and back to where it was, about vibrato half-swings per
 // second (at least one), the swings back past the start scaled by elasticity (0..1).
 // Local position, local scale, local Euler angles (degrees).
@@ -46,7 +51,9 @@ Tween* PunchRotation(Transform* target, engine::Vector3 punch, float duration, i
 // The component's "color" named property to `to`; Fade drives only its alpha.
 Tween* Color(Component* target, engine::Color to, float duration);
 Tween* Fade(Component* target, float alpha, float duration);
-// A named property the component exposes (GetNamedProperty / SetNamedProperty), by kind.
+// A named property the component exposes (GetNamedProperty / SetNamedProperty), by kind. A
+// transform that does not answer for itself still has "localScale" (3D), and a RectTransform
+// "anchoredPosition" (2D) and "anchoredPosition3D" (3D).
 Tween* Float(Component* target, std::string_view property, float to, float duration);
 Tween* Vector2(Component* target, std::string_view property, engine::Vector2 to, float duration);
 Tween* Vector3(Component* target, std::string_view property, engine::Vector3 to, float duration);

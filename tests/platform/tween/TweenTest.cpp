@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "TweenFixture.h"
+#include "platform/core/RectTransform.h"
 #include "platform/core/Time.h"
 #include "platform/core/Transform.h"
 
@@ -104,6 +105,22 @@ TEST_F(TweenTest, NamedPropertiesOfEveryKind) {
     p->color.r = 0.3f;
     Seconds(0.25);
     ExpectNear(p->color, {0.3f, 0, 1, 0.25f});
+}
+
+TEST_F(TweenTest, TransformsAnswerToTheirOwnPropertyNames) {
+    auto* rect = static_cast<engine::RectTransform*>(engine::GameObject::CreateUI("Tab")->transform());
+    rect->SetAnchoredPosition3D({0, 0, 5});
+    tween::Vector2(rect, "anchoredPosition", {40, -300}, 1);
+    tween::Vector3(rect, "localScale", {2, 2, 2}, 1);
+    Seconds(0.5);
+    ExpectNear(rect->anchoredPosition3D(), {20, -150, 5});  // the 2D form keeps z
+    ExpectNear(rect->localScale(), {1.5f, 1.5f, 1.5f});
+    EXPECT_EQ(tween::KillTweensOf(rect), 2);
+    tween::AnchorPos3D(rect, {0, 0, 0}, 0.5f);
+    Seconds(0.5);
+    ExpectNear(rect->anchoredPosition3D(), {0, 0, 0});
+    tween::Vector2(Object("Plain")->transform(), "anchoredPosition", {1, 1}, 1);
+    EXPECT_TRUE(h.HasLog(engine::LogLevel::Warning, "Plain: no 2D vector property \"anchoredPosition\" to tween"));
 }
 
 TEST_F(TweenTest, MissingPropertiesAndNullTargetsWarnAndTweenNothing) {
