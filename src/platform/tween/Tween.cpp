@@ -154,11 +154,6 @@ Tween* Tween::OnStepComplete(std::function<void()> fn) {
     return this;
 }
 
-Tween* Tween::OnKill(std::function<void()> fn) {
-    onKill_ = std::move(fn);
-    return this;
-}
-
 // --- control ---------------------------------------------------------------------------------
 
 void Tween::Kill(bool complete) {
@@ -172,7 +167,6 @@ void Tween::Kill(bool complete) {
         if (killed_) return;  // auto-killed, or its callback killed it
     }
     MarkKilled();
-    Call(onKill_);
 }
 
 void Tween::Complete() {
@@ -327,13 +321,14 @@ void Tween::FinishCompleted() {
     if (killed_ || !completed_) return;
     Call(onComplete_);
     if (killed_ || !completed_) return;  // killed or restarted by its callback
-    if (autoKill_) {
-        MarkKilled();
-        Call(onKill_);
-    }
+    if (autoKill_) MarkKilled();
 }
 
 void Tween::CompleteNow() {
+    if (targetHandle_ && !targetHandle_->target) {
+        EndQuietly();
+        return;
+    }
     if (!started_ && !Startup()) return;
     delayDone_ = true;
     delayLeft_ = 0;
@@ -566,7 +561,6 @@ void Tween::SeqRewind() {
             child->Render(0, 0);
         child->completed_ = false;
         child->completedLoops_ = 0;
-        child->nestedPrev_ = 0;
         if (root->killed_) return;
     }
     seqTime_ = 0;
@@ -583,7 +577,6 @@ void Tween::GotoNested(float localTime, bool forward) {
         if (started_) Render(0, 0);
         completed_ = false;
         completedLoops_ = 0;
-        nestedPrev_ = lt;
         return;
     }
     if (!started_ && !Startup()) return;
@@ -598,7 +591,6 @@ void Tween::GotoNested(float localTime, bool forward) {
     }
     Render(loop, pos);
     if (Root()->killed_) return;
-    nestedPrev_ = lt;
     const bool atEnd = lt >= full;
     completedLoops_ = atEnd ? loops : loop;
     if (!atEnd) {

@@ -91,11 +91,11 @@ public:
     // or create tweens (also this one). An exception escaping one is logged as an error.
     Tween* OnComplete(std::function<void()> fn);
     Tween* OnStepComplete(std::function<void()> fn);  // after every loop, the last one included
-    Tween* OnKill(std::function<void()> fn);          // when killed or auto-killed, not when its target died
 
     // --- control ---------------------------------------------------------------------------------
-    // Stops the tween; with complete it first jumps to the end and calls OnComplete. A tween inside
-    // a sequence ends with its sequence (a warning is logged).
+    // Stops the tween where it is, calling nothing; with complete it first jumps to the end and
+    // calls OnComplete (unless its target is gone). A tween inside a sequence ends with its
+    // sequence (a warning is logged).
     void Kill(bool complete = false);
     // Jumps to the end (the end of the current loop when looping forever) and calls OnComplete.
     void Complete();
@@ -168,7 +168,6 @@ protected:
     // Hot fields first: the frame walk reads these.
     float position_ = 0;     // seconds into the current loop
     float duration_ = 0;     // one loop
-    float invDuration_ = 0;
     float delayLeft_ = 0;
     float timeScale_ = 1;
     float overshoot_ = kBackOvershoot;
@@ -204,11 +203,10 @@ protected:
     Value to_;                // the end value (the offset when relative) as given
     int punchHalfWaves_ = 0;
     float elasticity_ = 1;
-    float nestedPrev_ = 0;    // last local time inside the owning sequence
     std::string property_;
     std::function<void(float*)> getter_;         // custom values: reads 4 floats
     std::function<void(const float*)> setter_;   // custom values: writes 4 floats
-    std::function<void()> onComplete_, onStepComplete_, onKill_;
+    std::function<void()> onComplete_, onStepComplete_;
 
     // Sequence fields.
     std::vector<Item> items_;  // sorted by start
@@ -222,8 +220,8 @@ class Sequence : public Tween {
 public:
     // Each returns this sequence for chaining. A tween added must be fresh: not yet advanced and
     // not already in a sequence; it then belongs to the sequence and advances with it (its own
-    // update settings are ignored; looping forever is cut to one loop). Refused, with a warning,
-    // once the sequence has started.
+    // update type, real time and time scale are ignored; looping forever is cut to one loop; make
+    // its settings before adding it). Refused, with a warning, once the sequence has started.
     Sequence* Append(Tween* tween);                  // after everything so far
     Sequence* Join(Tween* tween);                    // at the start of the last appended or inserted
     Sequence* Insert(float atSeconds, Tween* tween); // at a time from the sequence's start
@@ -245,7 +243,6 @@ public:
     Sequence* SetTarget(Object* target) { Tween::SetTarget(target); return this; }
     Sequence* OnComplete(std::function<void()> fn) { Tween::OnComplete(std::move(fn)); return this; }
     Sequence* OnStepComplete(std::function<void()> fn) { Tween::OnStepComplete(std::move(fn)); return this; }
-    Sequence* OnKill(std::function<void()> fn) { Tween::OnKill(std::move(fn)); return this; }
 
 private:
     friend class TweenManager;

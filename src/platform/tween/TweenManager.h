@@ -28,7 +28,7 @@ public:
     // Kills every tween; with complete each first jumps to its end and calls OnComplete.
     // Tweens made by those callbacks live on.
     void KillAll(bool complete = false);
-    // Running tweens and sequences (tweens inside a sequence are not counted on their own).
+    // Tweens and sequences not killed (tweens inside a sequence are not counted on their own).
     size_t count() const { return live_; }
 
     // Kills the tweens tied to target, and the sequences holding one; for a GameObject also those

@@ -300,7 +300,7 @@ TEST_F(TweenTest, ADestroyedTargetEndsItsTweensQuietly) {
     auto* hen = Object("Hen");
     auto* probe = hen->AddComponent<PropertyProbe>();
     int callbacks = 0, customWrites = 0;
-    tween::MoveLocal(hen->transform(), {5, 0, 0}, 1)->OnComplete([&] { ++callbacks; })->OnKill([&] { ++callbacks; });
+    TweenHandle move = tween::MoveLocal(hen->transform(), {5, 0, 0}, 1)->OnComplete([&] { ++callbacks; });
     tween::Float(probe, "volume", 1, 1)->SetLoops(-1, LoopType::Yoyo);
     engine::Ref<PropertyProbe> ref = probe;
     tween::To<float>([ref] { return ref->volume; }, [ref, &customWrites](float v) { ++customWrites, ref->volume = v; }, 1, 1)
@@ -312,6 +312,8 @@ TEST_F(TweenTest, ADestroyedTargetEndsItsTweensQuietly) {
     EXPECT_EQ(tween::TweensOf(hen), 4);
     const int writesBefore = customWrites;
     engine::Destroy(hen);
+    h.Step(1);  // the object is gone at the end of this frame; its tweens notice at their next step
+    move.Complete();  // completing with the target gone ends quietly too
     Seconds(2);
     EXPECT_EQ(callbacks, 0);
     EXPECT_EQ(customWrites, writesBefore + 1) << "the setter ran in the frame of Destroy, never after";
@@ -331,6 +333,18 @@ TEST_F(TweenTest, HandlesNeverMatchALaterTween) {
     first.Complete();
     EXPECT_TRUE(second.IsPlaying());
     EXPECT_FALSE(first == second);
+}
+
+TEST(TweenTeardownTest, AnEngineGoingAwayCallsNoTweenCallbacks) {
+    int called = 0;
+    {
+        Harness h;
+        auto* p = engine::GameObject::Create("Hen")->AddComponent<PropertyProbe>();
+        engine::tween::Float(p, "volume", 1, 1)->OnComplete([&] { ++called; });
+        engine::tween::Sequence()->AppendInterval(1)->AppendCallback([&] { ++called; })->OnComplete([&] { ++called; });
+        h.Step(1);
+    }
+    EXPECT_EQ(called, 0);
 }
 
 TEST(TweenHandleTest, AHandleFromAnEarlierEngineMatchesNothing) {
