@@ -79,7 +79,8 @@ public:
     Tween* SetTimeScale(float scale);
     // The end value is an offset from the start value (for punches: always).
     Tween* SetRelative(bool relative = true);
-    // false keeps the tween after it completes (inactive until Restart or Kill).
+    // false keeps the tween after it completes: still active, not playing, until Restart or Kill
+    // (its storage is held until then).
     Tween* SetAutoKill(bool autoKill);
     // Ties the tween to an object: found by KillTweensOf/TweensOf, and it ends quietly (no
     // callbacks) when the object is destroyed. Built-in tweens are tied to what they move.
