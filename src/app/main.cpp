@@ -1,7 +1,4 @@
-#include "platform/core/Engine.h"
+// hayloft: the game in a window, or headless (see `hayloft --help`).
+#include "platform/app/App.h"
 
-int main() {
-    engine::Engine engine;
-    engine.Run(false, 1.0);
-    return 0;
-}
+int main(int argc, char** argv) { return engine::App::Main(argc, argv); }

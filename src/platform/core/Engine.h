@@ -56,11 +56,23 @@ public:
     void Run(bool realtime, double maxSeconds = 0);
 
     void SetPlatform(Platform* platform) { platform_ = platform; }
+    // Adds a module someone else owns; it must be removed before it dies.
     void AddModule(EngineModule* module) { modules_.push_back(module); }
     void RemoveModule(EngineModule* module);
-    // Adds a module the engine owns: a subsystem created lazily by its first user. Owned modules
-    // are removed and destroyed with the engine, after its scenes, last adopted first.
-    void AdoptModule(std::unique_ptr<EngineModule> module);
+    // The engine's own module of type T, created and added on first use and destroyed with the
+    // engine (physics, animation, audio...): the safe way for a subsystem to exist per engine.
+    template <class T>
+    T& Module();
+    // Adds a module the engine owns: one created lazily by its first user (audio, say). It is
+    // deleted when the engine dies, after the scenes, so dying components can still reach it.
+    EngineModule* AdoptModule(std::unique_ptr<EngineModule> module);
+    // The first module of type T, or null.
+    template <class T>
+    T* FindModule() const {
+        for (EngineModule* m : modules_)
+            if (T* t = dynamic_cast<T*>(m)) return t;
+        return nullptr;
+    }
 
     // Platform events.
     void SendApplicationPause(bool paused);
@@ -112,6 +124,11 @@ public:
     static void Guard(const std::string& objectName, F&& fn);
 
 private:
+    // By index: a hook may create a module lazily, which appends to the list.
+    template <class F>
+    void ForEachModule(F&& f) {
+        for (size_t i = 0; i < modules_.size(); ++i) f(modules_[i]);
+    }
     void FixedSteps();
     void RunStarts();
     void RunUpdates(void (Component::*step)());
@@ -152,6 +169,16 @@ private:
 };
 
 void LogException(const std::string& objectName);
+
+template <class T>
+T& Engine::Module() {
+    for (auto& m : ownedModules_)
+        if (auto* t = dynamic_cast<T*>(m.get())) return *t;
+    auto owned = std::make_unique<T>();
+    T* raw = owned.get();
+    AdoptModule(std::move(owned));
+    return *raw;
+}
 
 template <class F>
 void Engine::Guard(const std::string& objectName, F&& fn) {

@@ -12,7 +12,8 @@ RoutineScheduler::~RoutineScheduler() { StopAll(); }
 
 RoutineHandle RoutineScheduler::Start(Routine routine, Component* owner) {
     if (!routine.valid()) return {};
-    Entry e;
+    auto owned = std::make_unique<Entry>();
+    Entry& e = *owned;
     e.top = routine.Release();
     e.owner = owner;
     if (owner) {
@@ -21,11 +22,14 @@ RoutineHandle RoutineScheduler::Start(Routine routine, Component* owner) {
     }
     e.id = nextId_++;
     RoutineHandle handle{e.id};
-    // Runs at once up to its first wait, then joins the list.
-    if (!Step(e)) return {};
-    if (walking_ > 0) added_.push_back(std::move(e));
-    else entries_.push_back(std::move(e));
-    return handle;
+    // Listed first, so the routine can be stopped from its own first run; then it runs at once
+    // up to its first wait.
+    (walking_ > 0 ? added_ : entries_).push_back(std::move(owned));
+    ++walking_;  // keeps the list intact during the first run
+    bool alive = Step(e);
+    --walking_;
+    Compact();
+    return alive ? handle : RoutineHandle{};
 }
 
 bool RoutineScheduler::Ready(const Routine::promise_type& p, bool endOfFrame) const {
@@ -77,7 +81,7 @@ void RoutineScheduler::ResumeFrameWaits() {
     ++walking_;
     const size_t count = entries_.size();
     for (size_t i = 0; i < count; ++i) {
-        Entry& e = entries_[i];
+        Entry& e = *entries_[i];
         if (!e.top || e.stopped) continue;
         if (e.ownerAlive && !e.ownerAlive->target) {  // owner gone without stopping us
             e.stopped = true;
@@ -104,7 +108,7 @@ void RoutineScheduler::ResumeEndOfFrame() {
     ++walking_;
     const size_t count = entries_.size();
     for (size_t i = 0; i < count; ++i) {
-        Entry& e = entries_[i];
+        Entry& e = *entries_[i];
         if (e.top && !e.stopped && Ready(Leaf(e.top).promise(), true)) Step(e);
     }
     --walking_;
@@ -113,7 +117,7 @@ void RoutineScheduler::ResumeEndOfFrame() {
 
 void RoutineScheduler::Compact() {
     if (walking_ > 0) return;
-    entries_.erase(std::remove_if(entries_.begin(), entries_.end(), [](const Entry& e) { return !e.top; }),
+    entries_.erase(std::remove_if(entries_.begin(), entries_.end(), [](const auto& e) { return !e->top; }),
                    entries_.end());
     for (auto& e : added_) entries_.push_back(std::move(e));
     added_.clear();
@@ -121,11 +125,11 @@ void RoutineScheduler::Compact() {
 
 void RoutineScheduler::Stop(RoutineHandle handle) {
     if (!handle) return;
-    auto stop = [&](std::vector<Entry>& list) {
+    auto stop = [&](std::vector<std::unique_ptr<Entry>>& list) {
         for (auto& e : list)
-            if (e.id == handle.id && e.top) {
-                e.stopped = true;
-                if (!e.running) Finish(e);  // a running routine ends at its next wait
+            if (e->id == handle.id && e->top) {
+                e->stopped = true;
+                if (!e->running) Finish(*e);  // a running routine ends at its next wait
             }
     };
     stop(entries_);
@@ -134,11 +138,11 @@ void RoutineScheduler::Stop(RoutineHandle handle) {
 }
 
 void RoutineScheduler::StopOwnedBy(const Component* owner) {
-    auto stop = [&](std::vector<Entry>& list) {
+    auto stop = [&](std::vector<std::unique_ptr<Entry>>& list) {
         for (auto& e : list)
-            if (e.owner == owner && e.top) {
-                e.stopped = true;
-                if (!e.running) Finish(e);
+            if (e->owner == owner && e->top) {
+                e->stopped = true;
+                if (!e->running) Finish(*e);
             }
     };
     stop(entries_);
@@ -149,9 +153,9 @@ void RoutineScheduler::StopOwnedBy(const Component* owner) {
 void RoutineScheduler::StopAll() {
     for (auto* list : {&entries_, &added_})
         for (auto& e : *list)
-            if (e.top) {
-                e.stopped = true;
-                if (!e.running) Finish(e);
+            if (e->top) {
+                e->stopped = true;
+                if (!e->running) Finish(*e);
             }
     Compact();
 }
@@ -159,14 +163,14 @@ void RoutineScheduler::StopAll() {
 bool RoutineScheduler::IsRunning(RoutineHandle handle) const {
     for (auto* list : {&entries_, &added_})
         for (auto& e : *list)
-            if (e.id == handle.id && e.top && !e.stopped) return true;
+            if (e->id == handle.id && e->top && !e->stopped) return true;
     return false;
 }
 
 size_t RoutineScheduler::count() const {
     size_t n = 0;
     for (auto* list : {&entries_, &added_})
-        for (auto& e : *list) n += e.top && !e.stopped ? 1 : 0;
+        for (auto& e : *list) n += e->top && !e->stopped ? 1 : 0;
     return n;
 }
 

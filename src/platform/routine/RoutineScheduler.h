@@ -50,8 +50,9 @@ private:
     void Finish(Entry& e);
     void Compact();
 
-    std::vector<Entry> entries_;
-    std::vector<Entry> added_;  // started while the list is being walked
+    // Entries stay put while their routine runs (a routine may start or stop others).
+    std::vector<std::unique_ptr<Entry>> entries_;
+    std::vector<std::unique_ptr<Entry>> added_;  // started while the list is being walked
     uint64_t nextId_ = 1;
     int walking_ = 0;
 };

@@ -1,0 +1,160 @@
+#include "platform/app/App.h"
+
+#include <SDL.h>
+
+#include <chrono>
+#include <cstdio>
+#include <memory>
+#include <optional>
+#include <random>
+#include <thread>
+
+#include "platform/app/Replay.h"
+#include "platform/app/SdlPlatform.h"
+#include "platform/app/Window.h"
+#include "platform/audio/AudioSystem.h"
+#include "platform/core/Engine.h"
+#include "platform/core/GameObject.h"
+#include "platform/core/Headless.h"
+#include "platform/core/Log.h"
+#include "platform/core/Random.h"
+#include "platform/core/Scene.h"
+#include "platform/core/Time.h"
+#include "platform/render/Camera.h"
+#include "platform/render/RenderSystem.h"
+#include "platform/services/Settings.h"
+
+namespace engine {
+
+namespace {
+
+App::StartHandler& Handler() {
+    static App::StartHandler handler;
+    return handler;
+}
+
+// The start scene; false when the name is unknown (SceneManager has logged it).
+bool StartScene(const std::string& name) {
+    if (auto& handler = Handler()) return handler(name);
+    if (!name.empty()) return SceneManager::LoadScene(name) != nullptr;
+    if (SceneManager::IsRegistered("Main")) return SceneManager::LoadScene("Main") != nullptr;
+    // Nothing to show yet: an empty scene in the camera's colour.
+    SceneManager::CreateScene("Empty");
+    GameObject* camera = GameObject::Create("Main Camera");
+    camera->SetTag("MainCamera");
+    camera->transform()->SetPosition({0, 0, -10});
+    camera->AddComponent<Camera>();
+    return true;
+}
+
+}  // namespace
+
+void App::SetStartHandler(StartHandler handler) { Handler() = std::move(handler); }
+
+int App::Main(int argc, char** argv) {
+    std::string error;
+    auto options = CommandLine::Parse(argc, argv, error);
+    if (!options) {
+        std::fprintf(stderr, "%s\n\n%s", error.c_str(), CommandLine::Usage());
+        return 2;
+    }
+    return Run(*options);
+}
+
+int App::Run(const CommandLine& options) {
+    if (options.help) {
+        std::fputs(CommandLine::Usage(), stdout);
+        return 0;
+    }
+    std::optional<Replay> replay;
+    if (!options.replayFile.empty()) {
+        std::string error;
+        replay = Replay::Load(options.replayFile, error);
+        if (!replay) {
+            std::fprintf(stderr, "%s\n", error.c_str());
+            return 2;
+        }
+    }
+
+    Random::InitState(options.seed ? *options.seed : std::random_device{}());
+    Settings::Open(options.dataDir.empty() ? Settings::DefaultFolder() : options.dataDir);
+
+    // Real sound in a window; headless runs and replays mix silently in step with their clock,
+    // so they repeat exactly.
+    AudioSystem::SetOutput(!options.headless && !replay ? AudioSystem::EOutput::Device : AudioSystem::EOutput::Silent);
+
+    Engine engine;
+    std::unique_ptr<Window> window;
+    std::unique_ptr<RenderDevice> device;
+    std::string error;
+    const int width = options.targetWidth(), height = options.targetHeight();
+    if (options.headless) {
+        device = RenderDevice::CreateOffscreen(width, height, &error);
+    } else {
+        window = Window::Create("Hayloft", width, height, options.fullscreen, error);
+        if (window) device = RenderDevice::CreateForWindow(window->sdl(), true, &error);
+    }
+    if (!device) {
+        std::fprintf(stderr, "Cannot open %s: %s%s\n", options.headless ? "the offscreen picture" : "a window",
+                     error.c_str(), options.headless ? "" : " (--headless runs without one)");
+        return 1;
+    }
+    Log::Info("Drawing with " + device->driverName() + (device->accelerated() ? " (accelerated), " : " (software), ") +
+              std::to_string(device->width()) + "x" + std::to_string(device->height()));
+    RenderSystem render(std::move(device));
+
+    ScriptedPlatform headlessPlatform;
+    std::unique_ptr<SdlPlatform> sdlPlatform;
+    ScriptedPlatform* script = &headlessPlatform;
+    if (window) {
+        sdlPlatform = std::make_unique<SdlPlatform>(window->sdl(), &render);
+        sdlPlatform->SetIgnoreInput(replay.has_value());
+        script = &sdlPlatform->script();
+        engine.SetPlatform(sdlPlatform.get());
+    } else {
+        engine.SetPlatform(&headlessPlatform);
+    }
+
+    if (!StartScene(options.scene)) {
+        std::fprintf(stderr, "Cannot start: there is no scene named \"%s\"\n", options.scene.c_str());
+        engine.SetPlatform(nullptr);
+        return 2;
+    }
+
+    std::optional<ReplayPlayer> player;
+    if (replay) player.emplace(std::move(*replay), *script, &render);
+    if (options.headless && options.seconds <= 0)
+        Log::Info("Running headless until the replay quits (--seconds N sets a limit)");
+
+    // Headless runs and replays step a simulated 1/60 s per frame so that they repeat exactly;
+    // a window without a replay follows the real clock.
+    const bool simulated = options.headless || player.has_value();
+    const bool paced = window != nullptr;
+    using Clock = std::chrono::steady_clock;
+    auto last = Clock::now();
+    double elapsed = 0;
+    while (true) {
+        if (player) {
+            player->RunDue(elapsed);
+            if (player->quitRequested()) break;
+        }
+        if (options.seconds > 0 && elapsed >= options.seconds - 1e-9) break;
+        auto frameStart = Clock::now();
+        double delta = simulated ? 1.0 / 60.0 : std::chrono::duration<double>(frameStart - last).count();
+        last = frameStart;
+        engine.Frame(delta);
+        elapsed += delta;
+        if (engine.quitRequested()) break;
+        if (paced && Time::targetFrameRate() > 0) {
+            auto budget = std::chrono::duration<double>(1.0 / Time::targetFrameRate());
+            auto spent = Clock::now() - frameStart;
+            if (spent < budget) std::this_thread::sleep_for(budget - spent);
+        }
+    }
+    bool failed = player && player->failed();
+    if (!Settings::Flush()) failed = true;
+    engine.SetPlatform(nullptr);
+    return failed ? 1 : 0;
+}
+
+}  // namespace engine

@@ -1,0 +1,26 @@
+#pragma once
+// The hayloft program: runs the game as the command line says (see CommandLine::Usage()).
+// main() only calls App::Main.
+#include <functional>
+#include <string>
+
+#include "platform/app/CommandLine.h"
+
+namespace engine {
+
+class App {
+public:
+    // Parses the options and runs. Exit codes: 0 done, 1 a failure at run time (no window, a
+    // screenshot or dump not written), 2 bad options, a bad replay or an unknown scene.
+    static int Main(int argc, char** argv);
+    static int Run(const CommandLine& options);
+
+    // How the game starts: called with the --scene name, or "" for the normal start. Returns
+    // false when the name is not a scene the game can start. The game layer sets it (at static
+    // initialisation); without one, a named scene is loaded as it is, and otherwise "Main" when
+    // registered, else an empty scene with a camera.
+    using StartHandler = std::function<bool(const std::string& scene)>;
+    static void SetStartHandler(StartHandler handler);
+};
+
+}  // namespace engine

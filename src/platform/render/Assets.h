@@ -1,0 +1,42 @@
+#pragma once
+// Asset cache for textures and sprites. Paths are relative to Application::assetPath() unless
+// absolute. SVG art is rasterised at the screen's raster scale (the render system keeps it at
+// screen height / 1536, so art is as sharp as the screen shows it) and rasterised again when the
+// scale grows by half or more; PNG is loaded as it is. A texture nobody else holds is freed when
+// a scene unloads (SceneManager::OnReleaseUnusedAssets) or on ReleaseUnused().
+#include <memory>
+#include <string>
+
+#include "platform/core/Math.h"
+
+namespace engine {
+
+class Sprite;
+class Texture;
+
+class Assets {
+public:
+    static std::string ResolvePath(const std::string& path);
+    // Cached by path. Logs "Missing asset: PATH" (or the loader's reason) and returns null.
+    static std::shared_ptr<Texture> LoadTexture(const std::string& path);
+    // An SVG rasterised at exactly width x height pixels (one may be 0: keep the aspect), cached
+    // by path and size. Other formats ignore the size.
+    static std::shared_ptr<Texture> LoadTexture(const std::string& path, int width, int height);
+    // A sprite over the whole texture; the sprite's size in world units is the authored size
+    // divided by pixelsPerUnit, whatever the raster scale.
+    static std::shared_ptr<Sprite> LoadSprite(const std::string& path, Vector2 pivot = {0.5f, 0.5f},
+                                              float pixelsPerUnit = 100);
+
+    // Texture pixels per authored pixel for screen-scaled SVG. Raising it by 1.5x or more over a
+    // cached texture's scale rasterises that texture again (unless it is pinned by painting).
+    static float rasterScale();
+    static void SetRasterScale(float scale);
+
+    // Frees cached textures that nothing outside the cache holds; returns how many.
+    static int ReleaseUnused();
+    static int cachedCount();
+    // Forgets everything (textures still held elsewhere live on).
+    static void Clear();
+};
+
+}  // namespace engine

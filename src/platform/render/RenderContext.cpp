@@ -1,0 +1,286 @@
+#include "platform/render/RenderContext.h"
+
+#include <SDL.h>
+
+#include <cmath>
+
+#include "platform/core/GameObject.h"
+#include "platform/render/Camera.h"
+#include "platform/render/Material.h"
+#include "platform/render/RenderDevice.h"
+#include "platform/render/Sprite.h"
+#include "platform/render/Texture.h"
+
+namespace engine {
+
+namespace {
+
+SDL_Color ToSdlColor(Color c) {
+    auto b = [](float v) { return static_cast<Uint8>(math::Clamp01(v) * 255.0f + 0.5f); };
+    return {b(c.r), b(c.g), b(c.b), b(c.a)};
+}
+
+const int kCutoffId = Material::PropertyToID("_CutoffHeight");
+
+struct WorldCorner {
+    Vector3 p;
+    Vector2 uv;
+};
+
+// Keeps the part of a convex polygon on one side of the horizontal line y = cut.
+int ClipAtHeight(const WorldCorner* in, int n, float cut, bool keepAbove, WorldCorner* out) {
+    auto inside = [&](const WorldCorner& c) { return keepAbove ? c.p.y >= cut : c.p.y <= cut; };
+    int m = 0;
+    for (int i = 0; i < n; ++i) {
+        const WorldCorner& a = in[i];
+        const WorldCorner& b = in[(i + 1) % n];
+        bool ina = inside(a), inb = inside(b);
+        if (ina) out[m++] = a;
+        if (ina != inb) {
+            float t = (cut - a.p.y) / (b.p.y - a.p.y);
+            out[m++] = {Vector3::Lerp(a.p, b.p, t), Vector2::Lerp(a.uv, b.uv, t)};
+        }
+    }
+    return m;
+}
+
+bool Near(float a, float b) { return std::abs(a - b) < 1e-3f; }
+
+}  // namespace
+
+RenderContext::RenderContext(RenderDevice& device, const Camera* camera)
+    : device_(device),
+      camera_(camera),
+      width_(static_cast<float>(std::max(1, device.width()))),
+      height_(static_cast<float>(std::max(1, device.height()))) {
+    float ortho = 7.68f;
+    if (camera) {
+        const Transform* t = camera->transform();
+        Quaternion r = t->rotation();
+        cameraPosition_ = t->position();
+        cameraRight_ = r * Vector3::right();
+        cameraUp_ = r * Vector3::up();
+        cameraForward_ = r * Vector3::forward();
+        ortho = camera->orthographicSize();
+    } else {
+        cameraPosition_ = {0, 0, -10};
+        cameraRight_ = Vector3::right();
+        cameraUp_ = Vector3::up();
+        cameraForward_ = Vector3::forward();
+    }
+    viewHeight_ = 2 * std::max(1e-4f, std::abs(ortho));
+    viewWidth_ = viewHeight_ * width_ / height_;
+}
+
+RenderContext::~RenderContext() {
+    if (!clips_.empty()) SDL_RenderSetClipRect(device_.sdl(), nullptr);
+}
+
+SDL_Renderer* RenderContext::sdl() const { return device_.sdl(); }
+
+SDL_Texture* RenderContext::GpuTexture(Texture& texture) const { return device_.GpuTexture(texture); }
+
+Vector3 RenderContext::WorldToScreen(Vector3 world) const {
+    Vector3 d = world - cameraPosition_;
+    float lx = Vector3::Dot(d, cameraRight_), ly = Vector3::Dot(d, cameraUp_);
+    return {(lx / viewWidth_ + 0.5f) * width_, (ly / viewHeight_ + 0.5f) * height_, Vector3::Dot(d, cameraForward_)};
+}
+
+Vector2 RenderContext::ToSdl(Vector3 world) const {
+    Vector3 d = world - cameraPosition_;
+    float lx = Vector3::Dot(d, cameraRight_), ly = Vector3::Dot(d, cameraUp_);
+    return {(lx / viewWidth_ + 0.5f) * width_, (0.5f - ly / viewHeight_) * height_};
+}
+
+void RenderContext::DrawPolygon(Texture* texture, const ClipVertex* v, int n, Color tint) {
+    if (n < 3) return;
+    float minX = v[0].p.x, maxX = minX, minY = v[0].p.y, maxY = minY;
+    for (int i = 1; i < n; ++i) {
+        minX = std::min(minX, v[i].p.x);
+        maxX = std::max(maxX, v[i].p.x);
+        minY = std::min(minY, v[i].p.y);
+        maxY = std::max(maxY, v[i].p.y);
+    }
+    if (maxX <= 0 || maxY <= 0 || minX >= width_ || minY >= height_ || maxX - minX < 1e-4f || maxY - minY < 1e-4f)
+        return;
+    SDL_Texture* gpu = texture ? device_.GpuTexture(*texture) : nullptr;
+    if (texture && !gpu) return;
+    SDL_Color color = ToSdlColor(tint);
+
+    if (n == 4 && gpu) {
+        // An axis-aligned quad whose texture is not turned on screen takes SDL's blit path.
+        bool aligned = true;
+        for (int i = 0; i < 4 && aligned; ++i) {
+            Vector2 e = v[(i + 1) % 4].p - v[i].p;
+            aligned = Near(e.x, 0) || Near(e.y, 0);
+        }
+        const ClipVertex *tl = nullptr, *tr = nullptr, *br = nullptr;
+        for (int i = 0; i < 4 && aligned; ++i) {
+            bool left = Near(v[i].p.x, minX), top = Near(v[i].p.y, minY);
+            if (left && top) tl = &v[i];
+            else if (!left && top) tr = &v[i];
+            else if (!left && !top) br = &v[i];
+        }
+        if (aligned && tl && tr && br && Near(tr->uv.y, tl->uv.y) && Near(tr->uv.x, br->uv.x)) {
+            float uL = tl->uv.x, uR = tr->uv.x, vT = tl->uv.y, vB = br->uv.y;
+            float tw = static_cast<float>(texture->width()), th = static_cast<float>(texture->height());
+            int sx0 = static_cast<int>(std::lround(std::min(uL, uR) * tw));
+            int sx1 = static_cast<int>(std::lround(std::max(uL, uR) * tw));
+            int sy0 = static_cast<int>(std::lround((1 - std::max(vT, vB)) * th));
+            int sy1 = static_cast<int>(std::lround((1 - std::min(vT, vB)) * th));
+            if (sx1 <= sx0 || sy1 <= sy0) return;
+            SDL_Rect src{sx0, sy0, sx1 - sx0, sy1 - sy0};
+            SDL_FRect dst{minX, minY, maxX - minX, maxY - minY};
+            int flip = SDL_FLIP_NONE;
+            if (uL > uR) flip |= SDL_FLIP_HORIZONTAL;
+            if (vT < vB) flip |= SDL_FLIP_VERTICAL;
+            SDL_SetTextureColorMod(gpu, color.r, color.g, color.b);
+            SDL_SetTextureAlphaMod(gpu, color.a);
+            if (flip == SDL_FLIP_NONE) SDL_RenderCopyF(device_.sdl(), gpu, &src, &dst);
+            else SDL_RenderCopyExF(device_.sdl(), gpu, &src, &dst, 0, nullptr, static_cast<SDL_RendererFlip>(flip));
+            ++drawCalls_;
+            return;
+        }
+    }
+
+    SDL_Vertex verts[8];
+    int idx[18];
+    n = std::min(n, 8);
+    for (int i = 0; i < n; ++i) verts[i] = {{v[i].p.x, v[i].p.y}, color, {v[i].uv.x, 1 - v[i].uv.y}};
+    int m = 0;
+    for (int i = 1; i + 1 < n; ++i) {
+        idx[m++] = 0;
+        idx[m++] = i;
+        idx[m++] = i + 1;
+    }
+    if (gpu) {
+        SDL_SetTextureColorMod(gpu, 255, 255, 255);
+        SDL_SetTextureAlphaMod(gpu, 255);
+    }
+    SDL_RenderGeometry(device_.sdl(), gpu, verts, n, idx, m);
+    ++drawCalls_;
+}
+
+bool RenderContext::DrawSprite(const Sprite& sprite, const Matrix4x4& m, Color tint, bool flipX, bool flipY,
+                               const Material* material) {
+    Texture* texture = sprite.texture().get();
+    if (!texture || tint.a <= 0) return false;
+    Vector2 size = sprite.worldSize();
+    Vector2 pivot = sprite.normalizedPivot();
+    float x0 = -pivot.x * size.x, x1 = x0 + size.x, y0 = -pivot.y * size.y, y1 = y0 + size.y;
+    // Flips mirror the picture about the pivot.
+    if (flipX) x0 = -x0, x1 = -x1;
+    if (flipY) y0 = -y0, y1 = -y1;
+    Rect uv = sprite.uvRect();
+    float u0 = uv.x, u1 = uv.x + uv.width, v0 = uv.y, v1 = uv.y + uv.height;
+    WorldCorner corners[4] = {{m.MultiplyPoint({x0, y0, 0}), {u0, v0}},
+                              {m.MultiplyPoint({x1, y0, 0}), {u1, v0}},
+                              {m.MultiplyPoint({x1, y1, 0}), {u1, v1}},
+                              {m.MultiplyPoint({x0, y1, 0}), {u0, v1}}};
+    const WorldCorner* shape = corners;
+    int n = 4;
+    WorldCorner clipped[8];
+    if (material && material->HasProperty(kCutoffId)) {
+        float foot = std::min(std::min(corners[0].p.y, corners[1].p.y), std::min(corners[2].p.y, corners[3].p.y));
+        float cut = foot + material->GetFloat(kCutoffId);
+        n = ClipAtHeight(corners, 4, cut, material->IsKeywordEnabled("INVERSE"), clipped);
+        shape = clipped;
+    }
+    if (n < 3) return false;
+    ClipVertex screen[8];
+    for (int i = 0; i < n; ++i) screen[i] = {ToSdl(shape[i].p), shape[i].uv};
+    int before = drawCalls_;
+    DrawPolygon(texture, screen, n, tint);
+    return drawCalls_ > before;
+}
+
+void RenderContext::DrawQuad(Texture* texture, const Vector2 corners[4], Rect uv, Color tint) {
+    Vector2 uvs[4] = {{uv.x, uv.y}, {uv.x + uv.width, uv.y}, {uv.x + uv.width, uv.y + uv.height}, {uv.x, uv.y + uv.height}};
+    ClipVertex v[4];
+    for (int i = 0; i < 4; ++i) v[i] = {{corners[i].x, height_ - corners[i].y}, uvs[i]};
+    if (texture) {
+        DrawPolygon(texture, v, 4, tint);
+        return;
+    }
+    SDL_Vertex verts[4];
+    SDL_Color c = ToSdlColor(tint);
+    for (int i = 0; i < 4; ++i) verts[i] = {{v[i].p.x, v[i].p.y}, c, {0, 0}};
+    const int idx[6] = {0, 1, 2, 0, 2, 3};
+    SDL_RenderGeometry(device_.sdl(), nullptr, verts, 4, idx, 6);
+    ++drawCalls_;
+}
+
+void RenderContext::FillRect(Rect rect, Color color) {
+    SDL_Color c = ToSdlColor(color);
+    SDL_SetRenderDrawColor(device_.sdl(), c.r, c.g, c.b, c.a);
+    SDL_FRect r{rect.x, height_ - (rect.y + rect.height), rect.width, rect.height};
+    SDL_RenderFillRectF(device_.sdl(), &r);
+    ++drawCalls_;
+}
+
+void RenderContext::DrawGeometry(Texture* texture, std::span<const DrawVertex> vertices, std::span<const int> indices) {
+    if (vertices.empty() || indices.size() < 3) return;
+    SDL_Texture* gpu = texture ? device_.GpuTexture(*texture) : nullptr;
+    if (texture && !gpu) return;
+    std::vector<SDL_Vertex> verts;
+    verts.reserve(vertices.size());
+    for (const DrawVertex& v : vertices)
+        verts.push_back({{v.position.x, height_ - v.position.y}, ToSdlColor(v.color), {v.uv.x, 1 - v.uv.y}});
+    if (gpu) {
+        SDL_SetTextureColorMod(gpu, 255, 255, 255);
+        SDL_SetTextureAlphaMod(gpu, 255);
+    }
+    SDL_RenderGeometry(device_.sdl(), gpu, verts.data(), static_cast<int>(verts.size()), indices.data(),
+                       static_cast<int>(indices.size() - indices.size() % 3));
+    ++drawCalls_;
+}
+
+void RenderContext::DrawGeometryWorld(Texture* texture, std::span<const WorldVertex> vertices,
+                                      std::span<const int> indices) {
+    std::vector<DrawVertex> screen;
+    screen.reserve(vertices.size());
+    for (const WorldVertex& v : vertices) {
+        Vector3 s = WorldToScreen(v.position);
+        screen.push_back({{s.x, s.y}, v.color, v.uv});
+    }
+    DrawGeometry(texture, screen, indices);
+}
+
+void RenderContext::PushClip(Rect rect) {
+    Rect r{rect.x, height_ - (rect.y + rect.height), rect.width, rect.height};
+    if (!clips_.empty()) {
+        const Rect& o = clips_.back();
+        float x0 = std::max(r.x, o.x), y0 = std::max(r.y, o.y);
+        float x1 = std::min(r.x + r.width, o.x + o.width), y1 = std::min(r.y + r.height, o.y + o.height);
+        r = {x0, y0, std::max(0.0f, x1 - x0), std::max(0.0f, y1 - y0)};
+    }
+    clips_.push_back(r);
+    ApplyClip();
+}
+
+void RenderContext::PopClip() {
+    if (clips_.empty()) return;
+    clips_.pop_back();
+    ApplyClip();
+}
+
+void RenderContext::ApplyClip() {
+    if (clips_.empty()) {
+        SDL_RenderSetClipRect(device_.sdl(), nullptr);
+        return;
+    }
+    const Rect& r = clips_.back();
+    int x0 = static_cast<int>(std::floor(r.x)), y0 = static_cast<int>(std::floor(r.y));
+    int x1 = static_cast<int>(std::ceil(r.x + r.width)), y1 = static_cast<int>(std::ceil(r.y + r.height));
+    // An empty clip must hide everything; SDL reads a zero-sized rect as "no clipping".
+    if (x1 <= x0 || y1 <= y0) {
+        x0 = -2;
+        y0 = -2;
+        x1 = -1;
+        y1 = -1;
+    }
+    SDL_Rect sr{x0, y0, x1 - x0, y1 - y0};
+    SDL_RenderSetClipRect(device_.sdl(), &sr);
+}
+
+}  // namespace engine

@@ -1,0 +1,119 @@
+#include "platform/render/RenderDevice.h"
+
+#include <SDL.h>
+
+#include <vector>
+
+#include "platform/render/Texture.h"
+
+namespace engine {
+
+namespace {
+uint8_t Byte(float v) { return static_cast<uint8_t>(math::Clamp01(v) * 255.0f + 0.5f); }
+}  // namespace
+
+std::unique_ptr<RenderDevice> RenderDevice::CreateOffscreen(int width, int height, std::string* error) {
+    std::unique_ptr<RenderDevice> d(new RenderDevice());
+    if (!d->ResizeOffscreen(width, height)) {
+        if (error) *error = SDL_GetError();
+        return nullptr;
+    }
+    return d;
+}
+
+bool RenderDevice::ResizeOffscreen(int width, int height) {
+    if (window_) return false;
+    width = std::max(1, width);
+    height = std::max(1, height);
+    SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_ARGB8888);
+    if (!surface) return false;
+    SDL_Renderer* renderer = SDL_CreateSoftwareRenderer(surface);
+    if (!renderer) {
+        SDL_FreeSurface(surface);
+        return false;
+    }
+    life_.reset();
+    if (renderer_) SDL_DestroyRenderer(renderer_);
+    if (surface_) SDL_FreeSurface(surface_);
+    renderer_ = renderer;
+    surface_ = surface;
+    width_ = width;
+    height_ = height;
+    accelerated_ = false;
+    Setup();
+    Clear(Color::black());
+    return true;
+}
+
+std::unique_ptr<RenderDevice> RenderDevice::CreateForWindow(SDL_Window* window, bool preferAccelerated,
+                                                            std::string* error) {
+    SDL_Renderer* renderer = nullptr;
+    if (preferAccelerated) renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED);
+    if (!renderer) renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
+    if (!renderer) {
+        if (error) *error = SDL_GetError();
+        return nullptr;
+    }
+    std::unique_ptr<RenderDevice> d(new RenderDevice());
+    d->renderer_ = renderer;
+    d->window_ = window;
+    SDL_RendererInfo info{};
+    if (SDL_GetRendererInfo(renderer, &info) == 0) d->accelerated_ = (info.flags & SDL_RENDERER_ACCELERATED) != 0;
+    d->Setup();
+    d->RefreshSize();
+    return d;
+}
+
+void RenderDevice::Setup() {
+    life_ = std::make_shared<int>(0);
+    SDL_RendererInfo info{};
+    if (SDL_GetRendererInfo(renderer_, &info) == 0 && info.name) driverName_ = info.name;
+    // Untextured geometry (meshes, UI rectangles) blends by its vertex alpha.
+    SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
+}
+
+RenderDevice::~RenderDevice() {
+    life_.reset();
+    if (renderer_) SDL_DestroyRenderer(renderer_);
+    if (surface_) SDL_FreeSurface(surface_);
+}
+
+bool RenderDevice::RefreshSize() {
+    if (surface_) return false;
+    int w = 0, h = 0;
+    if (SDL_GetRendererOutputSize(renderer_, &w, &h) != 0) return false;
+    bool changed = w != width_ || h != height_;
+    width_ = w;
+    height_ = h;
+    return changed;
+}
+
+SDL_Texture* RenderDevice::GpuTexture(Texture& texture) { return texture.GpuTexture(renderer_, life_); }
+
+void RenderDevice::Clear(Color color) {
+    SDL_RenderSetClipRect(renderer_, nullptr);
+    SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
+    SDL_SetRenderDrawColor(renderer_, Byte(color.r), Byte(color.g), Byte(color.b), Byte(color.a));
+    SDL_RenderClear(renderer_);
+    SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
+}
+
+void RenderDevice::Present() {
+    if (window_) SDL_RenderPresent(renderer_);
+    else SDL_RenderFlush(renderer_);
+}
+
+std::shared_ptr<Texture> RenderDevice::ReadPixels() const {
+    auto out = std::make_shared<Texture>(width_, height_);
+    if (SDL_RenderReadPixels(renderer_, nullptr, SDL_PIXELFORMAT_ARGB8888, out->mutableData(), width_ * 4) != 0)
+        return nullptr;
+    // The target is opaque; a cleared alpha channel must not make the picture transparent.
+    uint32_t* p = out->mutableData();
+    for (size_t i = 0, n = static_cast<size_t>(width_) * static_cast<size_t>(height_); i < n; ++i) p[i] |= 0xFF000000u;
+    out->MarkDirtyStorage(0, 0, width_, height_);
+    out->Apply();
+    out->SetName("Screenshot");
+    return out;
+}
+
+}  // namespace engine

@@ -1,0 +1,70 @@
+#pragma once
+// RenderDevice: the SDL renderer backend. Either bound to a window (accelerated when the machine
+// has it, SDL's software renderer otherwise) or to an offscreen surface drawn by the software
+// renderer (headless runs and tests: no window, no display needed).
+#include <memory>
+#include <string>
+
+#include "platform/core/Math.h"
+
+struct SDL_Renderer;
+struct SDL_Surface;
+struct SDL_Texture;
+struct SDL_Window;
+
+namespace engine {
+
+class Texture;
+
+class RenderDevice {
+public:
+    // An offscreen target of width x height pixels. Null (and error set) when SDL refuses.
+    static std::unique_ptr<RenderDevice> CreateOffscreen(int width, int height, std::string* error = nullptr);
+    // A renderer for window; tries an accelerated one first when preferAccelerated, then falls
+    // back to the software renderer. Null (and error set) when neither can be made.
+    static std::unique_ptr<RenderDevice> CreateForWindow(SDL_Window* window, bool preferAccelerated = true,
+                                                         std::string* error = nullptr);
+    ~RenderDevice();
+    RenderDevice(const RenderDevice&) = delete;
+    RenderDevice& operator=(const RenderDevice&) = delete;
+
+    SDL_Renderer* sdl() const { return renderer_; }
+    SDL_Window* window() const { return window_; }
+    bool offscreen() const { return surface_ != nullptr; }
+    bool accelerated() const { return accelerated_; }
+    const std::string& driverName() const { return driverName_; }
+
+    // Output size in pixels.
+    int width() const { return width_; }
+    int height() const { return height_; }
+    // Re-reads the window's output size (after a resize); returns true when it changed.
+    bool RefreshSize();
+    // Offscreen only: a new target of that size (GPU copies of textures are made again).
+    bool ResizeOffscreen(int width, int height);
+
+    // After SDL reports a device reset: every texture makes its GPU copy again on next use.
+    void InvalidateTextures() { life_ = std::make_shared<int>(0); }
+    // The GPU copy of texture on this device, uploading what Apply left pending. Null on failure.
+    SDL_Texture* GpuTexture(Texture& texture);
+
+    void Clear(Color color);
+    // Shows the frame (window only; offscreen targets just keep their pixels). Never waits for
+    // the display: the frame loop paces itself.
+    void Present();
+    // What the target shows now, as a texture (bottom-left origin). Null on failure.
+    std::shared_ptr<Texture> ReadPixels() const;
+
+private:
+    RenderDevice() = default;
+    void Setup();
+    SDL_Renderer* renderer_ = nullptr;
+    SDL_Surface* surface_ = nullptr;
+    SDL_Window* window_ = nullptr;
+    bool accelerated_ = false;
+    std::string driverName_;
+    int width_ = 0, height_ = 0;
+    // GPU copies made by this renderer die with it; textures check this token before freeing.
+    std::shared_ptr<int> life_;
+};
+
+}  // namespace engine

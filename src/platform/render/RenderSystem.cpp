@@ -1,0 +1,150 @@
+#include "platform/render/RenderSystem.h"
+
+#include <SDL.h>
+#include <SDL_image.h>
+
+#include <algorithm>
+
+#include "platform/core/GameObject.h"
+#include "platform/core/Log.h"
+#include "platform/render/Assets.h"
+#include "platform/render/Camera.h"
+#include "platform/render/Renderer.h"
+#include "platform/render/Screen.h"
+#include "platform/render/Texture.h"
+
+namespace engine {
+
+struct RenderSystem::Item {
+    int layer;
+    int order;
+    float depth;  // distance in front of the camera; further is drawn first
+    int sequence;
+    Renderer* renderer;
+    RenderDrawer* drawer;
+};
+
+namespace {
+RenderSystem* g_current = nullptr;
+
+std::vector<RenderDrawer*>& Drawers() {
+    static std::vector<RenderDrawer*> drawers;
+    return drawers;
+}
+}  // namespace
+
+RenderSystem::RenderSystem(std::unique_ptr<RenderDevice> device) : device_(std::move(device)) {
+    engine_ = Engine::Current();
+    if (engine_) engine_->AddModule(this);
+    g_current = this;
+    SyncSize();
+}
+
+RenderSystem::~RenderSystem() {
+    // The engine may already be gone (or another one live): only leave the one we joined.
+    if (engine_ && Engine::Current() == engine_) engine_->RemoveModule(this);
+    if (g_current == this) g_current = nullptr;
+}
+
+RenderSystem* RenderSystem::Current() { return g_current; }
+
+void RenderSystem::AddDrawer(RenderDrawer* drawer) {
+    auto& d = Drawers();
+    if (std::find(d.begin(), d.end(), drawer) == d.end()) d.push_back(drawer);
+}
+
+void RenderSystem::RemoveDrawer(RenderDrawer* drawer) { std::erase(Drawers(), drawer); }
+
+void RenderSystem::SyncSize() {
+    device_->RefreshSize();
+    Screen::SetSize(device_->width(), device_->height());
+    // Art is rasterised for the design screen scaled to this height.
+    float scale = static_cast<float>(device_->height()) / static_cast<float>(Screen::kDesignHeight);
+    Assets::SetRasterScale(std::clamp(scale, 0.125f, 4.0f));
+}
+
+void RenderSystem::Resize(int width, int height) {
+    if (device_->offscreen()) device_->ResizeOffscreen(width, height);
+    SyncSize();
+}
+
+void RenderSystem::BeginFrame() {
+    if (device_->width() != Screen::width() || device_->height() != Screen::height() || device_->RefreshSize())
+        SyncSize();
+}
+
+void RenderSystem::DrawFrame() {
+    Camera* camera = Camera::main();
+    device_->Clear(camera ? camera->backgroundColor() : Color::black());
+    RenderContext context(*device_, camera);
+
+    items_.clear();
+    int sequence = 0;
+    if (camera) {
+        Vector3 eye = camera->transform()->position();
+        Vector3 forward = camera->transform()->forward();
+        for (Renderer* r : Renderer::all()) {
+            if (!r->isActiveAndEnabled()) continue;
+            float depth = Vector3::Dot(r->transform()->position() - eye, forward);
+            items_.push_back({r->sortingLayerID(), r->sortingOrder(), depth, r->GetInstanceID(), r, nullptr});
+        }
+    }
+    stats_.renderers = static_cast<int>(items_.size());
+    // Drawers come after every renderer of their layer and order, and after the world when unsorted.
+    const float front = -std::numeric_limits<float>::infinity();
+    for (RenderDrawer* d : Drawers()) {
+        auto key = d->sortKey();
+        int layer = key ? key->layerID : std::numeric_limits<int>::max();
+        int order = key ? key->order : 0;
+        items_.push_back({layer, order, front, ++sequence, nullptr, d});
+    }
+    std::stable_sort(items_.begin(), items_.end(), [](const Item& a, const Item& b) {
+        if (a.layer != b.layer) return a.layer < b.layer;
+        if (a.order != b.order) return a.order < b.order;
+        if (a.depth != b.depth) return a.depth > b.depth;
+        if ((a.drawer != nullptr) != (b.drawer != nullptr)) return b.drawer != nullptr;
+        return a.sequence < b.sequence;
+    });
+    for (const Item& item : items_) {
+        if (item.renderer) {
+            Renderer* r = item.renderer;
+            Engine::Guard(r->name(), [&] { r->Draw(context); });
+        } else {
+            Engine::Guard("drawer", [&] { item.drawer->Draw(context); });
+        }
+    }
+    stats_.drawn = context.drawCalls();
+}
+
+void RenderSystem::Render() {
+    DrawFrame();
+    if (present_) device_->Present();
+}
+
+std::shared_ptr<Texture> RenderSystem::Capture() {
+    DrawFrame();
+    return device_->ReadPixels();
+}
+
+bool RenderSystem::SaveScreenshot(const std::string& path) {
+    auto shot = Capture();
+    if (!shot) {
+        Log::Error("Cannot write screenshot " + path + ": " + SDL_GetError());
+        return false;
+    }
+    SDL_Surface* s = SDL_CreateRGBSurfaceWithFormatFrom(shot->mutableData(), shot->width(), shot->height(), 32,
+                                                        shot->width() * 4, SDL_PIXELFORMAT_ARGB8888);
+    if (!s) {
+        Log::Error("Cannot write screenshot " + path + ": " + SDL_GetError());
+        return false;
+    }
+    int rc = IMG_SavePNG(s, path.c_str());
+    SDL_FreeSurface(s);
+    if (rc != 0) {
+        Log::Error("Cannot write screenshot " + path + ": " + IMG_GetError());
+        return false;
+    }
+    return true;
+}
+
+}  // namespace engine

@@ -1,0 +1,332 @@
+#include "platform/render/Texture.h"
+
+#include <SDL.h>
+#include <SDL_image.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <sstream>
+#include <stdexcept>
+
+#include "platform/core/Log.h"
+
+namespace engine {
+
+namespace {
+
+uint8_t ToByte(float v) { return static_cast<uint8_t>(std::lround(math::Clamp01(v) * 255.0f)); }
+
+uint32_t Pack(Color32 c) {
+    return (uint32_t{c.a} << 24) | (uint32_t{c.r} << 16) | (uint32_t{c.g} << 8) | uint32_t{c.b};
+}
+
+Color32 Unpack(uint32_t p) {
+    return {static_cast<uint8_t>(p >> 16), static_cast<uint8_t>(p >> 8), static_cast<uint8_t>(p),
+            static_cast<uint8_t>(p >> 24)};
+}
+
+// One attribute of the <svg> start tag as a number ("512", "512px", "512.5"); 0 when absent.
+float SvgAttribute(const std::string& tag, const char* name) {
+    std::string key = std::string(" ") + name + "=";
+    size_t at = tag.find(key);
+    if (at == std::string::npos) {
+        key[0] = '\n';
+        at = tag.find(key);
+    }
+    if (at == std::string::npos) return 0;
+    at += key.size();
+    if (at >= tag.size() || (tag[at] != '"' && tag[at] != '\'')) return 0;
+    const char* start = tag.c_str() + at + 1;
+    char* end = nullptr;
+    float v = std::strtof(start, &end);
+    if (end == start) return 0;
+    // Percentages say nothing about pixels.
+    if (*end == '%') return 0;
+    return v > 0 ? v : 0;
+}
+
+bool SvgViewBox(const std::string& tag, float& w, float& h) {
+    size_t at = tag.find("viewBox=");
+    if (at == std::string::npos) return false;
+    at += 9;
+    float v[4];
+    const char* p = tag.c_str() + at;
+    for (float& f : v) {
+        while (*p == ' ' || *p == ',') ++p;
+        char* end = nullptr;
+        f = std::strtof(p, &end);
+        if (end == p) return false;
+        p = end;
+    }
+    if (v[2] <= 0 || v[3] <= 0) return false;
+    w = v[2];
+    h = v[3];
+    return true;
+}
+
+}  // namespace
+
+Color32 Color32::From(Color c) { return {ToByte(c.r), ToByte(c.g), ToByte(c.b), ToByte(c.a)}; }
+
+void Texture::Region::Add(int ax, int ay, int aw, int ah) {
+    if (aw <= 0 || ah <= 0) return;
+    if (w <= 0) {
+        *this = {ax, ay, aw, ah};
+        return;
+    }
+    int x1 = std::max(x + w, ax + aw), y1 = std::max(y + h, ay + ah);
+    x = std::min(x, ax);
+    y = std::min(y, ay);
+    w = x1 - x;
+    h = y1 - y;
+}
+
+Texture::Texture(int width, int height)
+    : width_(std::max(1, width)), height_(std::max(1, height)),
+      pixels_(static_cast<size_t>(width_) * static_cast<size_t>(height_), 0u) {}
+
+Texture::~Texture() { DropGpu(); }
+
+std::shared_ptr<Texture> Texture::Create(int width, int height) { return std::make_shared<Texture>(width, height); }
+
+void Texture::TakeSurface(SDL_Surface* surface) {
+    SDL_Surface* argb = SDL_ConvertSurfaceFormat(surface, SDL_PIXELFORMAT_ARGB8888, 0);
+    if (!argb) return;
+    width_ = std::max(1, argb->w);
+    height_ = std::max(1, argb->h);
+    pixels_.assign(static_cast<size_t>(width_) * static_cast<size_t>(height_), 0u);
+    SDL_LockSurface(argb);
+    for (int row = 0; row < argb->h; ++row)
+        std::memcpy(pixels_.data() + static_cast<size_t>(row) * static_cast<size_t>(width_),
+                    static_cast<const uint8_t*>(argb->pixels) + static_cast<size_t>(row) * static_cast<size_t>(argb->pitch),
+                    static_cast<size_t>(argb->w) * 4);
+    SDL_UnlockSurface(argb);
+    SDL_FreeSurface(argb);
+    pending_ = {0, 0, width_, height_};
+}
+
+std::shared_ptr<Texture> Texture::FromSurface(SDL_Surface* surface) {
+    if (!surface) return nullptr;
+    auto t = std::make_shared<Texture>(surface->w, surface->h);
+    t->TakeSurface(surface);
+    return t;
+}
+
+std::shared_ptr<Texture> Texture::LoadImage(const std::string& path) {
+    SDL_Surface* s = IMG_Load(path.c_str());
+    if (!s) {
+        Log::Error("Cannot load image " + path + ": " + IMG_GetError());
+        return nullptr;
+    }
+    auto t = FromSurface(s);
+    SDL_FreeSurface(s);
+    size_t slash = path.find_last_of('/');
+    std::string base = slash == std::string::npos ? path : path.substr(slash + 1);
+    t->SetName(base.substr(0, base.rfind('.')));
+    return t;
+}
+
+bool Texture::ReadSVGSize(const std::string& path, float& width, float& height) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) return false;
+    std::string head(4096, '\0');
+    in.read(head.data(), static_cast<std::streamsize>(head.size()));
+    head.resize(static_cast<size_t>(in.gcount()));
+    size_t at = head.find("<svg");
+    if (at == std::string::npos) return false;
+    size_t end = head.find('>', at);
+    std::string tag = head.substr(at, end == std::string::npos ? std::string::npos : end - at);
+    for (char& c : tag)
+        if (c == '\t' || c == '\r') c = ' ';
+    float w = SvgAttribute(tag, "width"), h = SvgAttribute(tag, "height");
+    float vw = 0, vh = 0;
+    bool hasBox = SvgViewBox(tag, vw, vh);
+    if (w <= 0 && h <= 0 && hasBox) {
+        w = vw;
+        h = vh;
+    } else if (w <= 0 && h > 0 && hasBox) {
+        w = h * vw / vh;
+    } else if (h <= 0 && w > 0 && hasBox) {
+        h = w * vh / vw;
+    }
+    if (w <= 0 || h <= 0) return false;
+    width = w;
+    height = h;
+    return true;
+}
+
+std::shared_ptr<Texture> Texture::LoadSVG(const std::string& path, int width, int height) {
+    SDL_RWops* rw = SDL_RWFromFile(path.c_str(), "rb");
+    if (!rw) {
+        Log::Error("Cannot load image " + path + ": " + SDL_GetError());
+        return nullptr;
+    }
+    SDL_Surface* s = IMG_LoadSizedSVG_RW(rw, std::max(0, width), std::max(0, height));
+    SDL_RWclose(rw);
+    if (!s) {
+        Log::Error("Cannot load image " + path + ": " + IMG_GetError());
+        return nullptr;
+    }
+    auto t = FromSurface(s);
+    SDL_FreeSurface(s);
+    float aw = 0, ah = 0;
+    t->rasterScale_ = ReadSVGSize(path, aw, ah) ? static_cast<float>(t->width_) / aw : 1.0f;
+    t->svgPath_ = path;
+    size_t slash = path.find_last_of('/');
+    std::string base = slash == std::string::npos ? path : path.substr(slash + 1);
+    t->SetName(base.substr(0, base.rfind('.')));
+    return t;
+}
+
+bool Texture::Rerasterize(float scale) {
+    if (svgPath_.empty() || pinned_ || scale <= 0) return false;
+    float aw = 0, ah = 0;
+    if (!ReadSVGSize(svgPath_, aw, ah)) return false;
+    auto fresh = LoadSVG(svgPath_, std::max(1, static_cast<int>(std::lround(aw * scale))),
+                         std::max(1, static_cast<int>(std::lround(ah * scale))));
+    if (!fresh) return false;
+    width_ = fresh->width_;
+    height_ = fresh->height_;
+    pixels_ = std::move(fresh->pixels_);
+    rasterScale_ = fresh->rasterScale_;
+    dirty_ = {};
+    pending_ = {0, 0, width_, height_};
+    return true;
+}
+
+std::shared_ptr<Texture> Texture::Copy() const {
+    pinned_ = true;
+    auto t = std::make_shared<Texture>(width_, height_);
+    t->pixels_ = pixels_;
+    t->name_ = name_;
+    t->rasterScale_ = rasterScale_;
+    t->pinned_ = true;
+    t->pending_ = {0, 0, width_, height_};
+    return t;
+}
+
+Color32 Texture::GetPixel32(int x, int y) const {
+    pinned_ = true;
+    x = std::clamp(x, 0, width_ - 1);
+    y = std::clamp(y, 0, height_ - 1);
+    return Unpack(pixels_[Index(x, y)]);
+}
+
+Color Texture::GetPixel(int x, int y) const { return GetPixel32(x, y).ToColor(); }
+
+void Texture::SetPixel32(int x, int y, Color32 color) {
+    pinned_ = true;
+    if (x < 0 || y < 0 || x >= width_ || y >= height_) return;
+    pixels_[Index(x, y)] = Pack(color);
+    dirty_.Add(x, height_ - 1 - y, 1, 1);
+}
+
+void Texture::SetPixel(int x, int y, Color color) { SetPixel32(x, y, Color32::From(color)); }
+
+void Texture::CheckBlock(int x, int y, int w, int h, size_t count, bool needCount) const {
+    if (x < 0 || y < 0 || w < 0 || h < 0 || x + w > width_ || y + h > height_)
+        throw std::invalid_argument("Pixel block outside the texture");
+    if (needCount && count != static_cast<size_t>(w) * static_cast<size_t>(h))
+        throw std::invalid_argument("Pixel count does not match the block size");
+}
+
+std::vector<Color> Texture::GetPixels(int x, int y, int w, int h) const {
+    CheckBlock(x, y, w, h, 0, false);
+    pinned_ = true;
+    std::vector<Color> out;
+    out.reserve(static_cast<size_t>(w) * static_cast<size_t>(h));
+    for (int j = 0; j < h; ++j)
+        for (int i = 0; i < w; ++i) out.push_back(Unpack(pixels_[Index(x + i, y + j)]).ToColor());
+    return out;
+}
+
+void Texture::SetPixels(int x, int y, int w, int h, const std::vector<Color>& values) {
+    CheckBlock(x, y, w, h, values.size(), true);
+    pinned_ = true;
+    size_t k = 0;
+    for (int j = 0; j < h; ++j)
+        for (int i = 0; i < w; ++i) pixels_[Index(x + i, y + j)] = Pack(Color32::From(values[k++]));
+    dirty_.Add(x, height_ - (y + h), w, h);
+}
+
+std::vector<Color32> Texture::GetPixels32() const {
+    pinned_ = true;
+    std::vector<Color32> out;
+    out.reserve(pixels_.size());
+    for (int y = 0; y < height_; ++y)
+        for (int x = 0; x < width_; ++x) out.push_back(Unpack(pixels_[Index(x, y)]));
+    return out;
+}
+
+void Texture::SetPixels32(const std::vector<Color32>& values) {
+    CheckBlock(0, 0, width_, height_, values.size(), true);
+    pinned_ = true;
+    size_t k = 0;
+    for (int y = 0; y < height_; ++y)
+        for (int x = 0; x < width_; ++x) pixels_[Index(x, y)] = Pack(values[k++]);
+    dirty_.Add(0, 0, width_, height_);
+}
+
+void Texture::Fill(Color color) {
+    pinned_ = true;
+    std::fill(pixels_.begin(), pixels_.end(), Pack(Color32::From(color)));
+    dirty_.Add(0, 0, width_, height_);
+}
+
+void Texture::MarkDirtyStorage(int x, int topRow, int w, int h) {
+    pinned_ = true;
+    int x0 = std::max(0, x), y0 = std::max(0, topRow);
+    int x1 = std::min(width_, x + w), y1 = std::min(height_, topRow + h);
+    dirty_.Add(x0, y0, x1 - x0, y1 - y0);
+}
+
+void Texture::Apply() {
+    if (dirty_.w <= 0) return;
+    pending_.Add(dirty_.x, dirty_.y, dirty_.w, dirty_.h);
+    dirty_ = {};
+    if (gpu_ && !gpuOwner_.expired()) Upload();
+}
+
+void Texture::Upload() {
+    if (pending_.w <= 0) return;
+    SDL_Rect r{pending_.x, pending_.y, pending_.w, pending_.h};
+    const uint32_t* first = pixels_.data() + static_cast<size_t>(r.y) * static_cast<size_t>(width_) + static_cast<size_t>(r.x);
+    SDL_UpdateTexture(gpu_, &r, first, width_ * 4);
+    lastUploadBytes_ = static_cast<size_t>(r.w) * static_cast<size_t>(r.h) * 4;
+    pending_ = {};
+}
+
+void Texture::DropGpu() {
+    // When the owner expired, the renderer (and with it this texture) is already gone.
+    if (gpu_ && !gpuOwner_.expired()) SDL_DestroyTexture(gpu_);
+    gpu_ = nullptr;
+    gpuRenderer_ = nullptr;
+}
+
+SDL_Texture* Texture::GpuTexture(SDL_Renderer* renderer, const std::shared_ptr<int>& owner) {
+    bool sameOwner = gpu_ && !gpuOwner_.expired() && gpuOwner_.lock() == owner && gpuRenderer_ == renderer;
+    if (sameOwner && (gpuWidth_ != width_ || gpuHeight_ != height_)) sameOwner = false;
+    if (!sameOwner) {
+        DropGpu();
+        gpu_ = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC, width_, height_);
+        if (!gpu_) {
+            Log::Error("Cannot create a GPU texture for " + (name_.empty() ? std::string("a texture") : name_) + ": " +
+                       SDL_GetError());
+            return nullptr;
+        }
+        SDL_SetTextureBlendMode(gpu_, SDL_BLENDMODE_BLEND);
+        SDL_SetTextureScaleMode(gpu_, SDL_ScaleModeLinear);
+        gpuRenderer_ = renderer;
+        gpuOwner_ = owner;
+        gpuWidth_ = width_;
+        gpuHeight_ = height_;
+        // A new GPU copy takes all current pixels.
+        pending_ = {0, 0, width_, height_};
+    }
+    Upload();
+    return gpu_;
+}
+
+}  // namespace engine

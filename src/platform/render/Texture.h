@@ -1,0 +1,130 @@
+#pragma once
+// Texture: pixels kept on the CPU (so they can be read and painted) plus a GPU copy made by the
+// render device. Writes are seen on screen after Apply, which uploads only the changed region.
+//
+// Pixel coordinates start at the bottom-left corner (x right, y up), like screen coordinates.
+// Colours read back are 8 bits per channel.
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/core/Math.h"
+
+struct SDL_Surface;
+struct SDL_Texture;
+struct SDL_Renderer;
+
+namespace engine {
+
+// One pixel, 8 bits per channel.
+struct Color32 {
+    uint8_t r = 0, g = 0, b = 0, a = 0;
+    bool operator==(const Color32&) const = default;
+    static Color32 From(Color c);
+    Color ToColor() const { return {r / 255.0f, g / 255.0f, b / 255.0f, a / 255.0f}; }
+};
+
+class Texture {
+public:
+    // A texture of transparent black pixels. Sizes below 1 are raised to 1.
+    Texture(int width, int height);
+    ~Texture();
+    Texture(const Texture&) = delete;
+    Texture& operator=(const Texture&) = delete;
+
+    static std::shared_ptr<Texture> Create(int width, int height);
+    // A copy of any SDL surface (text from SDL_ttf, images); null when surface is null.
+    static std::shared_ptr<Texture> FromSurface(SDL_Surface* surface);
+    // PNG (or any format SDL_image reads). Logs "Cannot load image PATH: REASON" and returns null.
+    static std::shared_ptr<Texture> LoadImage(const std::string& path);
+    // SVG rasterised to width x height pixels (one of them 0: keep the aspect ratio).
+    // rasterScale is recorded as texture pixels per authored SVG pixel. Logs and returns null on failure.
+    static std::shared_ptr<Texture> LoadSVG(const std::string& path, int width, int height);
+    // The authored size of an SVG (width/height attributes, else the viewBox); false when unknown.
+    static bool ReadSVGSize(const std::string& path, float& width, float& height);
+
+    // A new texture with the same pixels (applied or not), name and raster scale.
+    std::shared_ptr<Texture> Copy() const;
+
+    int width() const { return width_; }
+    int height() const { return height_; }
+    const std::string& name() const { return name_; }
+    void SetName(std::string name) { name_ = std::move(name); }
+    // Texture pixels per authored pixel: 1 for images, the rasterising scale for SVG.
+    float rasterScale() const { return rasterScale_; }
+    void SetRasterScale(float scale) { rasterScale_ = scale; }
+    // Where an SVG came from (empty for other textures).
+    const std::string& sourcePath() const { return svgPath_; }
+
+    // Single pixels. Reads outside the texture are clamped to its edge; writes outside are ignored.
+    Color GetPixel(int x, int y) const;
+    void SetPixel(int x, int y, Color color);
+    Color32 GetPixel32(int x, int y) const;
+    void SetPixel32(int x, int y, Color32 color);
+    // Blocks, row by row from the block's bottom-left corner (index = column + row * blockWidth).
+    // The block must lie inside the texture and values must hold blockWidth * blockHeight
+    // entries; otherwise std::invalid_argument is thrown.
+    std::vector<Color> GetPixels(int x, int y, int blockWidth, int blockHeight) const;
+    std::vector<Color> GetPixels() const { return GetPixels(0, 0, width_, height_); }
+    void SetPixels(int x, int y, int blockWidth, int blockHeight, const std::vector<Color>& values);
+    void SetPixels(const std::vector<Color>& values) { SetPixels(0, 0, width_, height_, values); }
+    std::vector<Color32> GetPixels32() const;
+    void SetPixels32(const std::vector<Color32>& values);
+    // Fills the whole texture with one colour.
+    void Fill(Color color);
+
+    // Makes the writes since the last Apply visible: uploads the changed rectangle to the GPU copy
+    // (now if one exists, else when the texture is first drawn). Cost follows the changed area.
+    void Apply();
+    // True when pixels were written since the last Apply.
+    bool hasUnappliedChanges() const { return dirty_.w > 0; }
+
+    // True once pixels were read, written or copied: the texture then keeps its raster size
+    // (painting relies on a stable pixel grid), so a growing window does not re-rasterise it.
+    bool pinned() const { return pinned_; }
+    // Rasterises the SVG again at a new scale (same authored size). False for non-SVG or pinned
+    // textures and when loading fails; the old pixels then stay.
+    bool Rerasterize(float scale);
+
+    // --- used by the render device ------------------------------------------------------------
+    // Packed SDL_PIXELFORMAT_ARGB8888, rows from the top (SDL's order), pitch width * 4.
+    const uint32_t* data() const { return pixels_.data(); }
+    uint32_t* mutableData() { return pixels_.data(); }
+    // Marks a region of storage rows as written (callers that write through mutableData).
+    void MarkDirtyStorage(int x, int topRow, int w, int h);
+    // Returns the GPU copy for renderer (created or refreshed as needed). owner is the device's
+    // liveness token: once it expires the GPU copy is known to be gone with its renderer.
+    SDL_Texture* GpuTexture(SDL_Renderer* renderer, const std::shared_ptr<int>& owner);
+    // Bytes uploaded by the last upload (for tests and the benchmark).
+    size_t lastUploadBytes() const { return lastUploadBytes_; }
+
+private:
+    struct Region {
+        int x = 0, y = 0, w = 0, h = 0;
+        void Add(int ax, int ay, int aw, int ah);
+    };
+    void Upload();
+    void DropGpu();
+    size_t Index(int x, int y) const {  // y from the bottom
+        return static_cast<size_t>(height_ - 1 - y) * static_cast<size_t>(width_) + static_cast<size_t>(x);
+    }
+    void TakeSurface(SDL_Surface* surface);
+    void CheckBlock(int x, int y, int w, int h, size_t count, bool needCount) const;
+
+    int width_ = 1, height_ = 1;
+    std::vector<uint32_t> pixels_;
+    std::string name_;
+    std::string svgPath_;
+    float rasterScale_ = 1;
+    mutable bool pinned_ = false;
+    Region dirty_;    // written since the last Apply
+    Region pending_;  // applied but not yet on the GPU
+    SDL_Texture* gpu_ = nullptr;
+    SDL_Renderer* gpuRenderer_ = nullptr;
+    int gpuWidth_ = 0, gpuHeight_ = 0;
+    std::weak_ptr<int> gpuOwner_;
+    size_t lastUploadBytes_ = 0;
+};
+
+}  // namespace engine

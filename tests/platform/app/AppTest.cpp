@@ -1,0 +1,251 @@
+// The hayloft program end to end: headless in this process, in a real window under Xvfb in a
+// child process, and the built binary's exit codes.
+#include <gtest/gtest.h>
+
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <array>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include <nlohmann/json.hpp>
+
+#include "platform/app/App.h"
+#include "platform/core/GameObject.h"
+#include "platform/core/Input.h"
+#include "platform/core/Random.h"
+#include "platform/core/Scene.h"
+#include "platform/render/Camera.h"
+#include "platform/render/SpriteRenderer.h"
+#include "platform/render/Texture.h"
+
+namespace hayloft::test {
+namespace {
+
+namespace fs = std::filesystem;
+
+// Follows finger 0 and counts presses; draws a random number at start (the seed shows).
+struct TapCounter : engine::Component {
+    engine::Ref<engine::GameObject> marker;
+    int taps = 0;
+    float lucky = 0;
+    void Start() override { lucky = engine::Random::Range(0.0f, 1000.0f); }
+    void Update() override {
+        for (const engine::Touch& t : engine::Input::touches()) {
+            if (t.fingerId != 0) continue;
+            if (t.phase == engine::TouchPhase::Began) ++taps;
+            if (t.phase == engine::TouchPhase::Began || t.phase == engine::TouchPhase::Moved) {
+                engine::Vector3 w = engine::Camera::main()->ScreenToWorldPoint({t.position.x, t.position.y, 10});
+                marker->transform()->SetPosition(w);
+            }
+        }
+    }
+    void DumpState(nlohmann::json& out) const override {
+        out["taps"] = taps;
+        out["lucky"] = lucky;
+    }
+};
+
+void BuildAppFixture(engine::Scene&) {
+    auto* camera = engine::GameObject::Create("Main Camera");
+    camera->SetTag("MainCamera");
+    camera->transform()->SetPosition({0, 0, -10});
+    camera->AddComponent<engine::Camera>()->SetBackgroundColor({0.2f, 0.6f, 0.3f, 1});
+    auto* marker = engine::GameObject::Create("Marker");
+    auto texture = engine::Texture::Create(50, 50);
+    texture->Fill({1, 0.8f, 0, 1});
+    texture->Apply();
+    marker->AddComponent<engine::SpriteRenderer>()->SetSprite(engine::Sprite::FromTexture(texture));
+    auto* counter = engine::GameObject::Create("Counter")->AddComponent<TapCounter>();
+    counter->marker = marker;
+}
+const engine::SceneRegistration kFixture("AppFixture", BuildAppFixture);
+
+const char* kReplay =
+    "at 0.2 down 0 2w 1w\n"
+    "at 0.3 move 0 3w 1w\n"
+    "at 0.4 up 0 3w 1w\n"
+    "at 0.6 down 0 -2w -1w\n"
+    "at 0.7 up 0 -2w -1w\n"
+    "at 1 dump {DIR}/dump.json\n"
+    "at 1 screenshot {DIR}/shot.png\n"
+    "at 1 quit\n";
+
+std::string ReplayIn(const fs::path& dir) {
+    std::string text = kReplay;
+    for (size_t at; (at = text.find("{DIR}")) != std::string::npos;) text.replace(at, 5, dir.string());
+    fs::path file = dir / "replay.txt";
+    std::ofstream(file) << text;
+    return file.string();
+}
+
+nlohmann::json ReadJson(const fs::path& file) {
+    std::ifstream in(file);
+    return nlohmann::json::parse(in);
+}
+
+fs::path TempDir(const std::string& name) {
+    fs::path dir = fs::path(::testing::TempDir()) / (name + "_" + std::to_string(::getpid()));
+    fs::remove_all(dir);
+    fs::create_directories(dir);
+    return dir;
+}
+
+fs::path SelfPath() { return fs::read_symlink("/proc/self/exe"); }
+
+struct Result {
+    int code = -1;
+    std::string output;
+};
+
+// Runs a shell command, capturing standard output and error.
+Result Shell(const std::string& command) {
+    Result r;
+    FILE* pipe = popen((command + " 2>&1").c_str(), "r");
+    if (!pipe) return r;
+    std::array<char, 4096> buffer;
+    size_t n;
+    while ((n = fread(buffer.data(), 1, buffer.size(), pipe)) > 0) r.output.append(buffer.data(), n);
+    int status = pclose(pipe);
+    r.code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    return r;
+}
+
+TEST(AppTest, HeadlessReplayTouchesDumpsAndScreenshots) {
+    fs::path dir = TempDir("app_headless");
+    engine::CommandLine options;
+    options.headless = true;
+    options.width = 640;
+    options.height = 480;
+    options.scene = "AppFixture";
+    options.replayFile = ReplayIn(dir);
+    options.seed = 7;
+    options.dataDir = dir.string();
+    ASSERT_EQ(engine::App::Run(options), 0);
+
+    auto dump = ReadJson(dir / "dump.json");
+    EXPECT_EQ(dump["frame"], 60);
+    const auto& objects = dump["scenes"][0]["objects"];
+    EXPECT_EQ(objects[1]["name"], "Marker");
+    EXPECT_EQ(objects[1]["position"], (nlohmann::json{-2.0, -1.0, 0.0}));
+    EXPECT_EQ(objects[2]["components"][0]["taps"], 2);
+
+    auto shot = engine::Texture::LoadImage((dir / "shot.png").string());
+    ASSERT_NE(shot, nullptr);
+    EXPECT_EQ(shot->width(), 640);
+    // 480 px show 15.36 units: 31.25 px per unit. The marker (0.5 units) sits at (-2, -1).
+    EXPECT_EQ(shot->GetPixel32(320 - 62, 240 - 31), (engine::Color32{255, 204, 0, 255}));
+    EXPECT_EQ(shot->GetPixel32(320, 240), (engine::Color32{51, 153, 77, 255}));
+    fs::remove_all(dir);
+}
+
+// Runs App::Main with the arguments in HAYLOFT_APP_CHILD; only used as the child of the next test.
+TEST(AppChild, DISABLED_RunFromEnvironment) {
+    const char* args = std::getenv("HAYLOFT_APP_CHILD");
+    if (!args) GTEST_SKIP() << "runs only as a child process";
+    std::vector<std::string> words{"hayloft"};
+    std::istringstream in(args);
+    for (std::string w; in >> w;) words.push_back(w);
+    std::vector<char*> argv;
+    for (auto& w : words) argv.push_back(w.data());
+    EXPECT_EQ(engine::App::Main(static_cast<int>(argv.size()), argv.data()), 0);
+}
+
+TEST(AppTest, WindowUnderXvfbGivesTheSameDumpAsHeadless) {
+    if (Shell("command -v xvfb-run").code != 0) GTEST_SKIP() << "xvfb-run is not installed";
+    fs::path headless = TempDir("app_same_headless"), window = TempDir("app_same_window");
+    std::string common = "--window 640x480 --scene AppFixture --seed 11 --data-dir ";
+
+    engine::CommandLine options;
+    std::string error;
+    std::vector<std::string> args{"--headless", "--window", "640x480", "--scene", "AppFixture", "--seed", "11",
+                                  "--replay",   ReplayIn(headless), "--data-dir", headless.string()};
+    auto parsed = engine::CommandLine::Parse(args, error);
+    ASSERT_TRUE(parsed) << error;
+    ASSERT_EQ(engine::App::Run(*parsed), 0);
+
+    std::string childArgs = common + window.string() + " --replay " + ReplayIn(window);
+    Result child = Shell("env -u SDL_VIDEODRIVER HAYLOFT_APP_CHILD='" + childArgs + "' xvfb-run -a " +
+                         SelfPath().string() + " --gtest_also_run_disabled_tests --gtest_filter=AppChild.DISABLED_RunFromEnvironment");
+    ASSERT_EQ(child.code, 0) << child.output;
+    ASSERT_EQ(child.output.find("[  SKIPPED ]"), std::string::npos) << child.output;
+
+    auto a = ReadJson(headless / "dump.json"), b = ReadJson(window / "dump.json");
+    EXPECT_EQ(a, b);
+    EXPECT_EQ(b["scenes"][0]["objects"][2]["components"][0]["taps"], 2);
+
+    // The window's picture shows the same scene (an accelerated renderer may blend differently).
+    auto shotA = engine::Texture::LoadImage((headless / "shot.png").string());
+    auto shotB = engine::Texture::LoadImage((window / "shot.png").string());
+    ASSERT_TRUE(shotA && shotB);
+    ASSERT_EQ(shotB->width(), 640);
+    for (auto [x, y] : {std::pair{258, 209}, std::pair{320, 240}, std::pair{10, 470}}) {
+        auto pa = shotA->GetPixel32(x, y), pb = shotB->GetPixel32(x, y);
+        EXPECT_NEAR(pa.r, pb.r, 8) << x << "," << y;
+        EXPECT_NEAR(pa.g, pb.g, 8) << x << "," << y;
+        EXPECT_NEAR(pa.b, pb.b, 8) << x << "," << y;
+    }
+    fs::remove_all(headless);
+    fs::remove_all(window);
+}
+
+// The built program, as QA runs it.
+class HayloftBinary : public ::testing::Test {
+protected:
+    void SetUp() override {
+        binary = SelfPath().parent_path().parent_path() / "src" / "hayloft";
+        if (!fs::exists(binary)) GTEST_SKIP() << "no hayloft binary at " << binary;
+        dir = TempDir("app_binary");
+    }
+    void TearDown() override {
+        if (!dir.empty()) fs::remove_all(dir);
+    }
+    Result Run(const std::string& args) { return Shell(binary.string() + " --data-dir " + dir.string() + " " + args); }
+    fs::path binary, dir;
+};
+
+TEST_F(HayloftBinary, ExitCodesAndMessages) {
+    Result help = Run("--help");
+    EXPECT_EQ(help.code, 0);
+    EXPECT_NE(help.output.find("at SECONDS screenshot FILE"), std::string::npos);
+
+    Result unknown = Run("--bogus");
+    EXPECT_EQ(unknown.code, 2);
+    EXPECT_EQ(unknown.output.rfind("Unknown option: --bogus\n\nUsage: hayloft", 0), 0u) << unknown.output;
+
+    Result scene = Run("--headless --scene NoSuchScene");
+    EXPECT_EQ(scene.code, 2);
+    EXPECT_NE(scene.output.find("error: Unknown scene: NoSuchScene"), std::string::npos) << scene.output;
+    EXPECT_NE(scene.output.find("Cannot start: there is no scene named \"NoSuchScene\""), std::string::npos);
+
+    Result missing = Run("--headless --replay " + (dir / "absent.txt").string());
+    EXPECT_EQ(missing.code, 2);
+    EXPECT_NE(missing.output.find("Cannot open replay file: " + (dir / "absent.txt").string()), std::string::npos);
+
+    std::ofstream(dir / "bad.txt") << "at 0 down 0 1 2\nat 1 hop\n";
+    Result bad = Run("--headless --replay " + (dir / "bad.txt").string());
+    EXPECT_EQ(bad.code, 2);
+    EXPECT_NE(bad.output.find("Replay line 2: unknown command \"hop\""), std::string::npos) << bad.output;
+
+    // No scene yet: an empty scene in the camera's colour, for the given simulated time.
+    std::ofstream(dir / "dump.txt") << "at 2 dump " << (dir / "d.json").string() << "\n";
+    Result empty = Run("--headless --seconds 3 --replay " + (dir / "dump.txt").string());
+    EXPECT_EQ(empty.code, 0) << empty.output;
+    auto dump = ReadJson(dir / "d.json");
+    EXPECT_EQ(dump["frame"], 120);
+    EXPECT_EQ(dump["scenes"][0]["objects"][0]["components"][0]["kind"], "Camera");
+
+    Result failedWrite = Run("--headless --seconds 0.1 --replay " + (dir / "unwritable.txt").string());
+    EXPECT_EQ(failedWrite.code, 2) << "missing replay file";
+    std::ofstream(dir / "unwritable.txt") << "at 0 screenshot /nonexistent/dir/s.png\n";
+    failedWrite = Run("--headless --seconds 0.1 --replay " + (dir / "unwritable.txt").string());
+    EXPECT_EQ(failedWrite.code, 1) << "a screenshot that was not written is not a success";
+    EXPECT_NE(failedWrite.output.find("error: Cannot write screenshot /nonexistent/dir/s.png"), std::string::npos);
+}
+
+}  // namespace
+}  // namespace hayloft::test
