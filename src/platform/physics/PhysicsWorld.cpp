@@ -8,6 +8,8 @@
 
 #include "platform/core/GameObject.h"
 #include "platform/core/Log.h"
+#include "platform/core/Time.h"
+#include "platform/particles/ParticleSystem.h"
 #include "platform/physics/Collider2D.h"
 #include "platform/physics/Rigidbody2D.h"
 #include "platform/physics/WheelJoint2D.h"
@@ -158,6 +160,7 @@ PhysicsWorld::PhysicsWorld()
     layerNames[5] = "UI";
     layerMasks.fill(0xffffffffu);
     appliedVelocityThreshold_ = settings.velocityThreshold;
+    ParticleSystem::SetCollisionQuery(&PhysicsWorld::ParticleQuery);
     current_ = this;
 }
 
@@ -427,8 +430,29 @@ void PhysicsWorld::SyncBody(Rigidbody2D* rb) {
     float angle = ZAngle(t->rotation());
     s.frameX = m.tx, s.frameY = m.ty, s.frameCos = std::cos(angle), s.frameSin = std::sin(angle);
     b->SetTransform(b2Vec2(m.tx, m.ty), angle);
-    if (b->GetType() != b2_staticBody) b->SetAwake(true);
+    if (b->GetType() == b2_dynamicBody) b->SetAwake(true);
+    else WakeAround(b);
     s.pulledX = m.tx, s.pulledY = m.ty, s.pulledAngle = angle;
+}
+
+void PhysicsWorld::WakeAround(b2Body* body) {
+    // Box2D only looks at contacts of awake bodies: a sleeping ball would never notice a static
+    // shape (or trigger) moved or rebuilt onto it.
+    struct Waker final : b2QueryCallback {
+        b2Body* self;
+        explicit Waker(b2Body* b) : self(b) {}
+        bool ReportFixture(b2Fixture* f) override {
+            b2Body* other = f->GetBody();
+            if (other != self && other->GetType() != b2_staticBody && !other->IsAwake()) other->SetAwake(true);
+            return true;
+        }
+    } waker(body);
+    if (body->GetType() != b2_staticBody) body->SetAwake(true);
+    for (b2Fixture* f = body->GetFixtureList(); f; f = f->GetNext()) {
+        b2AABB box;
+        f->GetShape()->ComputeAABB(&box, body->GetTransform(), 0);
+        world_->QueryAABB(&waker, box);
+    }
 }
 
 void PhysicsWorld::SyncShape(Collider2D* c, Rigidbody2D* rb, bool) {
@@ -442,7 +466,10 @@ void PhysicsWorld::SyncShape(Collider2D* c, Rigidbody2D* rb, bool) {
         } else if (!SameExact(m, s.matrix)) {
             if (SameShape(m, s.matrix)) {
                 Store(m, s.matrix);
-                if (s.ownBody) s.ownBody->SetTransform(b2Vec2(m.tx, m.ty), std::atan2(m.b, m.a));
+                if (s.ownBody) {
+                    s.ownBody->SetTransform(b2Vec2(m.tx, m.ty), std::atan2(m.b, m.a));
+                    WakeAround(s.ownBody);
+                }
             } else {
                 rebuild = true;
             }
@@ -541,6 +568,7 @@ void PhysicsWorld::Rebuild(Collider2D* c, Rigidbody2D* rb, bool keepContacts) {
         }
     }
     if (rb) rb->state_.massDirty = true;
+    if (!s.fixtures.empty()) WakeAround(body);
 }
 
 void PhysicsWorld::DestroyFixtures(Collider2D* c, bool keepContacts) {
@@ -880,6 +908,54 @@ float PhysicsWorld::FixtureDistance(const b2Fixture* fixture, Vector2 point, Vec
     b2Distance(&out, &cache, &input);
     if (nearest) *nearest = out.distance > 0 ? ToVector(out.pointA) : point;
     return out.distance;
+}
+
+bool PhysicsWorld::ParticleQuery(Vector2 from, Vector2 to, float radius, int layerMask, ParticleCollisionEvent& hit) {
+    PhysicsWorld* world = current_;
+    if (!world) return false;
+    if (world->particleSyncFrame_ != Time::frameCount()) {
+        world->particleSyncFrame_ = Time::frameCount();
+        world->Sync(false);
+    }
+    radius = std::max(0.0f, radius);
+    struct Sweep final : b2QueryCallback {
+        PhysicsWorld& world;
+        int mask;
+        b2Vec2 from, move;
+        float radius;
+        float best = 2;
+        b2ShapeCastOutput out{};
+        Collider2D* collider = nullptr;
+        Sweep(PhysicsWorld& w, int m, b2Vec2 f, b2Vec2 d, float r) : world(w), mask(m), from(f), move(d), radius(r) {}
+        bool ReportFixture(b2Fixture* fixture) override {
+            Collider2D* c = ColliderOf(fixture);
+            if (!c || c->isTrigger() || !world.QuerySees(c, mask)) return true;
+            b2ShapeCastInput in;
+            in.proxyA.Set(fixture->GetShape(), 0);
+            b2Vec2 origin(0, 0);
+            in.proxyB.Set(&origin, 1, radius);
+            in.transformA = fixture->GetBody()->GetTransform();
+            in.transformB.Set(from, 0);
+            in.translationB = move;
+            b2ShapeCastOutput o;
+            // False also when the particle starts inside: it only collides on the way in.
+            if (b2ShapeCast(&o, &in) && o.lambda < best) best = o.lambda, out = o, collider = c;
+            return true;
+        }
+    } sweep(*world, layerMask, b2Vec2(from.x, from.y), b2Vec2(to.x - from.x, to.y - from.y), radius);
+    b2AABB box;
+    box.lowerBound.Set(std::min(from.x, to.x) - radius, std::min(from.y, to.y) - radius);
+    box.upperBound.Set(std::max(from.x, to.x) + radius, std::max(from.y, to.y) + radius);
+    world->world_->QueryAABB(&sweep, box);
+    if (!sweep.collider || sweep.best > 1) return false;
+    Vector2 centre = from + (to - from) * sweep.best;
+    Vector2 normal = ToVector(sweep.out.normal);
+    if (Vector2::Dot(normal, centre - ToVector(sweep.out.point)) < 0) normal = -normal;  // towards the particle
+    hit.intersection = Vector3(centre);
+    hit.normal = Vector3(normal.normalized());
+    hit.collider = sweep.collider;
+    hit.colliderObject = sweep.collider->gameObject();
+    return true;
 }
 
 bool PhysicsWorld::FixtureContains(const b2Fixture* fixture, Vector2 point) {

@@ -30,6 +30,7 @@ class Collider2D;
 class Component;
 class GameObject;
 class Rigidbody2D;
+struct ParticleCollisionEvent;
 class WheelJoint2D;
 
 class PhysicsWorld final : public EngineModule {
@@ -80,6 +81,11 @@ public:
     // The nearest enabled Rigidbody2D on the collider's object or above.
     static Rigidbody2D* FindAttached(const Collider2D* collider);
 
+    // The particle systems' collision test: the first non-trigger collider on layerMask that a
+    // circle of radius moving from one point to the other meets; hit gets the circle's centre at
+    // impact, the surface normal and the collider. Installed when a world is made.
+    static bool ParticleQuery(Vector2 from, Vector2 to, float radius, int layerMask, ParticleCollisionEvent& hit);
+
     // Shape tests on one fixture, in world units. Rounded corners count as part of the shape.
     static bool FixtureContains(const b2Fixture* fixture, Vector2 point);
     // Distance from point to the fixture's shape (0 inside), and the nearest point of the shape.
@@ -116,6 +122,7 @@ private:
     void DestroyFixtures(Collider2D* collider, bool keepContacts);
     void SyncJoint(WheelJoint2D* joint);
     void DestroyJoint(WheelJoint2D* joint);
+    void WakeAround(b2Body* body);
     void PullBodies();
     void ApplyMoves(float dt, bool before);
     void ResolvePendingExits();
@@ -140,6 +147,7 @@ private:
     bool attachmentsDirty_ = true;
     int keepContacts_ = 0;  // > 0 while fixtures are rebuilt: a lost contact waits before its exit
     float appliedVelocityThreshold_ = 1;
+    int particleSyncFrame_ = -1;  // particles ask many times a frame; one sync serves them all
 
     std::map<uint64_t, Pair> pairs_;  // touching collider pairs, by their instance ids
     std::vector<ContactEvent> events_;

@@ -51,7 +51,9 @@ void Rigidbody2D::SetBodyType(RigidbodyType2D type) {
 void Rigidbody2D::SetSimulated(bool value) {
     if (value == simulated_) return;
     simulated_ = value;
-    if (state_.body) state_.body->SetEnabled(value);
+    if (!state_.body) return;
+    state_.body->SetEnabled(value);
+    if (value && state_.body->GetType() != b2_staticBody) state_.body->SetAwake(true);
 }
 
 Vector2 Rigidbody2D::velocity() const {

@@ -25,8 +25,8 @@ Drop BallOverFloor() {
     Drop d;
     d.floor = StaticBox("Floor", {0, 0, 0}, {10, 1});
     d.ball = Ball("Ball", {0, 5.5f, 3});
-    Log(d.floor);
-    Log(d.ball);
+    Contacts(d.floor);
+    Contacts(d.ball);
     return d;
 }
 
@@ -38,8 +38,8 @@ TEST(Collision, BallDroppedOnBoxReportsOneEnterWithTheFallSpeed) {
     h.StepSeconds(3);
 
     const float fall = std::sqrt(2 * 9.81f * 4.5f);  // speed after falling 4.5 units
-    ContactLog* ball = Log(d.ball);
-    ContactLog* floor = Log(d.floor);
+    ContactLog* ball = Contacts(d.ball);
+    ContactLog* floor = Contacts(d.floor);
     ASSERT_EQ(ball->Count("CollisionEnter"), 1);
     ASSERT_EQ(floor->Count("CollisionEnter"), 1);
     EXPECT_EQ(ball->Count("CollisionExit") + floor->Count("CollisionExit"), 0);
@@ -77,14 +77,14 @@ TEST(Collision, ReachesTheBodysObjectWhenTheColliderIsOnAChild) {
     auto* body = cart->AddComponent<Rigidbody2D>();
     GameObject* wheel = Place("Wheel", {1, 2, 0}, cart);
     wheel->AddComponent<CircleCollider2D>();
-    Log(cart);
-    Log(wheel);
+    Contacts(cart);
+    Contacts(wheel);
     h.StepSeconds(2);
 
-    EXPECT_EQ(Log(cart)->Count("CollisionEnter"), 1);
-    EXPECT_EQ(Log(wheel)->Count("CollisionEnter"), 1);
+    EXPECT_EQ(Contacts(cart)->Count("CollisionEnter"), 1);
+    EXPECT_EQ(Contacts(wheel)->Count("CollisionEnter"), 1);
     EXPECT_EQ(wheel->GetComponent<Collider2D>()->attachedRigidbody(), body);
-    EXPECT_EQ(Log(cart)->First("CollisionEnter")->collision.otherRigidbody, body);
+    EXPECT_EQ(Contacts(cart)->First("CollisionEnter")->collision.otherRigidbody, body);
     // The wheel hangs 1 below the cart's origin and rests on the floor.
     EXPECT_NEAR(wheel->transform()->position().y, 1.0f, 0.05f);
     EXPECT_NEAR(cart->transform()->position().y, 2.0f, 0.05f);
@@ -118,7 +118,7 @@ TEST(Collision, CallbacksMayDestroyOrDisableAnything) {
         int calls = 0;
         for (Rigidbody2D* rb : {a, b}) {
             GameObject* self = rb->gameObject();
-            Log(self)->react = [&calls, self, act = c.act](const std::string& what, Collider2D* other) {
+            Contacts(self)->react = [&calls, self, act = c.act](const std::string& what, Collider2D* other) {
                 if (what == "CollisionEnter" && calls++ == 0) act(self, other);
             };
         }
@@ -136,12 +136,12 @@ TEST(Collision, ExceptionInACallbackIsLoggedAndTheOthersStillHear) {
     BoxCollider2D* floor = StaticBox("Floor", {0, 0, 0}, {10, 1});
     Rigidbody2D* ball = Ball("Ball", {0, 3, 0});
     ball->gameObject()->AddComponent<Thrower>();
-    Log(ball);
-    Log(floor);
+    Contacts(ball);
+    Contacts(floor);
     h.StepSeconds(2);
     EXPECT_TRUE(h.HasLog(LogLevel::Error, "Ball: boom"));
-    EXPECT_EQ(Log(ball)->Count("CollisionEnter"), 1);
-    EXPECT_EQ(Log(floor)->Count("CollisionEnter"), 1);
+    EXPECT_EQ(Contacts(ball)->Count("CollisionEnter"), 1);
+    EXPECT_EQ(Contacts(floor)->Count("CollisionEnter"), 1);
 }
 
 TEST(Collision, LayerMatrixDecidesWhoCollides) {
@@ -170,7 +170,7 @@ TEST(Collision, LayerMatrixDecidesWhoCollides) {
         Rigidbody2D* ball = Ball("Ball", {0, 3, 0});
         ball->gameObject()->SetLayer(9);
         if (c.switchLayer) Physics2D::IgnoreLayerCollision(8, 10);
-        Log(ball);
+        Contacts(ball);
         h.StepSeconds(2);
         if (c.switchLayer) {
             ASSERT_NEAR(ball->position().y, 1.0f, 0.05f);
@@ -178,7 +178,7 @@ TEST(Collision, LayerMatrixDecidesWhoCollides) {
         }
         h.StepSeconds(2);
         EXPECT_EQ(ball->position().y > 0.9f, c.restsAtTheEnd) << ball->position().y;
-        EXPECT_EQ(Log(ball)->Count("CollisionEnter"), c.ignore ? 0 : 1);
-        EXPECT_EQ(Log(ball)->Count("CollisionExit"), c.switchLayer ? 1 : 0);
+        EXPECT_EQ(Contacts(ball)->Count("CollisionEnter"), c.ignore ? 0 : 1);
+        EXPECT_EQ(Contacts(ball)->Count("CollisionExit"), c.switchLayer ? 1 : 0);
     }
 }

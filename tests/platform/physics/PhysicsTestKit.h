@@ -73,11 +73,11 @@ inline Rigidbody2D* Ball(const std::string& name, Vector3 center, float radius =
     return rb;
 }
 
-inline ContactLog* Log(GameObject* go) {
+inline ContactLog* Contacts(GameObject* go) {
     if (auto* log = go->GetComponent<ContactLog>()) return log;
     return go->AddComponent<ContactLog>();
 }
-inline ContactLog* Log(Component* c) { return Log(c->gameObject()); }
+inline ContactLog* Contacts(Component* c) { return Contacts(c->gameObject()); }
 
 inline std::vector<std::string> Names(const std::vector<Collider2D*>& colliders) {
     std::vector<std::string> out;

@@ -22,8 +22,8 @@ Zone ZoneAndBall(bool floating) {
     z.zone->SetIsTrigger(true);
     z.ball = Ball("Ball", {0, floating ? 2.0f : 6.0f, 0}, 0.25f);
     if (floating) z.ball->SetGravityScale(0);
-    Log(z.zone);
-    Log(z.ball);
+    Contacts(z.zone);
+    Contacts(z.ball);
     return z;
 }
 
@@ -33,16 +33,16 @@ TEST(Trigger, BallFallingThroughEntersOnceStaysAndExitsOnce) {
     Harness h;
     Zone z = ZoneAndBall(false);
     h.StepSeconds(3);
-    for (ContactLog* log : {Log(z.zone), Log(z.ball)}) {
+    for (ContactLog* log : {Contacts(z.zone), Contacts(z.ball)}) {
         EXPECT_EQ(log->Count("TriggerEnter"), 1);
         EXPECT_EQ(log->Count("TriggerExit"), 1);
         EXPECT_GE(log->Count("TriggerStay"), 1);
         EXPECT_EQ(log->Count("CollisionEnter"), 0);
     }
-    EXPECT_EQ(Log(z.zone)->First("TriggerEnter")->other, "Ball");
-    EXPECT_EQ(Log(z.ball)->First("TriggerEnter")->other, "Zone");
+    EXPECT_EQ(Contacts(z.zone)->First("TriggerEnter")->other, "Ball");
+    EXPECT_EQ(Contacts(z.ball)->First("TriggerEnter")->other, "Zone");
     // Enter, then stays, then exit: in that order.
-    const auto& e = Log(z.zone)->entries;
+    const auto& e = Contacts(z.zone)->entries;
     EXPECT_EQ(e.front().what, "TriggerEnter");
     EXPECT_EQ(e.back().what, "TriggerExit");
     EXPECT_LT(z.ball->position().y, 0);  // passed through
@@ -73,20 +73,20 @@ TEST(Trigger, SwitchingOffInsideEndsTheContact) {
         Zone z = ZoneAndBall(true);
         GameObject* ball = z.ball->gameObject();
         h.StepSeconds(0.5);
-        ASSERT_EQ(Log(z.zone)->Count("TriggerEnter"), 1);
+        ASSERT_EQ(Contacts(z.zone)->Count("TriggerEnter"), 1);
         c.off(z.ball);
         EXPECT_EQ(Physics2D::OverlapPointAll({0, 2}).size(), c.ballInQueries ? 2u : 1u);
         h.StepSeconds(0.5);
-        EXPECT_EQ(Log(z.zone)->Count("TriggerExit"), 1);
-        EXPECT_EQ(Log(ball)->Count("TriggerExit"), c.ballHearsExit ? 1 : 0);
-        int stays = Log(z.zone)->Count("TriggerStay");
+        EXPECT_EQ(Contacts(z.zone)->Count("TriggerExit"), 1);
+        EXPECT_EQ(Contacts(ball)->Count("TriggerExit"), c.ballHearsExit ? 1 : 0);
+        int stays = Contacts(z.zone)->Count("TriggerStay");
         h.StepSeconds(0.5);
-        EXPECT_EQ(Log(z.zone)->Count("TriggerStay"), stays) << "no stay while off";
+        EXPECT_EQ(Contacts(z.zone)->Count("TriggerStay"), stays) << "no stay while off";
         if (!c.on) continue;
         c.on(z.ball);
         h.StepSeconds(0.5);
-        EXPECT_EQ(Log(z.zone)->Count("TriggerEnter"), 2);
-        EXPECT_GT(Log(z.zone)->Count("TriggerStay"), stays);
+        EXPECT_EQ(Contacts(z.zone)->Count("TriggerEnter"), 2);
+        EXPECT_GT(Contacts(z.zone)->Count("TriggerStay"), stays);
     }
 }
 
@@ -96,10 +96,10 @@ TEST(Trigger, DestroyedPartnerCountsAsNone) {
     h.StepSeconds(0.5);
     Destroy(z.ball->gameObject());
     h.StepSeconds(0.5);
-    EXPECT_EQ(Log(z.zone)->Count("TriggerExit"), 0);
-    int stays = Log(z.zone)->Count("TriggerStay");
+    EXPECT_EQ(Contacts(z.zone)->Count("TriggerExit"), 0);
+    int stays = Contacts(z.zone)->Count("TriggerStay");
     h.StepSeconds(0.5);
-    EXPECT_EQ(Log(z.zone)->Count("TriggerStay"), stays);
+    EXPECT_EQ(Contacts(z.zone)->Count("TriggerStay"), stays);
 }
 
 // Rebuilding a shape while something is inside (a zone that grows) is not leaving and entering.
@@ -112,27 +112,27 @@ TEST(Trigger, ReshapingKeepsTheContact) {
         z.zone->transform()->SetLocalScale({1 + 0.01f * static_cast<float>(i), 1, 1});
         h.Step();
     }
-    EXPECT_EQ(Log(z.zone)->Count("TriggerEnter"), 1);
-    EXPECT_EQ(Log(z.zone)->Count("TriggerExit"), 0);
+    EXPECT_EQ(Contacts(z.zone)->Count("TriggerEnter"), 1);
+    EXPECT_EQ(Contacts(z.zone)->Count("TriggerExit"), 0);
     // Shrunk away from the ball, it does leave.
     z.zone->SetSize({0.1f, 0.1f});
     z.zone->SetOffset({1.5f, 0});
     h.StepSeconds(0.2);
-    EXPECT_EQ(Log(z.zone)->Count("TriggerExit"), 1);
-    EXPECT_EQ(Log(z.ball)->Count("TriggerExit"), 1);
+    EXPECT_EQ(Contacts(z.zone)->Count("TriggerExit"), 1);
+    EXPECT_EQ(Contacts(z.ball)->Count("TriggerExit"), 1);
 }
 
 TEST(Trigger, TurningACollisionIntoATriggerEndsItFirst) {
     Harness h;
     BoxCollider2D* floor = StaticBox("Floor", {0, 0, 0}, {10, 1});
     Rigidbody2D* ball = Ball("Ball", {0, 1.5f, 0});
-    Log(ball);
+    Contacts(ball);
     h.StepSeconds(1);
-    ASSERT_EQ(Log(ball)->Count("CollisionEnter"), 1);
+    ASSERT_EQ(Contacts(ball)->Count("CollisionEnter"), 1);
     floor->SetIsTrigger(true);
     h.StepSeconds(0.1);
-    EXPECT_EQ(Log(ball)->Count("CollisionExit"), 1);
-    EXPECT_EQ(Log(ball)->Count("TriggerEnter"), 1);
+    EXPECT_EQ(Contacts(ball)->Count("CollisionExit"), 1);
+    EXPECT_EQ(Contacts(ball)->Count("TriggerEnter"), 1);
     h.StepSeconds(1);
     EXPECT_LT(ball->position().y, 0);  // falls through now
 }
