@@ -72,7 +72,7 @@ public:
     static Vector2 gravity();
     static void SetGravity(Vector2 gravity);
 
-    // Layers 0-31. Built-in names: 0 "Default", 1 "TransparentFX", 2 "Ignore Raycast",
+    // Layers 0-31 (an object's layer outside that range counts as 0). Built-in names: 0 "Default", 1 "TransparentFX", 2 "Ignore Raycast",
     // 4 "Water", 5 "UI"; scenes name the others ("Physics#1"). Unnamed or out of range: "".
     static std::string LayerToName(int layer);
     // The layer with that name, or -1.

@@ -397,7 +397,11 @@ void PhysicsWorld::Sync(bool full) {
             continue;
         }
         auto& s = c->state_;
-        Rigidbody2D* rb = resolve || !s.built || s.dirty ? FindAttached(c) : s.attached;
+        Rigidbody2D* rb = s.attached;
+        // A body on the collider's own object is always the nearest; otherwise look again after
+        // any change, since re-parenting may have moved the collider under another body.
+        bool own = rb && rb->state_.body && rb->gameObject() == c->gameObject();
+        if (!own && (resolve || !s.built || s.dirty)) rb = FindAttached(c);
         SyncShape(c, rb, resolve);
         ++i;
     }
@@ -429,10 +433,17 @@ void PhysicsWorld::SyncBody(Rigidbody2D* rb) {
     Store(m, s.matrix);
     float angle = ZAngle(t->rotation());
     s.frameX = m.tx, s.frameY = m.ty, s.frameCos = std::cos(angle), s.frameSin = std::sin(angle);
+    if (b->GetType() != b2_dynamicBody) WakeTouching(b);
     b->SetTransform(b2Vec2(m.tx, m.ty), angle);
     if (b->GetType() == b2_dynamicBody) b->SetAwake(true);
     else WakeAround(b);
     s.pulledX = m.tx, s.pulledY = m.ty, s.pulledAngle = angle;
+}
+
+void PhysicsWorld::WakeTouching(b2Body* body) {
+    // A sleeping body would keep touching a static shape moved away from it.
+    for (b2ContactEdge* edge = body->GetContactList(); edge; edge = edge->next)
+        if (edge->other->GetType() != b2_staticBody) edge->other->SetAwake(true);
 }
 
 void PhysicsWorld::WakeAround(b2Body* body) {
@@ -467,6 +478,7 @@ void PhysicsWorld::SyncShape(Collider2D* c, Rigidbody2D* rb, bool) {
             if (SameShape(m, s.matrix)) {
                 Store(m, s.matrix);
                 if (s.ownBody) {
+                    WakeTouching(s.ownBody);
                     s.ownBody->SetTransform(b2Vec2(m.tx, m.ty), std::atan2(m.b, m.a));
                     WakeAround(s.ownBody);
                 }
@@ -728,11 +740,13 @@ void PhysicsWorld::OnBegin(b2Fixture* fa, b2Fixture* fb, b2Contact* contact) {
         std::swap(a, b);
         std::swap(fa, fb);
     }
-    Pair& p = pairs_[PairKey(a, b)];
-    if (p.touching == 0 && !p.pendingExit) {
+    auto [it, added] = pairs_.try_emplace(PairKey(a, b));
+    Pair& p = it->second;
+    if (added) {
         p.a = a;
         p.b = b;
         p.trigger = fa->IsSensor() || fb->IsSensor();
+        if (p.trigger) ++triggerPairs_;
     }
     if (++p.touching > 1) return;
     if (p.pendingExit) {  // a rebuilt shape touches again: it never left
@@ -774,6 +788,7 @@ void PhysicsWorld::OnEnd(b2Fixture* fa, b2Fixture* fb) {
     if (--p.touching > 0) return;
     if (keepContacts_ > 0) {
         p.pendingExit = true;
+        pendingExits_ = true;
         return;
     }
     ContactEvent e;
@@ -784,10 +799,13 @@ void PhysicsWorld::OnEnd(b2Fixture* fa, b2Fixture* fb) {
     e.velocityA = ToVector(fa->GetBody()->GetLinearVelocity());
     e.velocityB = ToVector(fb->GetBody()->GetLinearVelocity());
     events_.push_back(std::move(e));
+    if (p.trigger) --triggerPairs_;
     pairs_.erase(it);
 }
 
 void PhysicsWorld::ResolvePendingExits() {
+    if (!pendingExits_) return;
+    pendingExits_ = false;
     for (auto it = pairs_.begin(); it != pairs_.end();) {
         Pair& p = it->second;
         if (p.touching > 0) {
@@ -804,6 +822,7 @@ void PhysicsWorld::ResolvePendingExits() {
             if (Collider2D* b = p.b.get()) e.velocityB = VelocityOf(b);
             events_.push_back(std::move(e));
         }
+        if (p.trigger) --triggerPairs_;
         it = pairs_.erase(it);
     }
 }
@@ -816,6 +835,7 @@ void PhysicsWorld::Dispatch() {
         batch.swap(events_);
         for (const ContactEvent& e : batch) Deliver(e, e.kind);
     }
+    if (triggerPairs_ == 0) return;
     stays_.clear();
     for (auto& [key, p] : pairs_) {
         if (p.trigger && p.touching > 0 && !p.fresh) stays_.emplace_back(p.a, p.b);

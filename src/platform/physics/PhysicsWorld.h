@@ -123,6 +123,7 @@ private:
     void SyncJoint(WheelJoint2D* joint);
     void DestroyJoint(WheelJoint2D* joint);
     void WakeAround(b2Body* body);
+    void WakeTouching(b2Body* body);
     void PullBodies();
     void ApplyMoves(float dt, bool before);
     void ResolvePendingExits();
@@ -150,6 +151,8 @@ private:
     int particleSyncFrame_ = -1;  // particles ask many times a frame; one sync serves them all
 
     std::map<uint64_t, Pair> pairs_;  // touching collider pairs, by their instance ids
+    int triggerPairs_ = 0;            // of pairs_, the triggers (only they get stay calls)
+    bool pendingExits_ = false;       // some pair waits for its exit
     std::vector<ContactEvent> events_;
     // Scratch lists, kept for their storage.
     std::vector<std::pair<int, Rigidbody2D*>> pullOrder_;

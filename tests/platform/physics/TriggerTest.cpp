@@ -136,3 +136,19 @@ TEST(Trigger, TurningACollisionIntoATriggerEndsItFirst) {
     h.StepSeconds(1);
     EXPECT_LT(ball->position().y, 0);  // falls through now
 }
+
+// A resting body falls asleep; a static trigger moved onto it or away from it must still count.
+TEST(Trigger, MovingAStaticTriggerReachesASleepingBody) {
+    Harness h;
+    Zone z = ZoneAndBall(true);
+    h.StepSeconds(2);
+    ASSERT_TRUE(z.ball->IsSleeping());
+    z.zone->transform()->SetPosition({10, 2, 0});
+    h.StepSeconds(0.2);
+    EXPECT_EQ(Contacts(z.ball)->Count("TriggerExit"), 1);
+    h.StepSeconds(2);
+    ASSERT_TRUE(z.ball->IsSleeping());
+    z.zone->transform()->SetPosition({0, 2, 0});
+    h.StepSeconds(0.2);
+    EXPECT_EQ(Contacts(z.ball)->Count("TriggerEnter"), 2);
+}
