@@ -609,7 +609,7 @@ void PhysicsWorld::SyncJoint(WheelJoint2D* j) {
         return;
     }
     Rigidbody2D* other = j->connectedBody_.get();
-    if (other && !other->state_.body) return;  // waits until the connected body is active
+    if (j->hasConnectedBody_ && (!other || !other->state_.body)) return;  // waits for the wheel
     b2Body* a = own->state_.body;
     b2Body* b = other ? other->state_.body : AnchorBody();
     if (a == b) {

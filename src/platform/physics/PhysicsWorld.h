@@ -7,6 +7,11 @@
 // the dynamic and kinematic bodies back into their transforms, then call the collision and
 // trigger callbacks recorded during the step. Box2D's listener only records; nothing of the
 // game runs inside Box2D, so callbacks may destroy or disable anything.
+//
+// Callbacks go to the enabled components of active objects: those of each collider's object and
+// of its body's object when that is another. A destroyed collider counts as none: neither side
+// hears of a pair once one of them is destroyed. Exits caused by disabling or deactivating come
+// with the next step's callbacks.
 #include <array>
 #include <cstdint>
 #include <map>

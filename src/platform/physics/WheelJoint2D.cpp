@@ -33,6 +33,7 @@ void WheelJoint2D::Changed() {
 
 void WheelJoint2D::SetConnectedBody(Rigidbody2D* body) {
     connectedBody_ = body;
+    hasConnectedBody_ = body != nullptr;
     Changed();
 }
 

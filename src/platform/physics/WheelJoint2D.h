@@ -3,7 +3,8 @@
 // object's body (the chassis), with a spring along the line and free rotation about the anchor;
 // an optional motor turns the wheel. Enabling the component on an active object makes the joint
 // (at the next step or query), disabling it removes it at once. Needs a Rigidbody2D on its own
-// object; without a connected body the wheel side is fixed in the world.
+// object; without a connected body the wheel side is fixed in the world. A connected body that
+// is inactive or destroyed leaves the joint unmade (it never falls back to the world).
 #include "platform/core/Component.h"
 #include "platform/core/Ref.h"
 
@@ -68,6 +69,7 @@ private:
     void ApplyMotorAndSpring();  // motor and suspension onto the live joint
 
     Ref<Rigidbody2D> connectedBody_;
+    bool hasConnectedBody_ = false;  // set to a body, so a dead Ref is not "the world"
     Vector2 anchor_;
     Vector2 connectedAnchor_;
     bool autoConfigure_ = true;

@@ -131,3 +131,16 @@ TEST(WheelJoint, MotorDrivesTheWheels) {
     h.StepSeconds(0.5);
     EXPECT_LT(car.chassis->velocity().x, 0) << "rolls on when the motor stops";
 }
+
+TEST(WheelJoint, LosingAWheelLetsTheChassisDrop) {
+    Harness h;
+    Car car = CarOnSlope(0);
+    h.StepSeconds(0.5);
+    ASSERT_TRUE(car.joints[1]->isActive());
+    DestroyImmediate(car.wheels[1]->gameObject());
+    h.StepSeconds(1);
+    EXPECT_FALSE(car.joints[1]->isActive()) << "not re-made against the world";
+    EXPECT_TRUE(car.joints[0]->isActive());
+    ASSERT_EQ(Contacts(car.chassis)->Count("CollisionEnter"), 1) << "its front end comes down";
+    EXPECT_EQ(Contacts(car.chassis)->First("CollisionEnter")->other, "Slope");
+}
