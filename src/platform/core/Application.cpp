@@ -43,7 +43,8 @@ bool Application::IsOpenableUrl(std::string_view url) {
     if (StartsWithNoCase(url, "https://")) rest = url.substr(8);
     else if (StartsWithNoCase(url, "http://")) rest = url.substr(7);
     else return false;
-    if (rest.empty()) return false;
+    // A host must follow the scheme ("http:///etc/passwd" has none).
+    if (rest.empty() || rest.front() == '/' || rest.front() == '?' || rest.front() == '#') return false;
     // No spaces or control characters: the address goes to another program unchanged.
     for (unsigned char c : url)
         if (c <= 0x20 || c == 0x7F) return false;

@@ -91,6 +91,9 @@ public:
     virtual void OnTriggerEnter2D(Collider2D* /*other*/) {}
     virtual void OnTriggerStay2D(Collider2D* /*other*/) {}
     virtual void OnTriggerExit2D(Collider2D* /*other*/) {}
+    // A particle system on this object hit other's collider this frame; ask the system for the
+    // collision events with other (ParticleSystem::GetCollisionEvents).
+    virtual void OnParticleCollision(GameObject* /*other*/) {}
 
 private:
     friend class GameObject;

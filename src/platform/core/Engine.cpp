@@ -35,6 +35,8 @@ Engine::~Engine() {
     persistent_.reset();
     routines_->StopAll();
     tweens_->KillAll();
+    modules_.clear();
+    ownedModules_.clear();
     current_ = nullptr;
 }
 

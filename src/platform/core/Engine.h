@@ -56,8 +56,13 @@ public:
     void Run(bool realtime, double maxSeconds = 0);
 
     void SetPlatform(Platform* platform) { platform_ = platform; }
+    // Adds a module someone else owns; it must be removed before it dies.
     void AddModule(EngineModule* module) { modules_.push_back(module); }
     void RemoveModule(EngineModule* module);
+    // The engine's own module of type T, created and added on first use and destroyed with the
+    // engine (physics, animation, audio...): the safe way for a subsystem to exist per engine.
+    template <class T>
+    T& Module();
 
     // Platform events.
     void SendApplicationPause(bool paused);
@@ -120,6 +125,7 @@ private:
     Clock clock_;
     Platform* platform_ = nullptr;
     std::vector<EngineModule*> modules_;
+    std::vector<std::unique_ptr<EngineModule>> ownedModules_;
     TouchTracker tracker_;
     std::vector<Touch> touches_;
     std::unique_ptr<RoutineScheduler> routines_;
@@ -148,6 +154,17 @@ private:
 };
 
 void LogException(const std::string& objectName);
+
+template <class T>
+T& Engine::Module() {
+    for (auto& m : ownedModules_)
+        if (auto* t = dynamic_cast<T*>(m.get())) return *t;
+    auto owned = std::make_unique<T>();
+    T* raw = owned.get();
+    ownedModules_.push_back(std::move(owned));
+    modules_.push_back(raw);
+    return *raw;
+}
 
 template <class F>
 void Engine::Guard(const std::string& objectName, F&& fn) {

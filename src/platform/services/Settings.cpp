@@ -1,12 +1,359 @@
 #include "platform/services/Settings.h"
 
+#include <SDL.h>
+
+#include <bit>
+#include <cerrno>
+#include <climits>
+#include <cmath>
+#include <cstdint>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <map>
+#include <variant>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "platform/core/Log.h"
+
+#ifdef _WIN32
+#include <io.h>
+#else
+#include <fcntl.h>
+#include <unistd.h>
+#endif
+
 namespace engine {
-// Placeholder until the store lands.
-void Settings::Open(const std::string&) {}
-bool Settings::Flush() { return true; }
-}  // namespace engine
-namespace engine {
-bool Settings::dirty() { return false; }
+
+namespace {
+
+namespace fs = std::filesystem;
+using Value = std::variant<int, float, std::string>;
+// JSON whose numbers with a fraction are floats: written as the shortest text that reads back as
+// the same float, and read with strtof, so a float survives the file to the bit.
+using Json = nlohmann::basic_json<std::map, std::vector, std::string, bool, std::int64_t, std::uint64_t, float>;
+
+constexpr const char* kFileName = "settings.json";
+// Far above anything the game stores; a bigger file is damage, not settings.
+constexpr std::uintmax_t kMaxFileBytes = 8u << 20;
+
+struct Store {
+    std::map<std::string, Value> values;
+    std::string folder;
+    bool unsaved = false;  // changed since the last successful write
+    bool dirty = false;    // changed since the last write attempt
+    std::string lastError; // the failure last logged, so a broken disk is reported once
+    Settings::BeforeReplaceHook beforeReplace;
+};
+
+Store& S() {
+    static Store store;
+    return store;
+}
+
+std::string JoinPath(const std::string& folder, const std::string& name) {
+    return (fs::path(folder) / name).string();
+}
+
+bool SameValue(const Value& a, const Value& b) {
+    if (a.index() != b.index()) return false;
+    // Bitwise for floats: -0 and 0 are different values to write.
+    if (auto* fa = std::get_if<float>(&a)) return std::bit_cast<uint32_t>(*fa) == std::bit_cast<uint32_t>(std::get<float>(b));
+    return a == b;
+}
+
+void Put(const std::string& key, Value value) {
+    Store& s = S();
+    auto it = s.values.find(key);
+    if (it != s.values.end() && SameValue(it->second, value)) return;
+    s.values.insert_or_assign(key, std::move(value));
+    s.unsaved = s.dirty = true;
+}
+
+// The JSON writer refuses text that is not UTF-8; asking it keeps both sides in agreement.
+bool IsUtf8(const std::string& text) {
+    try {
+        (void)Json(text).dump();
+        return true;
+    } catch (const Json::exception&) {
+        return false;
+    }
+}
+
+bool CheckKey(const std::string& key) {
+    if (IsUtf8(key)) return true;
+    Log::Error("Settings key is not valid UTF-8; not stored");
+    return false;
+}
+
+// nlohmann's messages start with "[json.exception.parse_error.101] "; the rest is what matters.
+std::string WithoutJsonPrefix(const std::string& what) {
+    if (what.rfind("[json.exception.", 0) == 0)
+        if (size_t end = what.find("] "); end != std::string::npos) return what.substr(end + 2);
+    return what;
+}
+
+// Parses the file's text into values; returns the reason when it cannot.
+std::string ParseStore(const std::string& text, std::map<std::string, Value>& out) {
+    Json doc;
+    try {
+        doc = Json::parse(text);
+    } catch (const Json::out_of_range& e) {
+        return WithoutJsonPrefix(e.what());  // a number too large for a float
+    } catch (const Json::exception& e) {
+        return std::string("not valid JSON: ") + WithoutJsonPrefix(e.what());
+    }
+    if (!doc.is_object()) return std::string("expected a JSON object, found ") + doc.type_name();
+    for (auto& [key, v] : doc.items()) {
+        const std::string quoted = "\"" + key + "\"";
+        if (v.is_number_integer()) {
+            // Positive numbers parse as unsigned; both must fit an int.
+            if (v.is_number_unsigned() ? v.get<uint64_t>() > static_cast<uint64_t>(INT_MAX)
+                                       : (v.get<int64_t>() < INT_MIN || v.get<int64_t>() > INT_MAX))
+                return quoted + " is out of range for an integer";
+            out.emplace(key, static_cast<int>(v.get<int64_t>()));
+        } else if (v.is_number_float()) {
+            float f = v.get<float>();  // beyond the float range strtof gives infinity
+            if (!std::isfinite(f)) return quoted + " is out of range for a float";
+            out.emplace(key, f);
+        } else if (v.is_string()) {
+            out.emplace(key, v.get<std::string>());
+        } else {
+            return quoted + " holds " + (v.is_array() || v.is_object() ? "an " : "a ") + v.type_name() +
+                   ", not an integer, float or string";
+        }
+    }
+    return {};
+}
+
+// Reads settings.json; returns the reason when it exists but cannot be used.
+std::string LoadFile(const std::string& path, std::map<std::string, Value>& out) {
+    std::error_code ec;
+    fs::file_status st = fs::status(path, ec);
+    if (!fs::exists(st)) return {};  // first run
+    if (!fs::is_regular_file(st)) return std::string(kFileName) + " is not a regular file";
+    std::uintmax_t size = fs::file_size(path, ec);
+    if (!ec && size > kMaxFileBytes) return std::string(kFileName) + " is too large (" + std::to_string(size) + " bytes)";
+
+    FILE* f = std::fopen(path.c_str(), "rb");
+    if (!f) return std::string("cannot open ") + kFileName + ": " + std::strerror(errno);
+    std::string text;
+    char buffer[4096];
+    size_t n;
+    while ((n = std::fread(buffer, 1, sizeof buffer, f)) > 0) {
+        text.append(buffer, n);
+        if (text.size() > kMaxFileBytes) break;
+    }
+    bool failed = std::ferror(f) != 0;
+    int err = errno;
+    std::fclose(f);
+    if (failed) return std::string("cannot read ") + kFileName + ": " + std::strerror(err);
+    if (text.size() > kMaxFileBytes) return std::string(kFileName) + " is too large";
+    return ParseStore(text, out);
+}
+
+void MoveAside(const std::string& path) {
+    const std::string bad = path + ".bad";
+    std::error_code ec;
+    fs::remove_all(bad, ec);  // only the latest bad file is kept
+    fs::rename(path, bad, ec);
+    if (ec) Log::Error("Settings file could not be moved aside to " + bad + ": " + ec.message());
+}
+
+bool SyncFile(FILE* f) {
+#ifdef _WIN32
+    return _commit(_fileno(f)) == 0;
+#else
+    return fsync(fileno(f)) == 0;
+#endif
+}
+
+// So that the rename itself survives a power cut. Best effort: not every system allows it.
+void SyncFolder(const std::string& folder) {
+#ifndef _WIN32
+    int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY);
+    if (fd >= 0) {
+        (void)fsync(fd);
+        ::close(fd);
+    }
+#else
+    (void)folder;
+#endif
+}
+
+// Temporary file beside the real one, written and synced, then renamed over it: a reader (or
+// the next start after a crash) sees either the old file or the new one, never a part.
+bool WriteAtomically(const std::string& folder, const std::string& text, std::string& error) {
+    std::error_code ec;
+    fs::create_directories(folder, ec);
+    if (ec) {
+        error = "cannot create the folder " + folder + ": " + ec.message();
+        return false;
+    }
+    const std::string path = JoinPath(folder, kFileName);
+    const std::string tmp = path + ".tmp";
+    FILE* f = std::fopen(tmp.c_str(), "wb");
+    if (!f) {
+        error = "cannot create " + tmp + ": " + std::strerror(errno);
+        return false;
+    }
+    bool ok = std::fwrite(text.data(), 1, text.size(), f) == text.size() && std::fflush(f) == 0 && SyncFile(f);
+    int err = errno;
+    if (std::fclose(f) != 0 && ok) {
+        ok = false;
+        err = errno;
+    }
+    if (!ok) {
+        fs::remove(tmp, ec);
+        error = "cannot write " + tmp + ": " + std::strerror(err);
+        return false;
+    }
+    if (auto& hook = S().beforeReplace) hook(tmp);
+    fs::rename(tmp, path, ec);
+    if (ec) {
+        error = "cannot replace " + path + ": " + ec.message();
+        std::error_code ignored;
+        fs::remove(tmp, ignored);
+        return false;
+    }
+    SyncFolder(folder);
+    return true;
+}
+
+std::string Serialise(const std::map<std::string, Value>& values) {
+    Json doc = Json::object();
+    for (auto& [key, v] : values) {
+        if (auto* i = std::get_if<int>(&v)) doc[key] = *i;
+        else if (auto* f = std::get_if<float>(&v)) doc[key] = *f;
+        else doc[key] = std::get<std::string>(v);
+    }
+    // Values were checked on entry; replacing keeps a write from ever throwing.
+    return doc.dump(2, ' ', false, Json::error_handler_t::replace) + "\n";
+}
+
+}  // namespace
+
+void Settings::Open(const std::string& folder) {
+    Store& s = S();
+    if (!s.folder.empty() && s.unsaved) Flush();
+    s.values.clear();
+    s.unsaved = s.dirty = false;
+    s.lastError.clear();
+    s.folder = folder;
+    if (folder.empty()) return;
+
+    const std::string path = filePath();
+    // A temporary file left by a write that never finished is not the store; drop it.
+    std::error_code ec;
+    if (fs::is_regular_file(path + ".tmp", ec)) fs::remove(path + ".tmp", ec);
+
+    std::map<std::string, Value> loaded;
+    std::string reason = LoadFile(path, loaded);
+    if (!reason.empty()) {
+        MoveAside(path);
+        Log::Warning("Settings file unreadable, starting with defaults: " + reason);
+        return;
+    }
+    s.values = std::move(loaded);
+}
+
+std::string Settings::DefaultFolder() {
+    char* path = SDL_GetPrefPath("Pelkin", "Hayloft");
+    if (!path) {
+        Log::Error(std::string("No user data folder for settings: ") + SDL_GetError());
+        return {};
+    }
+    std::string folder = path;
+    SDL_free(path);
+    return folder;
+}
+
+const std::string& Settings::folder() { return S().folder; }
+
+std::string Settings::filePath() { return S().folder.empty() ? std::string() : JoinPath(S().folder, kFileName); }
+
+int Settings::GetInt(const std::string& key, int defaultValue) {
+    auto it = S().values.find(key);
+    if (it == S().values.end()) return defaultValue;
+    auto* v = std::get_if<int>(&it->second);
+    return v ? *v : defaultValue;
+}
+
+float Settings::GetFloat(const std::string& key, float defaultValue) {
+    auto it = S().values.find(key);
+    if (it == S().values.end()) return defaultValue;
+    auto* v = std::get_if<float>(&it->second);
+    return v ? *v : defaultValue;
+}
+
+std::string Settings::GetString(const std::string& key, const std::string& defaultValue) {
+    auto it = S().values.find(key);
+    if (it == S().values.end()) return defaultValue;
+    auto* v = std::get_if<std::string>(&it->second);
+    return v ? *v : defaultValue;
+}
+
+void Settings::SetInt(const std::string& key, int value) {
+    if (CheckKey(key)) Put(key, value);
+}
+
+void Settings::SetFloat(const std::string& key, float value) {
+    if (!CheckKey(key)) return;
+    if (!std::isfinite(value)) {
+        // JSON has no NaN or infinity; writing one would spoil the whole file at the next start.
+        Log::Error("Settings value for \"" + key + "\" is not a finite number; not stored");
+        return;
+    }
+    Put(key, value);
+}
+
+void Settings::SetString(const std::string& key, const std::string& value) {
+    if (!CheckKey(key)) return;
+    if (!IsUtf8(value)) {
+        Log::Error("Settings value for \"" + key + "\" is not valid UTF-8; not stored");
+        return;
+    }
+    Put(key, value);
+}
+
+bool Settings::HasKey(const std::string& key) { return S().values.count(key) != 0; }
+
+void Settings::DeleteKey(const std::string& key) {
+    if (S().values.erase(key)) S().unsaved = S().dirty = true;
+}
+
+void Settings::DeleteAll() {
+    if (S().values.empty()) return;
+    S().values.clear();
+    S().unsaved = S().dirty = true;
+}
+
+bool Settings::Flush() {
+    Store& s = S();
+    s.dirty = false;
+    if (s.folder.empty() || !s.unsaved) return true;
+    std::string error;
+    if (!WriteAtomically(s.folder, Serialise(s.values), error)) {
+        if (error != s.lastError) Log::Error("Settings could not be saved, keeping them in memory: " + error);
+        s.lastError = error;
+        return false;
+    }
+    if (!s.lastError.empty()) Log::Info("Settings saved again to " + filePath());
+    s.lastError.clear();
+    s.unsaved = false;
+    return true;
+}
+
+bool Settings::dirty() { return S().dirty; }
+
+Settings::BeforeReplaceHook Settings::SetBeforeReplaceHook(BeforeReplaceHook hook) {
+    BeforeReplaceHook old = std::move(S().beforeReplace);
+    S().beforeReplace = std::move(hook);
+    return old;
+}
+
 }  // namespace engine
 namespace engine {
 std::string Settings::DefaultFolder() { return {}; }

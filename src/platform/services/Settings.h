@@ -2,24 +2,36 @@
 // Persistent key-value store of integers, floats and strings (sound switch, play counters,
 // hint progress). Kept as JSON in the user's data folder; written atomically at the end of a
 // frame in which something changed, and when the app pauses or quits.
+//
+// The values are process-wide: they outlive engines. Until Open is called they live in memory
+// only and nothing is written.
+#include <functional>
 #include <string>
 
 namespace engine {
 
 class Settings {
 public:
-    // Chooses the folder and loads settings.json from it (called once at start-up). A file that
-    // cannot be read or parsed, or holds a value of the wrong kind, is moved aside as
+    // Chooses the folder and loads settings.json from it (called once at start-up; calling it
+    // again writes what is pending to the old folder, then reloads from the new one). A file
+    // that cannot be read or parsed, or holds a value of the wrong kind, is moved aside as
     // settings.json.bad, "Settings file unreadable, starting with defaults: " plus the reason is
-    // logged, and the defaults are used.
+    // logged, and the defaults are used. An empty folder means memory only, with no values.
     static void Open(const std::string& folder);
     // The folder SDL gives for this user (SDL_GetPrefPath), used when no --data-dir is given.
+    // Needs no video subsystem. Empty (and logged) when the platform gives none.
     static std::string DefaultFolder();
     static const std::string& folder();
+    // Full path of settings.json in the folder; empty before Open.
+    static std::string filePath();
 
+    // A key stored with another kind gives the default, as does a missing key.
     static int GetInt(const std::string& key, int defaultValue = 0);
     static float GetFloat(const std::string& key, float defaultValue = 0);
     static std::string GetString(const std::string& key, const std::string& defaultValue = "");
+    // Setting a key replaces its value and kind. Setting the value it already has changes
+    // nothing (no write follows). A non-finite float, or a key or text that is not UTF-8, is
+    // refused with a logged error: the file could not hold it.
     static void SetInt(const std::string& key, int value);
     static void SetFloat(const std::string& key, float value);
     static void SetString(const std::string& key, const std::string& value);
@@ -27,10 +39,19 @@ public:
     static void DeleteKey(const std::string& key);
     static void DeleteAll();
 
-    // Writes now if anything changed since the last write. Returns false when writing failed
-    // (logged; the values stay in memory and the next flush tries again).
+    // Writes now if anything changed since the last successful write. Returns false when writing
+    // failed (logged; the values stay in memory and the next flush tries again). Before Open it
+    // writes nothing and returns true.
     static bool Flush();
+    // True when something changed since the last write attempt: the engine writes at the end of
+    // such a frame. A failed write clears it, so a broken disk is not retried every frame; pause
+    // and quit still flush.
     static bool dirty();
+
+    // Test hook: called by a write after the temporary file is complete and synced, just before
+    // it replaces settings.json, with the temporary file's path. Returns the previous hook.
+    using BeforeReplaceHook = std::function<void(const std::string& temporaryPath)>;
+    static BeforeReplaceHook SetBeforeReplaceHook(BeforeReplaceHook hook);
 };
 
 }  // namespace engine

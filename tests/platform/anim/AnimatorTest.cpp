@@ -1,0 +1,143 @@
+// Animator: timing by speed, clips and hashes, events once per loop, tracks on child paths.
+#include <gtest/gtest.h>
+
+#include "platform/anim/Animator.h"
+#include "platform/core/GameObject.h"
+#include "support/Harness.h"
+
+using namespace engine;
+using hayloft::test::Harness;
+
+namespace {
+
+std::shared_ptr<AnimationClip> Clip(const char* json) { return AnimationClip::FromJson(json); }
+
+struct StepCounter : Component {
+    std::vector<std::string> args;
+    bool HandleMessage(std::string_view name, const MessageArg& arg) override {
+        if (name != "Step") return false;
+        args.push_back(std::holds_alternative<std::string>(arg) ? std::get<std::string>(arg) : "?");
+        return true;
+    }
+};
+
+struct Tinted : Component {
+    Color color;
+    bool GetNamedProperty(std::string_view n, PropertyValue& out) const override {
+        if (n != "color") return false;
+        out = color;
+        return true;
+    }
+    bool SetNamedProperty(std::string_view n, const PropertyValue& v) override {
+        if (n != "color") return false;
+        color = std::get<Color>(v);
+        return true;
+    }
+};
+
+struct Fixture {
+    Harness h;
+    Animator* animator = nullptr;
+    GameObject* body = nullptr;
+    GameObject* eyes = nullptr;
+    StepCounter* steps = nullptr;
+    Fixture() {
+        auto controller = std::make_shared<AnimatorController>();
+        controller->states.push_back({"Idle", Clip(R"({"name": "Idle", "length": 2, "loop": true,
+            "tracks": [{"path": "Body", "property": "localPosition.y", "keys": [[0, 0], [1, 1], [2, 0]]},
+                       {"path": "Body/Eyes", "property": "active", "keys": [[0, 1], [1.5, 0]]},
+                       {"path": "Body", "property": "color.a", "keys": [[0, 1], [2, 0]]}],
+            "events": [{"time": 0.5, "function": "Step", "arg": "left"}]})"), 1, {}});
+        controller->states.push_back({"Special", Clip(R"({"name": "Special", "length": 0.5, "loop": false})"), 1,
+                                      {{"Idle", "", {}, 0}}});
+        h.BuildScene("Fixture", [&](Scene&) {
+            GameObject* hen = GameObject::Create("Hen");
+            body = GameObject::Create("Body", hen);
+            body->AddComponent<Tinted>();
+            eyes = GameObject::Create("Eyes", body);
+            steps = hen->AddComponent<StepCounter>();
+            animator = hen->AddComponent<Animator>();
+            animator->controller = controller;
+        });
+    }
+};
+
+TEST(Animator, SpeedScalesTheClock) {
+    Fixture f;
+    f.animator->speed = 2;
+    f.h.StepSeconds(1.0);
+    EXPECT_NEAR(f.animator->GetCurrentAnimatorStateInfo(0).normalizedTime, 1.0f, 0.02f);
+    EXPECT_TRUE(f.animator->GetCurrentAnimatorStateInfo(0).IsName("Idle"));
+}
+
+TEST(Animator, ClipsAndHashesComeBack) {
+    Fixture f;
+    auto clips = f.animator->controller->clips();
+    ASSERT_EQ(clips.size(), 2u);
+    EXPECT_EQ(clips[0]->name, "Idle");
+    EXPECT_FLOAT_EQ(clips[0]->length, 2);
+    EXPECT_FLOAT_EQ(clips[1]->length, 0.5f);
+    AnimatorStateInfo info = f.animator->GetCurrentAnimatorStateInfo(0);
+    EXPECT_EQ(info.shortNameHash, Animator::StringToHash("Idle"));
+    EXPECT_EQ(info.fullPathHash, Animator::StringToHash("Base Layer.Idle"));
+    // The documented hash: 32-bit FNV-1a.
+    EXPECT_EQ(static_cast<uint32_t>(Animator::StringToHash("")), 2166136261u);
+    EXPECT_EQ(static_cast<uint32_t>(Animator::StringToHash("a")), 0xE40C292Cu);
+    EXPECT_TRUE(f.animator->HasState(0, Animator::StringToHash("Special")));
+    EXPECT_FALSE(f.animator->HasState(0, Animator::StringToHash("Dance")));
+}
+
+TEST(Animator, EventsFireOncePerLoop) {
+    Fixture f;
+    f.h.StepSeconds(0.4);
+    EXPECT_TRUE(f.steps->args.empty());
+    f.h.StepSeconds(0.2);
+    EXPECT_EQ(f.steps->args, (std::vector<std::string>{"left"}));
+    f.h.StepSeconds(2.0);  // one more loop
+    EXPECT_EQ(f.steps->args.size(), 2u);
+    f.animator->speed = 10;  // several loops in few frames still fire once each
+    f.h.StepSeconds(1.0);
+    EXPECT_EQ(f.steps->args.size(), 7u);
+}
+
+TEST(Animator, TracksMoveTintAndSwitchChildren) {
+    Fixture f;
+    f.h.StepSeconds(1.0);
+    EXPECT_NEAR(f.body->transform()->localPosition().y, 1.0f, 0.03f);
+    EXPECT_NEAR(f.body->GetComponent<Tinted>()->color.a, 0.5f, 0.02f);
+    EXPECT_TRUE(f.eyes->activeSelf());
+    f.h.StepSeconds(0.6);
+    EXPECT_FALSE(f.eyes->activeSelf());
+}
+
+TEST(Animator, AClipThatDoesNotLoopLeavesByItsTransition) {
+    Fixture f;
+    f.animator->Play("Special");
+    EXPECT_EQ(f.animator->currentStateName(), "Special");
+    f.h.StepSeconds(0.6);
+    EXPECT_EQ(f.animator->currentStateName(), "Idle");
+    f.animator->Play("Dance");
+    EXPECT_EQ(f.h.CountLogs("state could not be found: Dance"), 1);
+    EXPECT_EQ(f.animator->currentStateName(), "Idle");
+}
+
+TEST(Animator, PlayKeepsOrSetsTheTime) {
+    Fixture f;
+    f.h.StepSeconds(1.0);
+    f.animator->Play("Idle");
+    EXPECT_NEAR(f.animator->GetCurrentAnimatorStateInfo().normalizedTime, 0.5f, 0.02f) << "already playing: kept";
+    f.animator->Play("Idle", 0, 0.25f);
+    EXPECT_FLOAT_EQ(f.animator->GetCurrentAnimatorStateInfo().normalizedTime, 0.25f);
+}
+
+TEST(AnimationClipFiles, BadDataIsRefusedWithAReason) {
+    EXPECT_THROW(Clip("{"), std::invalid_argument);
+    EXPECT_THROW(Clip(R"({"length": 0})"), std::invalid_argument);
+    EXPECT_THROW(Clip(R"({"tracks": [{"property": "wobble", "keys": []}]})"), std::invalid_argument);
+    EXPECT_THROW(Clip(R"({"tracks": [{"property": "active", "keys": [[1]]}]})"), std::invalid_argument);
+    Harness h;
+    EXPECT_EQ(AnimationClip::Load("no-such-clip"), nullptr);
+    EXPECT_EQ(h.CountLogs("Animation clip not found"), 1);
+}
+
+}  // namespace
