@@ -12,6 +12,7 @@
 #include "platform/app/Replay.h"
 #include "platform/app/SdlPlatform.h"
 #include "platform/app/Window.h"
+#include "platform/audio/AudioSystem.h"
 #include "platform/core/Engine.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Headless.h"
@@ -77,6 +78,10 @@ int App::Run(const CommandLine& options) {
 
     Random::InitState(options.seed ? *options.seed : std::random_device{}());
     Settings::Open(options.dataDir.empty() ? Settings::DefaultFolder() : options.dataDir);
+
+    // Real sound in a window; headless runs and replays mix silently in step with their clock,
+    // so they repeat exactly.
+    AudioSystem::SetOutput(!options.headless && !replay ? AudioSystem::EOutput::Device : AudioSystem::EOutput::Silent);
 
     Engine engine;
     std::unique_ptr<Window> window;

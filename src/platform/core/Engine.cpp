@@ -35,8 +35,12 @@ Engine::~Engine() {
     persistent_.reset();
     routines_->StopAll();
     tweens_->KillAll();
+    // Adopted modules last, newest first.
+    while (!ownedModules_.empty()) {
+        RemoveModule(ownedModules_.back().get());
+        ownedModules_.pop_back();
+    }
     modules_.clear();
-    ownedModules_.clear();
     current_ = nullptr;
 }
 
@@ -54,6 +58,13 @@ void Engine::RemoveModule(EngineModule* module) {
     modules_.erase(std::remove(modules_.begin(), modules_.end(), module), modules_.end());
 }
 
+EngineModule* Engine::AdoptModule(std::unique_ptr<EngineModule> module) {
+    EngineModule* m = module.get();
+    ownedModules_.push_back(std::move(module));
+    AddModule(m);
+    return m;
+}
+
 void LogException(const std::string& objectName) {
     try {
         throw;
@@ -69,7 +80,7 @@ void Engine::Frame(double realDelta) {
     // 1. Platform events: touches, pause/resume/focus, quit, window size.
     if (platform_) platform_->PumpEvents(*this, tracker_);
     tracker_.Collect(touches_);
-    for (EngineModule* m : modules_) m->BeginFrame();
+    ForEachModule([](EngineModule* m) { m->BeginFrame(); });
 
     // 2. Time.
     realDelta = std::max(0.0, realDelta);
@@ -93,7 +104,7 @@ void Engine::Frame(double realDelta) {
     routines_->ResumeFrameWaits();
 
     // 6. Animators and particles advance; tweens with normal update advance.
-    for (EngineModule* m : modules_) m->Animate(clock_.deltaTime);
+    ForEachModule([&](EngineModule* m) { m->Animate(clock_.deltaTime); });
     tweens_->Advance(UpdateType::Normal, clock_.deltaTime, clock_.unscaledDeltaTime);
 
     // 7. LateUpdate, then tweens that update after every frame.
@@ -101,7 +112,7 @@ void Engine::Frame(double realDelta) {
     tweens_->Advance(UpdateType::Late, clock_.deltaTime, clock_.unscaledDeltaTime);
 
     // 8. Render and present.
-    for (EngineModule* m : modules_) m->Render();
+    ForEachModule([](EngineModule* m) { m->Render(); });
 
     // 9. Routines waiting for the end of the frame resume.
     routines_->ResumeEndOfFrame();
@@ -112,7 +123,7 @@ void Engine::Frame(double realDelta) {
 
     // 11. Settings are written if they changed; modules finish the frame.
     if (Settings::dirty()) Settings::Flush();
-    for (EngineModule* m : modules_) m->EndFrame();
+    ForEachModule([](EngineModule* m) { m->EndFrame(); });
 }
 
 void Engine::FixedSteps() {
@@ -124,7 +135,7 @@ void Engine::FixedSteps() {
         clock_.inFixedStep = true;
         RunUpdates(&Component::FixedUpdate);
         tweens_->Advance(UpdateType::Fixed, clock_.fixedDeltaTime, clock_.fixedDeltaTime);
-        for (EngineModule* m : modules_) m->FixedStep(clock_.fixedDeltaTime);
+        ForEachModule([&](EngineModule* m) { m->FixedStep(clock_.fixedDeltaTime); });
         clock_.inFixedStep = false;
     }
     clock_.fixedAccumulator = std::max(0.0, clock_.fixedAccumulator);

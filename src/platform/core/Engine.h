@@ -63,6 +63,16 @@ public:
     // engine (physics, animation, audio...): the safe way for a subsystem to exist per engine.
     template <class T>
     T& Module();
+    // Adds a module the engine owns: one created lazily by its first user (audio, say). It is
+    // deleted when the engine dies, after the scenes, so dying components can still reach it.
+    EngineModule* AdoptModule(std::unique_ptr<EngineModule> module);
+    // The first module of type T, or null.
+    template <class T>
+    T* FindModule() const {
+        for (EngineModule* m : modules_)
+            if (T* t = dynamic_cast<T*>(m)) return t;
+        return nullptr;
+    }
 
     // Platform events.
     void SendApplicationPause(bool paused);
@@ -114,6 +124,11 @@ public:
     static void Guard(const std::string& objectName, F&& fn);
 
 private:
+    // By index: a hook may create a module lazily, which appends to the list.
+    template <class F>
+    void ForEachModule(F&& f) {
+        for (size_t i = 0; i < modules_.size(); ++i) f(modules_[i]);
+    }
     void FixedSteps();
     void RunStarts();
     void RunUpdates(void (Component::*step)());
@@ -161,8 +176,7 @@ T& Engine::Module() {
         if (auto* t = dynamic_cast<T*>(m.get())) return *t;
     auto owned = std::make_unique<T>();
     T* raw = owned.get();
-    ownedModules_.push_back(std::move(owned));
-    modules_.push_back(raw);
+    AdoptModule(std::move(owned));
     return *raw;
 }
 

@@ -8,6 +8,11 @@
 #include "platform/core/Engine.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Random.h"
+#include "platform/render/Renderer.h"
+#include "platform/render/RenderSystem.h"
+#include "platform/render/SortingLayer.h"
+#include "platform/render/Sprite.h"
+#include "platform/render/Texture.h"
 
 namespace engine {
 
@@ -58,8 +63,64 @@ void ParticleSystem::Awake() {
     if (main.playOnAwake) DoPlay();
 }
 
-void ParticleSystem::OnEnable() { Engine::Get().Module<ParticleModule>().Add(this); }
-void ParticleSystem::OnDisable() { Engine::Get().Module<ParticleModule>().Remove(this); }
+void ParticleSystem::OnEnable() {
+    Engine::Get().Module<ParticleModule>().Add(this);
+    RenderSystem::AddDrawer(this);
+}
+
+void ParticleSystem::OnDisable() {
+    Engine::Get().Module<ParticleModule>().Remove(this);
+    RenderSystem::RemoveDrawer(this);
+}
+
+std::optional<SortKey> ParticleSystem::sortKey() const {
+    return SortKey{SortingLayer::NameToID(sortingLayerName), sortingOrder};
+}
+
+namespace {
+// A soft round dot with a bright centre, made once.
+std::shared_ptr<Texture> SoftDot() {
+    static std::shared_ptr<Texture> dot = [] {
+        constexpr int kSize = 64;
+        auto t = Texture::Create(kSize, kSize);
+        for (int y = 0; y < kSize; ++y)
+            for (int x = 0; x < kSize; ++x) {
+                float dx = (static_cast<float>(x) + 0.5f) / kSize * 2 - 1, dy = (static_cast<float>(y) + 0.5f) / kSize * 2 - 1;
+                float d = std::sqrt(dx * dx + dy * dy);
+                float a = math::Clamp01(1 - d);
+                t->SetPixel(x, y, Color{1, 1, 1, a * a * (3 - 2 * a)});
+            }
+        t->Apply();
+        return t;
+    }();
+    return dot;
+}
+}  // namespace
+
+void ParticleSystem::Draw(RenderContext& context) {
+    if (particles_.empty()) return;
+    Texture* texture = sprite ? sprite->texture().get() : SoftDot().get();
+    Rect uv{0, 0, 1, 1};
+    if (sprite && texture) {
+        Rect r = sprite->rect();
+        float tw = static_cast<float>(texture->width()), th = static_cast<float>(texture->height());
+        uv = {r.x / tw, r.y / th, r.width / tw, r.height / th};
+    }
+    vertices_.clear();
+    indices_.clear();
+    for (const Particle& p : particles_) {
+        Vector3 c = WorldPosition(p);
+        float h = p.size() * 0.5f;
+        Color col = p.color();
+        int base = static_cast<int>(vertices_.size());
+        vertices_.push_back({c + Vector3{-h, -h, 0}, col, {uv.x, uv.y}});
+        vertices_.push_back({c + Vector3{h, -h, 0}, col, {uv.x + uv.width, uv.y}});
+        vertices_.push_back({c + Vector3{h, h, 0}, col, {uv.x + uv.width, uv.y + uv.height}});
+        vertices_.push_back({c + Vector3{-h, h, 0}, col, {uv.x, uv.y + uv.height}});
+        for (int i : {0, 1, 2, 0, 2, 3}) indices_.push_back(base + i);
+    }
+    context.DrawGeometryWorld(texture, vertices_, indices_);
+}
 
 void ParticleSystem::ForChildren(bool withChildren, void (ParticleSystem::*op)()) {
     (this->*op)();
@@ -119,13 +180,9 @@ void ParticleSystem::EmitOne() {
             }
             case ShapeType::SpriteRenderer: {
                 // Births anywhere in the renderer's area, moving along the object's up.
-                Component* r = shape.spriteRenderer.get();
-                PropertyValue b;
-                if (r && r->GetNamedProperty("boundsMin", b) && std::holds_alternative<Vector3>(b)) {
-                    Vector3 lo = std::get<Vector3>(b);
-                    PropertyValue hiValue;
-                    r->GetNamedProperty("boundsMax", hiValue);
-                    Vector3 hi = std::get<Vector3>(hiValue);
+                if (auto* r = dynamic_cast<Renderer*>(shape.spriteRenderer.get())) {
+                    Bounds area = r->bounds();
+                    Vector3 lo = area.min(), hi = area.max();
                     Vector3 world{Random::Range(lo.x, hi.x), Random::Range(lo.y, hi.y), transform()->position().z};
                     local = transform()->InverseTransformPoint(world);
                 }

@@ -8,6 +8,7 @@
 
 #include "platform/core/Component.h"
 #include "platform/core/Math.h"
+#include "platform/render/RenderContext.h"
 
 namespace engine {
 
@@ -42,7 +43,7 @@ struct ParticleCollisionEvent {
     GameObject* colliderObject = nullptr;  // the object of collider
 };
 
-class ParticleSystem : public Component {
+class ParticleSystem : public Component, public RenderDrawer {
 public:
     enum class SimulationSpace { Local, World };
     enum class ShapeType { Point, Cone, Circle, SpriteRenderer };
@@ -76,7 +77,7 @@ public:
         ShapeType shapeType = ShapeType::Cone;
         float radius = 1;
         float angle = 25;  // cone half-angle in degrees around the object's up
-        Ref<Component> spriteRenderer;  // ShapeType::SpriteRenderer: births inside its bounds
+        Ref<Component> spriteRenderer;  // ShapeType::SpriteRenderer: births inside its renderer's bounds
     };
     struct OverLifetime {
         bool enabled = false;
@@ -160,6 +161,8 @@ public:
     void OnEnable() override;
     void OnDisable() override;
     void DumpState(nlohmann::json& out) const override;
+    std::optional<SortKey> sortKey() const override;
+    void Draw(RenderContext& context) override;
 
 private:
     void EmitOne();
@@ -181,6 +184,8 @@ private:
     float emitCarry_ = 0;  // fractional particles owed by the rate
     std::vector<int> burstsDone_;
     bool playing_ = false, paused_ = false, stopping_ = false;
+    std::vector<WorldVertex> vertices_;  // reused each frame for drawing
+    std::vector<int> indices_;
 };
 
 }  // namespace engine

@@ -77,7 +77,7 @@ public:
     // Makes the writes since the last Apply visible: uploads the changed rectangle to the GPU copy
     // (now if one exists, else when the texture is first drawn). Cost follows the changed area.
     void Apply();
-    // Pixels changed since the last Apply (in storage rows, top first); empty when none.
+    // True when pixels were written since the last Apply.
     bool hasUnappliedChanges() const { return dirty_.w > 0; }
 
     // True once pixels were read, written or copied: the texture then keeps its raster size

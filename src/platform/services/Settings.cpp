@@ -355,6 +355,3 @@ Settings::BeforeReplaceHook Settings::SetBeforeReplaceHook(BeforeReplaceHook hoo
 }
 
 }  // namespace engine
-namespace engine {
-std::string Settings::DefaultFolder() { return {}; }
-}  // namespace engine

@@ -131,3 +131,37 @@ TEST(Particles, PauseFreezesAndPlayOnAwakeStarts) {
 }
 
 }  // namespace
+
+// Drawn: a yellow burst shows where its particles are and nowhere else.
+#include "platform/render/RenderFixture.h"
+
+namespace hayloft::test {
+namespace {
+
+class ParticleDrawTest : public RenderTest {};
+
+TEST_F(ParticleDrawTest, ParticlesAreDrawnAsTintedDots) {
+    engine::ParticleSystem* ps = nullptr;
+    h.BuildScene("Dots", [&](engine::Scene&) {
+        MakeCamera();
+        auto* go = engine::GameObject::Create("Sparkle");
+        go->transform()->SetPosition({2, 1, 0});
+        ps = go->AddComponent<engine::ParticleSystem>();
+        ps->main.startSpeed = 0;
+        ps->main.startSize = 1.0f;
+        ps->main.startColor = engine::Color{1, 1, 0, 1};
+        ps->shape.shapeType = engine::ParticleSystem::ShapeType::Point;
+        ps->emission.rateOverTime = 0;
+    });
+    ps->Emit(3);
+    h.Step();
+    auto shot = render->Capture();
+    ASSERT_TRUE(shot);
+    engine::Vector2 at = ToScreen({2, 1});
+    EXPECT_TRUE(Near(shot->GetPixel32(static_cast<int>(at.x), static_cast<int>(at.y)), {255, 255, 26, 255}, 40));
+    engine::Vector2 away = ToScreen({-2, 1});
+    EXPECT_TRUE(Near(shot->GetPixel32(static_cast<int>(away.x), static_cast<int>(away.y)), {26, 26, 26, 255}));
+}
+
+}  // namespace
+}  // namespace hayloft::test

@@ -59,6 +59,9 @@ protected:
             MakeSprite("Disabled", "yellow.svg", {0, -6, 0})->SetEnabled(false);
             MakeSprite("Inactive", "yellow.svg", {3, -6, 0})->gameObject()->SetActive(false);
 
+            // Authored art with a stroke and a rounded outline.
+            MakeSprite("Badge", "badge.svg", {6, -6, 0});
+
             // A quad mesh with a colour per corner.
             auto* meshObject = engine::GameObject::Create("Mesh");
             meshObject->transform()->SetPosition({7.5f, 1, 0});
@@ -113,6 +116,8 @@ TEST_F(RenderProbeTest, FixtureSceneShowsWhatEachRendererPromises) {
         {"flipX: red half on the right", {-0.5f, 0}, kRed},
         {"disabled renderer", {0, -6}, kBackground},
         {"inactive object", {3, -6}, kBackground},
+        {"svg art: the badge's white circle", {5.25f, -6}, {255, 255, 255, 255}},
+        {"svg art: the badge's orange body", {6.5f, -6}, {242, 164, 58, 255}},
         {"mesh corner colour red", {6.6f, 0.1f}, {230, 13, 13, 255}},
         {"mesh corner colour green", {8.4f, 0.1f}, {13, 230, 13, 255}},
         {"mesh corner colour blue", {8.4f, 1.9f}, {13, 13, 230, 255}},

@@ -1,0 +1,35 @@
+#pragma once
+// SoundSynth: renders the small JSON sound recipes of assets/audio into samples. A recipe is a
+// few oscillator voices (sine, triangle, square, saw, noise) with ADSR envelopes, pitch slides
+// and one-pole filters, placed in seconds ("sounds") or as note sequences in beats ("tracks").
+// A recipe with "tempo" and "beats" is a music loop: its length is exactly that many beats and
+// note tails that run past the end wrap to the start, so it loops without a seam.
+// The format is described in assets/audio/README.md.
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include <nlohmann/json_fwd.hpp>
+
+namespace engine {
+
+class SoundSynth {
+public:
+    struct Result {
+        int channels = 1;            // 2 when a voice is panned
+        std::vector<float> samples;  // interleaved frames
+        std::string warning;         // set when the mix had to be scaled down to avoid clipping
+    };
+
+    // Renders recipe at sampleRate (Hz). Throws std::invalid_argument saying what is wrong.
+    static Result Render(const nlohmann::json& recipe, int sampleRate);
+
+    // Hz of a note name: "A4" is 440, "C4" middle C, sharps "F#3", flats "Bb2".
+    // Throws std::invalid_argument for anything else.
+    static double NoteFrequency(std::string_view note);
+
+    // Longest recipe rendered, in seconds (a guard against typos that would eat memory).
+    static constexpr double kMaxSeconds = 60;
+};
+
+}  // namespace engine

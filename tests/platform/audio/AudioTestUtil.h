@@ -1,0 +1,59 @@
+#pragma once
+// Small helpers for the audio tests: clips made from a formula, and rendering the mixer.
+#include <cmath>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <numbers>
+#include <string>
+#include <vector>
+
+#include "platform/audio/AudioClip.h"
+#include "platform/audio/Mixer.h"
+
+namespace hayloft::test {
+
+// A mono clip whose frame i is f(i).
+inline engine::AudioClipPtr MakeClip(int64_t frames, int rate, const std::function<float(int64_t)>& f,
+                                     const std::string& name = "test") {
+    std::vector<float> s(static_cast<size_t>(frames));
+    for (int64_t i = 0; i < frames; ++i) s[static_cast<size_t>(i)] = f(i);
+    return std::make_shared<engine::AudioClip>(name, 1, rate, std::move(s));
+}
+
+inline engine::AudioClipPtr Constant(float value, double seconds, int rate = engine::Mixer::kSampleRate) {
+    return MakeClip(static_cast<int64_t>(std::llround(seconds * rate)), rate, [=](int64_t) { return value; }, "dc");
+}
+
+inline engine::AudioClipPtr Sine(double hz, float amplitude, double seconds, int rate = engine::Mixer::kSampleRate) {
+    return MakeClip(static_cast<int64_t>(std::llround(seconds * rate)), rate,
+                    [=](int64_t i) { return amplitude * static_cast<float>(std::sin(2 * std::numbers::pi * hz * i / rate)); },
+                    "sine");
+}
+
+// Renders frames in device-sized blocks; returns interleaved stereo.
+inline std::vector<float> RenderFrames(engine::Mixer& m, int64_t frames, int block = 512) {
+    std::vector<float> out(static_cast<size_t>(frames * 2));
+    for (int64_t at = 0; at < frames; at += block) {
+        const int n = static_cast<int>(std::min<int64_t>(block, frames - at));
+        m.Render(out.data() + at * 2, n);
+    }
+    return out;
+}
+
+// Root mean square of one channel over frames [from, to).
+inline double Rms(const std::vector<float>& stereo, int channel, size_t from, size_t to) {
+    double sum = 0;
+    for (size_t i = from; i < to; ++i) sum += double(stereo[i * 2 + channel]) * stereo[i * 2 + channel];
+    return std::sqrt(sum / double(to - from));
+}
+
+// Largest change between neighbouring frames of one channel over [from, to).
+inline float MaxStep(const std::vector<float>& stereo, int channel, size_t from, size_t to) {
+    float worst = 0;
+    for (size_t i = from + 1; i < to; ++i)
+        worst = std::max(worst, std::abs(stereo[i * 2 + channel] - stereo[(i - 1) * 2 + channel]));
+    return worst;
+}
+
+}  // namespace hayloft::test
