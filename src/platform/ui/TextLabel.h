@@ -57,6 +57,10 @@ public:
     // "" when there is none there.
     std::string GetLinkAt(Vector2 screen, const Camera* camera = nullptr) const;
 
+    // The text as last rasterised (null before the first draw): as many pixels as it covers on
+    // screen.
+    const std::shared_ptr<Texture>& texture() const { return texture_; }
+
     void Draw(RenderContext& context, float groupAlpha) override;
     void DumpState(nlohmann::json& out) const override;
 
