@@ -8,6 +8,7 @@
 // rasterised again only when the text, its size on screen, its colour (red, green, blue), its
 // rectangle or its settings change. Alpha (the colour's, the label's own, canvas groups) is applied
 // when drawing. A font file that cannot be opened draws nothing (logged once, see Font.h).
+#include <algorithm>
 #include <memory>
 #include <string>
 
