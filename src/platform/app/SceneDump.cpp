@@ -8,6 +8,7 @@
 #include "platform/core/Log.h"
 #include "platform/core/Scene.h"
 #include "platform/core/Time.h"
+#include "platform/tween/Tweens.h"
 
 namespace engine {
 
@@ -68,6 +69,8 @@ nlohmann::ordered_json SceneDump::DumpObject(const GameObject& o) {
         components.push_back(std::move(cj));
     }
     j["components"] = std::move(components);
+    // Running tweens on the object, its transform or its components.
+    if (int tweens = tween::TweensOf(&o); tweens > 0) j["tweens"] = tweens;
     nlohmann::ordered_json children = nlohmann::ordered_json::array();
     for (GameObject* child : o.children()) children.push_back(DumpObject(*child));
     j["children"] = std::move(children);
