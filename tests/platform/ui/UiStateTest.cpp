@@ -8,6 +8,7 @@
 #include "platform/ui/CanvasGroup.h"
 #include "platform/ui/ScrollRect.h"
 #include "platform/core/Time.h"
+#include "platform/tween/Tweens.h"
 #include "platform/ui/UiFixture.h"
 
 namespace hayloft::test {
@@ -68,6 +69,31 @@ TEST_F(UiTest, DumpShowsWhatIsDrawnAndNamedPropertiesDriveIt) {
     EXPECT_EQ(StateOf(*canvas, {"Panel"}, "CanvasGroup")["alpha"], 0.5);
     EXPECT_EQ(StateOf(*canvas, {"View"}, "ScrollRect")["normalizedPosition"], ordered_json::parse("[0, 1]"));
     EXPECT_EQ(StateOf(*canvas, {}, "Canvas")["size"], ordered_json::parse("[2048, 1536]"));
+}
+
+TEST_F(UiTest, TweensFadeGroupsAndImagesAndSlideRects) {
+    engine::CanvasGroup* group = nullptr;
+    engine::Image* image = nullptr;
+    h.BuildScene("Tweens", [&](engine::Scene&) {
+        MakeCamera();
+        auto* canvas = MakeCanvas();
+        image = MakePanel("Tab", canvas, {-400, 0}, {200, 200}, {1, 1, 0, 1});
+        group = image->gameObject()->AddComponent<engine::CanvasGroup>();
+    });
+    h.Step();
+    auto* rect = static_cast<engine::RectTransform*>(image->transform());
+    engine::tween::Float(group, "alpha", 0, 1);
+    engine::tween::Fade(image, 0.5f, 1);
+    engine::tween::AnchorPos(rect, {400, 0}, 1);
+    h.StepSeconds(1.05);
+    EXPECT_FLOAT_EQ(group->alpha(), 0);
+    EXPECT_FLOAT_EQ(image->color().a, 0.5f);
+    auto shot = render->Capture();
+    EXPECT_TRUE(Near(shot->GetPixel32(512 + 200, 384), {26, 26, 26, 255})) << "faded out where it slid to";
+    group->SetAlpha(1);
+    shot = render->Capture();
+    EXPECT_TRUE(Near(shot->GetPixel32(512 + 200, 384), {140, 140, 13, 255})) << "half-alpha yellow, 200 px right";
+    EXPECT_TRUE(Near(shot->GetPixel32(512 - 200, 384), {26, 26, 26, 255})) << "gone from where it was";
 }
 
 TEST_F(UiTest, CrossFadesRunInGameOrRealTime) {
