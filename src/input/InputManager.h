@@ -9,6 +9,7 @@
 #include "platform/core/Component.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Math.h"
+#include "platform/physics/Collider2D.h"
 #include "platform/physics/Physics2D.h"
 
 class InputManager : public engine::Component {

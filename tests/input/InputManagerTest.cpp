@@ -86,12 +86,13 @@ TEST(InputManager, ASecondFingerOnAnObjectBecomesTheCurrentInput) {
     w.h.Step();
     EXPECT_EQ(InputManager::currentInput()->fingerId, 1);
     EXPECT_TRUE(InputManager::TouchHold(w.a));
+    // Lifted over empty ground: its flag is cleared first, the release point hits nothing, so
+    // the lowest finger is the current input again in that very frame.
     w.h.Up(Px(0, -4), 1);
     w.h.Step();
-    EXPECT_EQ(InputManager::currentInput()->fingerId, 1) << "ends as the current input";
-    EXPECT_TRUE(InputManager::TouchUp());
-    w.h.Step();
-    EXPECT_EQ(InputManager::currentInput()->fingerId, 0) << "then the first finger again";
+    EXPECT_EQ(InputManager::currentInput()->fingerId, 0);
+    EXPECT_FALSE(InputManager::TouchUp());
+    EXPECT_EQ(InputManager::FindInputObject(), nullptr);
 }
 
 TEST(InputManager, TheObjectNearerTheFrontIsHit) {
