@@ -36,6 +36,7 @@ private:
     std::vector<ParticleSystem*> systems_;
 };
 
+// Installed by the physics world when it starts (a swept circle against the colliders).
 ParticleSystem::CollisionQuery g_query = nullptr;
 
 constexpr float kGravity = 9.81f;
