@@ -5,11 +5,8 @@
 #include "platform/render/Assets.h"
 #include "platform/render/SpriteRenderer.h"
 
-#if __has_include("platform/physics/BoxCollider2D.h")
 #include "platform/physics/BoxCollider2D.h"
 #include "platform/physics/Physics2D.h"
-#define HAYLOFT_HAS_PHYSICS 1
-#endif
 
 namespace {
 engine::Ref<Helper>& Instance() {
@@ -104,16 +101,14 @@ TapIndicator* BuildHand(const std::string& name, engine::GameObject* parent, int
     renderer->SetSortingLayerName("UI Overlay");
     renderer->SetSortingOrder(order + 1);
 
-#ifdef HAYLOFT_HAS_PHYSICS
     // The touch area: the whole hand, a little generous for small fingers.
     auto* area = hand->AddComponent<engine::BoxCollider2D>();
     area->SetIsTrigger(true);
     if (const auto& sprite = renderer->sprite()) {
-        const engine::Bounds b = renderer->bounds();
-        area->SetSize({b.size().x * 1.1f, b.size().y * 1.1f});
-        area->SetOffset({b.center.x - hand->transform()->position().x, b.center.y - hand->transform()->position().y});
+        const engine::Bounds local = sprite->bounds();  // around the pivot, in the hand's own units
+        area->SetSize({local.size().x * 1.1f, local.size().y * 1.1f});
+        area->SetOffset({local.center.x, local.center.y});
     }
-#endif
     auto* indicator = hand->AddComponent<TapIndicator>();
     hand->SetActive(false);
     return indicator;

@@ -5,23 +5,14 @@
 
 #include <nlohmann/json.hpp>
 
+#include "input/InputManager.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Time.h"
 #include "platform/core/Transform.h"
+#include "platform/physics/Collider2D.h"
 #include "platform/routine/Routine.h"
 #include "platform/tween/Tweens.h"
-
-// The touch reader, the physics shapes and the text labels come from layers that join this
-// branch later; until then a hand can only be stopped, never touched away.
-#if __has_include("input/InputManager.h")
-#include "input/InputManager.h"
-#include "platform/physics/Collider2D.h"
-#define HAYLOFT_HAS_INPUT 1
-#endif
-#if __has_include("platform/ui/TextLabel.h")
 #include "platform/ui/TextLabel.h"
-#define HAYLOFT_HAS_UI 1
-#endif
 
 using engine::Vector3;
 using engine::Wait;
@@ -45,9 +36,7 @@ TapIndicator::TapIndicator(const TapIndicator& other)
       scaleTween2_(other.scaleTween2_) {}  // a copy shows nothing yet: no chain, no callback
 
 void TapIndicator::Awake() {
-#ifdef HAYLOFT_HAS_INPUT
     collider2D = GetComponent<engine::Collider2D>();
-#endif
     scaleTween1_ = {scaleDown, scaleDuration * 0.5f, engine::Ease::InOutSine};
     scaleTween2_ = {1, scaleDuration * 0.5f, engine::Ease::InOutSine};
 }
@@ -105,10 +94,8 @@ engine::Tween* TapIndicator::MakeScale(const ScaleStep& step) {
 }
 
 void TapIndicator::EmptyLabels() {
-#ifdef HAYLOFT_HAS_UI
     for (auto& label : infoLabels)
         if (label) label->SetText("");
-#endif
 }
 
 engine::Routine TapIndicator::ShowRoutine(Vector3 worldStart, std::optional<Vector3> worldTarget, float speed,
@@ -185,24 +172,18 @@ engine::Routine TapIndicator::EndRoutine() {
 }
 
 bool TapIndicator::TouchOnHand() const {
-#ifdef HAYLOFT_HAS_INPUT
     if (!collider2D) return false;
     const Vector3 p = InputManager::GetWorldPosition();
     return collider2D->bounds().Contains2D({p.x, p.y});
-#else
-    return false;
-#endif
 }
 
 void TapIndicator::Update() {
-#ifdef HAYLOFT_HAS_INPUT
     // Only tap and drag hints (they have a chain) can be touched away.
     if (!hasChain_ || isEnding_ || !InputManager::TouchDown()) return;
     // Before the first full showing, and always for taps, the touch must hit the hand; a drag
     // that has been shown once goes at a touch anywhere.
     if ((type_ == EType::Tap || waitingForOneShow_) && !TouchOnHand()) return;
     StartRoutine(EndRoutine());
-#endif
 }
 
 void TapIndicator::DumpState(nlohmann::json& out) const {

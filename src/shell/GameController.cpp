@@ -9,14 +9,11 @@
 #include "platform/core/Time.h"
 #include "platform/services/Settings.h"
 #include "platform/tween/Tweens.h"
+#include "input/InputManager.h"
 #include "services/Helper.h"
 
-// The touch reader and the in-game overlay come from layers that join this branch later; until
-// then the controller builds without them (nothing touches, the speed never changes).
-#if __has_include("input/InputManager.h")
-#include "input/InputManager.h"
-#define HAYLOFT_HAS_INPUT 1
-#endif
+// The in-game overlay (the speed change) is built beside this base; without it the speed never
+// changes.
 #if __has_include("shell/IngameHUD.h")
 #include "shell/IngameHUD.h"
 #define HAYLOFT_HAS_HUD 1
@@ -113,11 +110,7 @@ void GameController::Freeze(bool freeze) {
 }
 
 bool GameController::CanFreeze() {
-#ifdef HAYLOFT_HAS_INPUT
     return !InputManager::IsInputLocked() && !InputManager::TouchAny();
-#else
-    return true;
-#endif
 }
 
 bool GameController::RunGame() {

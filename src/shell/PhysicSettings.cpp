@@ -1,12 +1,8 @@
 #include "shell/PhysicSettings.h"
 
-#if __has_include("platform/physics/Physics2D.h")
 #include "platform/physics/Physics2D.h"
-#define HAYLOFT_HAS_PHYSICS 1
-#endif
 
 void PhysicSettings::Apply() const {
-#ifdef HAYLOFT_HAS_PHYSICS
     engine::PhysicsSettings& s = engine::Physics2D::settings();
     s.positionIterations = positionIterations;
     s.defaultContactOffset = defaultContactOffset;
@@ -14,5 +10,4 @@ void PhysicSettings::Apply() const {
     s.baumgarteTOIScale = baumgarteToIScale;
     s.linearSleepTolerance = sleepToleranceLinear;
     s.angularSleepTolerance = sleepToleranceAngular;
-#endif
 }

@@ -4,10 +4,7 @@
 #include "platform/render/SpriteRenderer.h"
 #include "HintWorld.h"
 
-#if __has_include("platform/physics/Collider2D.h")
 #include "platform/physics/Collider2D.h"
-#define HELPER_TEST_HAS_PHYSICS 1
-#endif
 
 using namespace engine;
 using hint_world::HintWorld;
@@ -27,9 +24,7 @@ TEST_F(HelperHands, BuiltWithTwoHiddenHandsDrawnOverEverything) {
         EXPECT_NE(sprite->sprite(), nullptr) << "the hand art loads";
         EXPECT_EQ(sprite->sortingLayerName(), "UI Overlay");
         EXPECT_EQ(hand->gameObject()->layer(), 2) << "never taken for the object under a touch";
-#ifdef HELPER_TEST_HAS_PHYSICS
         EXPECT_NE(hand->GetComponent<Collider2D>(), nullptr) << "its touch area";
-#endif
     }
     EXPECT_EQ(h.CountLogs("Missing asset"), 0);
 }

@@ -16,10 +16,7 @@
 #include "services/TapIndicator.h"
 #include "support/Harness.h"
 
-#if __has_include("input/InputManager.h")
 #include "input/InputManager.h"
-#define HINT_WORLD_HAS_INPUT 1
-#endif
 
 namespace hint_world {
 
@@ -47,9 +44,7 @@ protected:
             cam->SetTag("MainCamera");
             cam->transform()->SetPosition({0, 0, -10});
             cam->AddComponent<engine::Camera>();
-#ifdef HINT_WORLD_HAS_INPUT
             engine::GameObject::Create("InputManager")->AddComponent<InputManager>();
-#endif
             helper = BuildHelper(nullptr);
         });
         h.Step();

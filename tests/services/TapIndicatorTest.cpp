@@ -123,7 +123,6 @@ TEST_F(HintHand, AHandWhoseChainIsKilledElsewhereEndsAsRunOut) {
     EXPECT_FALSE(Visible(first())) << "not left frozen on screen";
 }
 
-#ifdef HINT_WORLD_HAS_INPUT
 // The hand's sprite hangs from the fingertip (its pivot): (2, 1) plus this is on the hand.
 constexpr Vector2 kOnHand{0.3f, -0.6f};
 
@@ -187,6 +186,5 @@ TEST_F(HintHand, ARotateHintCannotBeTouchedAway) {
     EXPECT_TRUE(Visible(first()));
     EXPECT_FALSE(first()->isEnding());
 }
-#endif
 
 }  // namespace

@@ -19,14 +19,8 @@
 #include "shell/GameController.h"
 #include "support/Harness.h"
 
-#if __has_include("input/InputManager.h")
 #include "input/InputManager.h"
-#define CONTROLLER_TEST_HAS_INPUT 1
-#endif
-#if __has_include("platform/physics/Physics2D.h")
 #include "platform/physics/Physics2D.h"
-#define CONTROLLER_TEST_HAS_PHYSICS 1
-#endif
 #if __has_include("shell/IngameHUD.h")
 #include "shell/IngameHUD.h"
 #define CONTROLLER_TEST_HAS_HUD 1
@@ -117,9 +111,7 @@ protected:
             cam->SetTag("MainCamera");
             cam->transform()->SetPosition({0, 0, -10});
             cam->AddComponent<Camera>();
-#ifdef CONTROLLER_TEST_HAS_INPUT
             GameObject::Create("InputManager")->AddComponent<InputManager>();
-#endif
             helper = BuildHelper(nullptr);
             GameObject* root = GameObject::Create("Coop");
             GameObject* object = GameObject::Create("ChickenController", root);
@@ -335,7 +327,6 @@ TEST_F(MiniGame, UnloadingWritesTheCounterHidesTheHandsAndKillsAllTweens) {
     EXPECT_FALSE(HandVisible());
 }
 
-#ifdef CONTROLLER_TEST_HAS_INPUT
 TEST_F(MiniGame, CanFreezeOnlyWithoutATouchAndWithInputFree) {
     Play();
     h.Step();
@@ -356,9 +347,7 @@ TEST_F(MiniGame, CanFreezeOnlyWithoutATouchAndWithInputFree) {
     InputManager::LockInput(false);
     EXPECT_TRUE(game->CanFreeze());
 }
-#endif
 
-#ifdef CONTROLLER_TEST_HAS_PHYSICS
 TEST_F(MiniGame, CreationAppliesThePhysicsSettings) {
     Play([](Chicken& c) {
         c.physicSettings = {.positionIterations = 6,
@@ -376,7 +365,6 @@ TEST_F(MiniGame, CreationAppliesThePhysicsSettings) {
     EXPECT_FLOAT_EQ(s.linearSleepTolerance, 0.004f);
     EXPECT_FLOAT_EQ(s.angularSleepTolerance, 4);
 }
-#endif
 
 #ifdef CONTROLLER_TEST_HAS_HUD
 TEST_F(MiniGame, ASpeedChangeIsKeptWhileEnabled) {
