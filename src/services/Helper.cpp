@@ -86,6 +86,9 @@ const engine::Vector2 kFingertipPivot{0.30f, 0.96f};
 
 TapIndicator* BuildHand(const std::string& name, engine::GameObject* parent, int order) {
     engine::GameObject* hand = engine::GameObject::Create(name, parent);
+    // Hidden until a hint shows; the indicator wakes at its first showing, so tuned values set
+    // after building still count.
+    hand->SetActive(false);
     // Never the object under a touch: the child must reach what the hand points at.
     hand->SetLayer(2);  // "Ignore Raycast"
 
@@ -109,9 +112,7 @@ TapIndicator* BuildHand(const std::string& name, engine::GameObject* parent, int
         area->SetSize({local.size().x * 1.1f, local.size().y * 1.1f});
         area->SetOffset({local.center.x, local.center.y});
     }
-    auto* indicator = hand->AddComponent<TapIndicator>();
-    hand->SetActive(false);
-    return indicator;
+    return hand->AddComponent<TapIndicator>();
 }
 }  // namespace
 

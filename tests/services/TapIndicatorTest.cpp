@@ -44,6 +44,19 @@ TEST_F(HintHand, TapHintPlaysDoubleTapsThenReportsThatItRanOut) {
     }
 }
 
+TEST_F(HintHand, TunedValuesSetAfterBuildingAreUsed) {
+    first()->scaleDown = 0.5f;
+    first()->scaleDuration = 2;
+    first()->iterations = 1;
+    Outcome o;
+    const float t0 = Now();
+    Helper::DisplayIndicator(TapIndicator::EType::Tap, {0, 0, 0}, std::nullopt, o.Callback());
+    h.StepSeconds(1);
+    EXPECT_NEAR(first()->transform()->localScale().x, 0.5f, 0.01f);
+    ASSERT_TRUE(UntilCalls(o, 1, 6));
+    EXPECT_NEAR(o.calls[0].at - t0, 4.15f, 2 * kFrame) << "one repetition of two 2 s taps and the pause";
+}
+
 TEST_F(HintHand, DragHintPressesMovesReleasesAndRests) {
     Outcome o;
     const float t0 = Now();
