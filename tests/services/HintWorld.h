@@ -1,6 +1,6 @@
 #pragma once
 // A small world for the hint hands: a 1024 x 768 screen, a camera showing the design screen
-// (50 pixels per unit), the touch reader when the input layer is in the build, and the Helper
+// (50 pixels per unit), the touch reader, and the Helper
 // with its two hands. Frames of 1/64 s keep the times exact.
 #include <gtest/gtest.h>
 
