@@ -1,7 +1,7 @@
 #pragma once
 // A small world for the hint hands: a 1024 x 768 screen, a camera showing the design screen
-// (50 pixels per unit), the touch reader, and the Helper
-// with its two hands. Frames of 1/64 s keep the times exact.
+// (50 pixels per unit), the touch reader, and the Helper with its two hands. Frames of 1/64 s
+// keep the times exact.
 #include <gtest/gtest.h>
 
 #include <functional>
