@@ -1,0 +1,93 @@
+#include "platform/ui/Font.h"
+
+#include <SDL_ttf.h>
+
+#include <cstdint>
+#include <cstdlib>
+#include <filesystem>
+#include <map>
+#include <set>
+#include <tuple>
+#include <utility>
+
+#include "platform/core/Log.h"
+
+namespace engine {
+
+namespace {
+
+constexpr size_t kMaxOpen = 48;
+
+struct Open {
+    TTF_Font* font = nullptr;
+    uint64_t lastUse = 0;
+};
+
+struct Faces {
+    std::string defaultPath;
+    std::map<std::tuple<std::string, int, bool>, Open> open;
+    std::set<std::string> failed;
+    uint64_t clock = 0;
+};
+
+Faces& F() {
+    static Faces faces;
+    return faces;
+}
+
+void CloseLeastRecent() {
+    auto& open = F().open;
+    auto oldest = open.begin();
+    for (auto it = open.begin(); it != open.end(); ++it)
+        if (it->second.lastUse < oldest->second.lastUse) oldest = it;
+    TTF_CloseFont(oldest->second.font);
+    open.erase(oldest);
+}
+
+}  // namespace
+
+std::string Font::DefaultPath() {
+    if (!F().defaultPath.empty()) return F().defaultPath;
+    if (const char* env = std::getenv("HAYLOFT_FONT"); env && *env) return env;
+    return kDejaVuSans;
+}
+
+void Font::SetDefaultPath(std::string path) { F().defaultPath = std::move(path); }
+
+std::string Font::BoldPath(const std::string& regular) {
+    const std::string ext = ".ttf";
+    if (regular.size() <= ext.size() || regular.compare(regular.size() - ext.size(), ext.size(), ext) != 0) return {};
+    std::string bold = regular.substr(0, regular.size() - ext.size()) + "-Bold" + ext;
+    std::error_code ec;
+    return std::filesystem::exists(bold, ec) ? bold : std::string{};
+}
+
+TTF_Font* Font::Get(const std::string& regular, int pixelSize, bool bold) {
+    Faces& f = F();
+    if (pixelSize < 1) pixelSize = 1;
+    auto key = std::make_tuple(regular, pixelSize, bold);
+    if (auto it = f.open.find(key); it != f.open.end()) {
+        it->second.lastUse = ++f.clock;
+        return it->second.font;
+    }
+    std::string boldFile = bold ? BoldPath(regular) : std::string{};
+    const std::string& path = boldFile.empty() ? regular : boldFile;
+    if (f.failed.count(path)) return nullptr;
+    if (!TTF_WasInit() && TTF_Init() != 0) {
+        f.failed.insert(path);
+        Log::Error("Cannot open font " + path + ": " + TTF_GetError());
+        return nullptr;
+    }
+    TTF_Font* font = TTF_OpenFont(path.c_str(), pixelSize);
+    if (!font) {
+        f.failed.insert(path);
+        Log::Error("Cannot open font " + path + ": " + TTF_GetError());
+        return nullptr;
+    }
+    if (bold && boldFile.empty()) TTF_SetFontStyle(font, TTF_STYLE_BOLD);
+    if (f.open.size() >= kMaxOpen) CloseLeastRecent();
+    f.open[key] = {font, ++f.clock};
+    return font;
+}
+
+}  // namespace engine

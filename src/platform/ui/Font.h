@@ -1,0 +1,28 @@
+#pragma once
+// Fonts for text labels: SDL_ttf faces by file and pixel size, opened on first use and kept
+// (the least recently used are closed past a few dozen). The default face is DejaVu Sans; the
+// environment variable HAYLOFT_FONT names another file, and SetDefaultPath overrides both.
+#include <string>
+
+struct _TTF_Font;
+
+namespace engine {
+
+class Font {
+public:
+    static constexpr const char* kDejaVuSans = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
+
+    // SetDefaultPath's file, else HAYLOFT_FONT, else DejaVu Sans.
+    static std::string DefaultPath();
+    // "" goes back to HAYLOFT_FONT or DejaVu Sans.
+    static void SetDefaultPath(std::string path);
+    // The bold face beside a regular one ("X.ttf" -> "X-Bold.ttf"); "" when there is none.
+    static std::string BoldPath(const std::string& regular);
+
+    // The face at pixelSize (raised to at least 1); bold takes BoldPath's file, or emboldens the
+    // regular face when there is none. Null when the file cannot be opened; that is logged once
+    // per file as "Cannot open font PATH: REASON".
+    static _TTF_Font* Get(const std::string& path, int pixelSize, bool bold = false);
+};
+
+}  // namespace engine
