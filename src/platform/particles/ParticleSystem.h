@@ -152,8 +152,8 @@ public:
     // Advances by dt seconds; the particle system module calls it every frame.
     void Simulate(float dt);
 
-    // The collision test: a hook the physics layer installs (segment from a to b, radius, mask);
-    // returns true with the hit filled in.
+    // The collision test (segment from a to b, radius, layer mask; true with the hit filled in).
+    // The physics ray cast unless a test sets another; null restores it.
     using CollisionQuery = bool (*)(Vector2 from, Vector2 to, float radius, int layerMask, ParticleCollisionEvent& hit);
     static void SetCollisionQuery(CollisionQuery query);
 

@@ -35,10 +35,9 @@ const RectMask* EnabledMask(const GameObject* go) {
 
 // The canvas groups on one object, applied to the running alpha and raycast-blocking state.
 void ApplyGroups(const GameObject* go, float& alpha, bool& blocks) {
-    std::vector<CanvasGroup*> groups;
-    go->GetComponents(groups);
-    for (CanvasGroup* g : groups) {
-        if (!g->enabled()) continue;
+    for (const auto& c : go->components()) {
+        auto* g = dynamic_cast<const CanvasGroup*>(c.get());
+        if (!g || !g->enabled()) continue;
         if (g->ignoreParentGroups()) {
             alpha = g->alpha();
             blocks = g->blocksRaycasts();
@@ -69,12 +68,11 @@ void DrawTree(GameObject* go, RenderContext& context, float alpha) {
     const RectMask* mask = EnabledMask(go);
     auto* rect = dynamic_cast<RectTransform*>(go->transform());
     if (mask && rect) context.PushClip(ScreenBox(context, *rect));
-    // Copied: a graphic's drawing must not be able to disturb the walk.
-    std::vector<Graphic*> graphics;
-    go->GetComponents(graphics);
-    for (Graphic* g : graphics)
-        if (g->enabled()) Engine::Guard(go->name(), [&] { g->Draw(context, alpha); });
-    for (GameObject* child : std::vector<GameObject*>(go->children())) DrawTree(child, context, alpha);
+    // Drawing changes nothing in the tree, so the walk needs no copies (no allocations per frame).
+    for (const auto& c : go->components())
+        if (auto* g = dynamic_cast<Graphic*>(c.get()); g && g->enabled())
+            Engine::Guard(go->name(), [&] { g->Draw(context, alpha); });
+    for (GameObject* child : go->children()) DrawTree(child, context, alpha);
     if (mask && rect) context.PopClip();
 }
 
@@ -86,12 +84,10 @@ void HitTree(const GameObject* go, Vector2 screen, const Camera* camera, bool bl
         auto* rect = dynamic_cast<const RectTransform*>(go->transform());
         if (rect && !RectTransformUtility::RectangleContainsScreenPoint(*rect, screen, camera)) return;
     }
-    if (blocks) {
-        std::vector<Graphic*> graphics;
-        go->GetComponents(graphics);
-        for (Graphic* g : graphics)
-            if (g->enabled() && g->raycastTarget() && g->Raycast(screen, camera)) top = g;  // later is on top
-    }
+    if (blocks)
+        for (const auto& c : go->components())
+            if (auto* g = dynamic_cast<Graphic*>(c.get()); g && g->enabled() && g->raycastTarget() && g->Raycast(screen, camera))
+                top = g;  // later is on top
     for (const GameObject* child : go->children()) HitTree(child, screen, camera, blocks, top);
 }
 

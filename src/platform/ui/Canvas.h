@@ -8,8 +8,9 @@
 // 1536). With EMatch::Expand (default) the whole reference area stays on screen: on screens
 // wider than 4 : 3 the height is 1536 units and the width grows; on narrower or portrait screens
 // the width is 2048 and the height grows. EMatch::Height keeps the height at the reference height
-// and EMatch::Width the width. At 1 canvas unit per design pixel, a canvas unit is 0.01 world
-// units when the main camera shows the design height (orthographic size 7.68).
+// and EMatch::Width the width. On screens at least as wide as 4 : 3 a canvas unit is then one
+// design pixel: 0.01 world units while the main camera shows the design height (orthographic
+// size 7.68).
 //
 // Drawing: the canvas draws its subtree in hierarchy order (parents first, later siblings on
 // top) at its sorting layer and order among the world's renderers, after renderers of the same

@@ -13,13 +13,33 @@
 #include "platform/ui/Graphic.h"
 #include "platform/ui/RectTransformUtility.h"
 #include "platform/ui/ScreenView.h"
+#include "platform/physics/Collider2D.h"
+#include "platform/physics/Physics2D.h"
+#include "platform/render/Camera.h"
 
 namespace engine {
 
 namespace {
 
+// By default world objects are found by the physics point test under the finger: of the
+// colliders there, the one whose object is nearest the front (greatest z) takes the press.
+GameObject* PhysicsRaycast(Vector2 screen, const Camera* camera) {
+    if (!camera) return nullptr;
+    Vector2 p = camera->ScreenToWorldPoint({screen.x, screen.y, 0}).xy();
+    GameObject* best = nullptr;
+    float bestZ = 0;
+    for (Collider2D* c : Physics2D::OverlapPointAll(p)) {
+        float z = c->transform()->position().z;
+        if (!best || z > bestZ) {
+            best = c->gameObject();
+            bestZ = z;
+        }
+    }
+    return best;
+}
+
 EventSystem::WorldRaycaster& WorldRaycast() {
-    static EventSystem::WorldRaycaster raycaster;
+    static EventSystem::WorldRaycaster raycaster = &PhysicsRaycast;
     return raycaster;
 }
 

@@ -8,6 +8,7 @@
 // rasterised again only when the text, its size on screen, its colour (red, green, blue), its
 // rectangle or its settings change. Alpha (the colour's, the label's own, canvas groups) is applied
 // when drawing. A font file that cannot be opened draws nothing (logged once, see Font.h).
+#include <algorithm>
 #include <memory>
 #include <string>
 
@@ -56,6 +57,10 @@ public:
     // The id of the link drawn under screen point, seen through camera (null: the main camera);
     // "" when there is none there.
     std::string GetLinkAt(Vector2 screen, const Camera* camera = nullptr) const;
+
+    // The text as last rasterised (null before the first draw): as many pixels as it covers on
+    // screen.
+    const std::shared_ptr<Texture>& texture() const { return texture_; }
 
     void Draw(RenderContext& context, float groupAlpha) override;
     void DumpState(nlohmann::json& out) const override;

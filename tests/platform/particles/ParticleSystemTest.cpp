@@ -165,3 +165,30 @@ TEST_F(ParticleDrawTest, ParticlesAreDrawnAsTintedDots) {
 
 }  // namespace
 }  // namespace hayloft::test
+
+// With the real physics query: a burst aimed at a box collider reports its hits.
+#include "platform/physics/BoxCollider2D.h"
+
+namespace {
+
+TEST(ParticlesWithPhysics, ABurstAimedAtAColliderReportsHitsWithCounts) {
+    Harness h;
+    GameObject* pot = GameObject::Create("Pot");
+    pot->transform()->SetPosition({0, -3, 0});
+    pot->AddComponent<BoxCollider2D>()->SetSize({4, 1});
+    ParticleSystem* water = MakeSystem("Water", {0, 0, 0});
+    water->main.startSpeed = 8;
+    water->main.simulationSpace = ParticleSystem::SimulationSpace::World;
+    water->shape.shapeType = ParticleSystem::ShapeType::Point;
+    water->transform()->SetEulerAngles({0, 0, 180});
+    water->collision.enabled = true;
+    water->collision.lifetimeLoss = 1;
+    auto* counter = water->gameObject()->AddComponent<HitCounter>();
+    water->emission.bursts.push_back({0, 12, 1, 0});
+    water->Play();
+    h.StepSeconds(1.0);
+    EXPECT_EQ(counter->events, 12);
+    EXPECT_GE(counter->messages, 1);
+}
+
+}  // namespace
