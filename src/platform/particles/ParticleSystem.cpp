@@ -8,8 +8,6 @@
 #include "platform/core/Engine.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Random.h"
-#include "platform/physics/Collider2D.h"
-#include "platform/physics/Physics2D.h"
 #include "platform/render/Renderer.h"
 #include "platform/render/RenderSystem.h"
 #include "platform/render/SortingLayer.h"
@@ -38,22 +36,8 @@ private:
     std::vector<ParticleSystem*> systems_;
 };
 
-// The physics layer's answer: the first collider the particle's path from one frame to the next
-// enters. Tests may swap in another query.
-bool PhysicsQuery(Vector2 from, Vector2 to, float /*radius*/, int layerMask, ParticleCollisionEvent& hit) {
-    Vector2 d = to - from;
-    float length = d.magnitude();
-    if (length <= 1e-6f) return false;
-    RaycastHit2D r = Physics2D::Raycast(from, d, length, layerMask);
-    if (!r) return false;
-    hit.intersection = Vector3(r.point);
-    hit.normal = Vector3(r.normal);
-    hit.collider = r.collider.get();
-    hit.colliderObject = hit.collider ? hit.collider->gameObject() : nullptr;
-    return true;
-}
-
-ParticleSystem::CollisionQuery g_query = &PhysicsQuery;
+// Installed by the physics world when it starts (a swept circle against the colliders).
+ParticleSystem::CollisionQuery g_query = nullptr;
 
 constexpr float kGravity = 9.81f;
 }  // namespace
@@ -74,7 +58,7 @@ Color ParticleSystem::Particle::color() const {
     return startColor * Color::Lerp(owner->colorOverLifetime.start, owner->colorOverLifetime.end, math::Clamp01(t));
 }
 
-void ParticleSystem::SetCollisionQuery(CollisionQuery query) { g_query = query ? query : &PhysicsQuery; }
+void ParticleSystem::SetCollisionQuery(CollisionQuery query) { g_query = query; }
 
 void ParticleSystem::Awake() {
     if (main.playOnAwake) DoPlay();

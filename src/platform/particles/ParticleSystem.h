@@ -153,7 +153,7 @@ public:
     void Simulate(float dt);
 
     // The collision test (segment from a to b, radius, layer mask; true with the hit filled in).
-    // The physics ray cast unless a test sets another; null restores it.
+    // The physics world installs its swept-circle query when it starts; tests may set another.
     using CollisionQuery = bool (*)(Vector2 from, Vector2 to, float radius, int layerMask, ParticleCollisionEvent& hit);
     static void SetCollisionQuery(CollisionQuery query);
 

@@ -110,7 +110,7 @@ TEST(Particles, CollisionsAreReportedPerObjectWithCountsAndSubEmittersSwitchOff)
     water->Emit(1);
     h.Step(6);
     EXPECT_EQ(counter->events, 10);
-    ParticleSystem::SetCollisionQuery(nullptr);
+    ParticleSystem::SetCollisionQuery(nullptr);  // the physics world installs its own when it starts
 }
 
 TEST(Particles, PauseFreezesAndPlayOnAwakeStarts) {
