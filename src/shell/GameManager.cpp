@@ -5,6 +5,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "input/InputManager.h"
 #include "platform/core/Time.h"
 #include "platform/render/Camera.h"
 #include "platform/tween/Tweens.h"
@@ -16,11 +17,6 @@
 #include "shell/IngameHUD.h"
 #include "shell/MiniGameCamera.h"
 #include "utilities/RoutineRunner.h"
-
-#if __has_include("input/InputManager.h")
-#include "input/InputManager.h"
-#define HAYLOFT_HAS_INPUT_MANAGER 1
-#endif
 
 using engine::Camera;
 using engine::Log;
@@ -160,9 +156,7 @@ void GameManager::EndGame() {
     RoutineRunner::StopAllRoutines();
     IngameHUD::OnGameEnd();
     Helper::CleanUp();
-#ifdef HAYLOFT_HAS_INPUT_MANAGER
     InputManager::Reset();
-#endif
 
     Ref<GameManager> ref(self);
     auto transition = [ref] {

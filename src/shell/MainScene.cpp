@@ -1,5 +1,6 @@
 #include "shell/MainScene.h"
 
+#include "input/InputManager.h"
 #include "platform/app/App.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Log.h"
@@ -79,6 +80,7 @@ void MainScene::Build(engine::Scene&) {
     cameraObject->transform()->SetPosition({0, 0, -10});
     cameraObject->AddComponent<engine::Camera>()->SetBackgroundColor(kWorldColor);
 
+    GameObject::Create("InputManager")->AddComponent<InputManager>();
     BuildHelper();
     BuildHUD();
 

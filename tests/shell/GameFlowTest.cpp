@@ -171,12 +171,13 @@ TEST_F(FlowTest, AStartWhileAGameRunsUnloadsItFirst) {
     GameManager* gm = LoadMain();
     const std::string other = RegisterFixtureMiniGame("FixtureMiniGameTwo");
     Play();
-    Content* first = gm->content.get();
+    Ref<Content> first = gm->content;
     GameManager::StartGame(other, Color::white());
     ASSERT_TRUE(h.RunUntil([] { return GameManager::IsGameStarted(); }, 300));
     EXPECT_EQ(GameScene(), nullptr);
     ASSERT_NE(SceneManager::GetSceneByName(other), nullptr);
-    EXPECT_NE(gm->content.get(), first);
+    EXPECT_FALSE(first) << "the first mini-game is gone";
+    EXPECT_EQ(gm->content->gameObject()->scene()->name(), other);
     EXPECT_EQ(ContentLoader::lastLoadedLevel, other);
     EXPECT_FALSE(h.HasLog(LogLevel::Error, "Can't load new content without unloading old!"));
 }
