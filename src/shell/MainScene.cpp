@@ -35,6 +35,11 @@ public:
     float pressScale = 0.88f;
     void OnPointerDown(engine::PointerEventData&) override { To(pressScale, engine::Ease::OutQuad); }
     void OnPointerUp(engine::PointerEventData&) override { To(1, engine::Ease::OutBack); }
+    // Ending a mini-game kills every tween, maybe this one half way: start the next show whole.
+    void OnDisable() override {
+        engine::tween::KillTweensOf(transform());
+        transform()->SetLocalScale(engine::Vector3::one());
+    }
 
 private:
     void To(float scale, engine::Ease ease) {

@@ -77,7 +77,9 @@ inline const std::string kFixtureRoot = "FixtureGame";
 inline void BuildFixtureMiniGame(engine::Scene&) {
     engine::GameObject* root = engine::GameObject::Create(kFixtureRoot);
     auto* content = root->AddComponent<Content>();
-    engine::GameObject* barn = engine::GameObject::Create("Barn", root);
+    engine::GameObject* props = engine::GameObject::Create("Props", root);
+    content->contentGroup = props;
+    engine::GameObject* barn = engine::GameObject::Create("Barn", props);
     barn->AddComponent<engine::SpriteRenderer>()->SetSprite(engine::Assets::LoadSprite(FixtureArt()));
     // A picture of its own per play, so that an unload that forgot to free would show in memory.
     engine::GameObject* ground = engine::GameObject::Create("Ground", root);

@@ -49,6 +49,7 @@ TEST_F(FlowTest, StartRoadFrameByFrame) {
     ASSERT_TRUE(ContentLoader::HasContentLoaded());
     Content* content = LoadedContent();
     EXPECT_FALSE(content->gameObject()->activeSelf());
+    EXPECT_FALSE(content->contentGroup->activeSelf());
     EXPECT_FALSE(content->controller->enabled());
     EXPECT_EQ(Fixture().awakeFrame, -1) << "the controller waits inside the hidden content";
     EXPECT_EQ(gm->content.get(), nullptr);
@@ -64,6 +65,7 @@ TEST_F(FlowTest, StartRoadFrameByFrame) {
     const int shownFrame = Time::frameCount();
     const float shownAt = Time::time();
     EXPECT_TRUE(content->gameObject()->activeSelf());
+    EXPECT_TRUE(content->contentGroup->activeSelf());
     EXPECT_EQ(Fixture().awakeFrame, shownFrame);
     EXPECT_NEAR(content->transform()->position().y, -15.36f, 1e-4f);
     EXPECT_EQ(Count("music fade out"), 1);
@@ -129,12 +131,13 @@ TEST_F(FlowTest, HomeButtonEndsTheGameOnceAndMorePressesOnlyWarn) {
     EXPECT_EQ(gm->content.get(), nullptr);
     EXPECT_EQ(Settings::GetInt("timesplayed_" + kFixtureRoot), 1);
 
-    // A tap on the fading button finds nothing left to end; then the HUD is gone.
-    h.Tap(home);
-    EXPECT_TRUE(h.HasLog(LogLevel::Warning, "No game started!"));
-    EXPECT_EQ(Fixture().ends, 1);
+    // Then the HUD is gone, its button whole again for the next show; one more end finds nothing.
     h.StepSeconds(0.5);
     EXPECT_FALSE(IngameHUD::instance->content->activeSelf());
+    EXPECT_EQ(IngameHUD::instance->homeButton->transform()->localScale(), Vector3::one())<< "not left pressed in";
+    GameManager::EndGame();
+    EXPECT_TRUE(h.HasLog(LogLevel::Warning, "No game started!"));
+    EXPECT_EQ(Fixture().ends, 1);
 }
 
 TEST_F(FlowTest, ThreePlaysCountThreeAlsoAfterARestart) {
