@@ -134,7 +134,7 @@ TEST_F(FlowTest, HomeButtonEndsTheGameOnceAndMorePressesOnlyWarn) {
     // Then the HUD is gone, its button whole again for the next show; one more end finds nothing.
     h.StepSeconds(0.5);
     EXPECT_FALSE(IngameHUD::instance->content->activeSelf());
-    EXPECT_EQ(IngameHUD::instance->homeButton->transform()->localScale(), Vector3::one())<< "not left pressed in";
+    EXPECT_EQ(IngameHUD::instance->homeButton->transform()->localScale(), Vector3::one()) << "not left pressed in";
     GameManager::EndGame();
     EXPECT_TRUE(h.HasLog(LogLevel::Warning, "No game started!"));
     EXPECT_EQ(Fixture().ends, 1);
