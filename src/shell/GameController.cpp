@@ -14,10 +14,7 @@
 
 // The in-game overlay (the speed change) is built beside this base; without it the speed never
 // changes.
-#if __has_include("shell/IngameHUD.h")
 #include "shell/IngameHUD.h"
-#define HAYLOFT_HAS_HUD 1
-#endif
 
 engine::Event<GameController*>& GameController::OnGameControllerStart() {
     static engine::Event<GameController*> event;
@@ -51,9 +48,7 @@ void GameController::OnDestroy() {
 }
 
 void GameController::OnEnable() {
-#ifdef HAYLOFT_HAS_HUD
     IngameHUD::OnSpeedChange().Add(this, [this](float delta) { OnGameSpeedChange(delta); });
-#endif
     hasEnded = false;
     round = 0;
     gameTimer = 0;
@@ -66,9 +61,7 @@ void GameController::OnEnable() {
 }
 
 void GameController::OnDisable() {
-#ifdef HAYLOFT_HAS_HUD
     IngameHUD::OnSpeedChange().Remove(this);
-#endif
 }
 
 void GameController::Update() {

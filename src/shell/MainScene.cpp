@@ -1,6 +1,7 @@
 #include "shell/MainScene.h"
 
 #include "input/InputManager.h"
+#include "platform/physics/Physics2D.h"
 #include "platform/app/App.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Log.h"
@@ -85,7 +86,8 @@ void MainScene::Build(engine::Scene&) {
     cameraObject->transform()->SetPosition({0, 0, -10});
     cameraObject->AddComponent<engine::Camera>()->SetBackgroundColor(kWorldColor);
 
-    GameObject::Create("InputManager")->AddComponent<InputManager>();
+    // The hint hands sit on the "Ignore Raycast" layer, so touches reach what they point at.
+    GameObject::Create("InputManager")->AddComponent<InputManager>()->inputMask = engine::Physics2D::kDefaultRaycastLayers;
     BuildHelper();
     BuildHUD();
 

@@ -21,10 +21,7 @@
 
 #include "input/InputManager.h"
 #include "platform/physics/Physics2D.h"
-#if __has_include("shell/IngameHUD.h")
 #include "shell/IngameHUD.h"
-#define CONTROLLER_TEST_HAS_HUD 1
-#endif
 
 using namespace engine;
 using hayloft::test::Harness;
@@ -366,7 +363,6 @@ TEST_F(MiniGame, CreationAppliesThePhysicsSettings) {
     EXPECT_FLOAT_EQ(s.angularSleepTolerance, 4);
 }
 
-#ifdef CONTROLLER_TEST_HAS_HUD
 TEST_F(MiniGame, ASpeedChangeIsKeptWhileEnabled) {
     Play();
     IngameHUD::OnSpeedChange().Raise(0.8f);
@@ -376,6 +372,5 @@ TEST_F(MiniGame, ASpeedChangeIsKeptWhileEnabled) {
     IngameHUD::OnSpeedChange().Raise(0.3f);
     EXPECT_FLOAT_EQ(game->GetSpeedDelta(), 0.8f);
 }
-#endif
 
 }  // namespace
