@@ -5,33 +5,14 @@
 
 #include <nlohmann/json.hpp>
 
+#include "platform/core/AnimateModule.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Log.h"
 
 namespace engine {
 
-namespace {
-
 // Advances every enabled animator at step 6 of the frame; one per engine.
-class AnimationSystem : public EngineModule {
-public:
-    void Add(Animator* a) { animators_.push_back(a); }
-    void Remove(Animator* a) {
-        auto it = std::find(animators_.begin(), animators_.end(), a);
-        if (it != animators_.end()) *it = nullptr;
-    }
-    void Animate(float dt) override {
-        // Index loop: an animation event may enable or disable animators.
-        for (size_t i = 0; i < animators_.size(); ++i)
-            if (Animator* a = animators_[i]) Engine::Guard(a->name(), [&] { a->Advance(dt); });
-        animators_.erase(std::remove(animators_.begin(), animators_.end(), nullptr), animators_.end());
-    }
-
-private:
-    std::vector<Animator*> animators_;
-};
-
-}  // namespace
+using AnimationSystem = AnimateModule<Animator, &Animator::Advance>;
 
 int Animator::StringToHash(std::string_view text) {
     uint32_t h = 2166136261u;

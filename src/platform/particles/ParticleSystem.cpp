@@ -5,6 +5,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "platform/core/AnimateModule.h"
 #include "platform/core/Engine.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Random.h"
@@ -18,23 +19,8 @@ namespace engine {
 
 namespace {
 
-// Advances every enabled particle system at step 6 of the frame.
-class ParticleModule : public EngineModule {
-public:
-    void Add(ParticleSystem* p) { systems_.push_back(p); }
-    void Remove(ParticleSystem* p) {
-        auto it = std::find(systems_.begin(), systems_.end(), p);
-        if (it != systems_.end()) *it = nullptr;
-    }
-    void Animate(float dt) override {
-        for (size_t i = 0; i < systems_.size(); ++i)
-            if (ParticleSystem* p = systems_[i]) Engine::Guard(p->name(), [&] { p->Simulate(dt); });
-        systems_.erase(std::remove(systems_.begin(), systems_.end(), nullptr), systems_.end());
-    }
-
-private:
-    std::vector<ParticleSystem*> systems_;
-};
+// Advances every enabled particle system at step 6 of the frame; one per engine.
+using ParticleModule = AnimateModule<ParticleSystem, &ParticleSystem::Simulate>;
 
 // Installed by the physics world when it starts (a swept circle against the colliders).
 ParticleSystem::CollisionQuery g_query = nullptr;

@@ -98,7 +98,8 @@ private:
         bool dirty = true;                    // rebuild at the next sync, keeping contacts
         bool hardDirty = false;               // rebuild with exit and enter (trigger changed)
         int layer = 0;
-        float matrix[6] = {};                 // the object's 2D matrix when built (static colliders)
+        float matrix[6] = {};                 // the object's 2D matrix as last synced (static colliders)
+        float builtMatrix[6] = {};            // and when the fixtures were made
         float rel[6] = {};                    // shape-to-body placement when built (attached colliders)
         std::vector<ShapePart> parts;         // scratch, kept to reuse its storage
     };

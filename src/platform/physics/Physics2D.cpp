@@ -140,8 +140,6 @@ Collider2D* First(const std::vector<Collider2D*>& list) { return list.empty() ? 
 
 }  // namespace
 
-RaycastHit2D::operator bool() const { return collider.get() != nullptr; }
-
 Rigidbody2D* RaycastHit2D::rigidbody() const {
     Collider2D* c = collider.get();
     return c ? c->attachedRigidbody() : nullptr;

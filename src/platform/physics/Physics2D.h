@@ -11,10 +11,10 @@
 
 #include "platform/core/Math.h"
 #include "platform/core/Ref.h"
+#include "platform/physics/Collider2D.h"  // hits hold a Ref<Collider2D>, used as hit.collider->...
 
 namespace engine {
 
-class Collider2D;
 class Rigidbody2D;
 class Transform;
 
@@ -57,7 +57,7 @@ struct RaycastHit2D {
 
     Rigidbody2D* rigidbody() const;
     Transform* transform() const;
-    explicit operator bool() const;
+    explicit operator bool() const { return collider.get() != nullptr; }
 };
 
 class Physics2D {

@@ -402,7 +402,7 @@ void PhysicsWorld::Sync(bool full) {
         // any change, since re-parenting may have moved the collider under another body.
         bool own = rb && rb->state_.body && rb->gameObject() == c->gameObject();
         if (!own && (resolve || !s.built || s.dirty)) rb = FindAttached(c);
-        SyncShape(c, rb, resolve);
+        SyncShape(c, rb);
         ++i;
     }
     for (Rigidbody2D* rb : bodies_)
@@ -418,7 +418,7 @@ void PhysicsWorld::SyncCollider(Collider2D* c) {
     }
     Rigidbody2D* rb = FindAttached(c);
     if (rb) SyncBody(rb);
-    SyncShape(c, rb, true);
+    SyncShape(c, rb);
     if (rb && rb->state_.massDirty) UpdateMass(rb);
 }
 
@@ -466,7 +466,7 @@ void PhysicsWorld::WakeAround(b2Body* body) {
     }
 }
 
-void PhysicsWorld::SyncShape(Collider2D* c, Rigidbody2D* rb, bool) {
+void PhysicsWorld::SyncShape(Collider2D* c, Rigidbody2D* rb) {
     auto& s = c->state_;
     bool rebuild = !s.built || s.dirty || s.hardDirty || rb != s.attached;
     if (!rebuild) {
@@ -475,7 +475,7 @@ void PhysicsWorld::SyncShape(Collider2D* c, Rigidbody2D* rb, bool) {
             const auto& f = rb->state_;
             if (!Near(RelativeTo(f.frameX, f.frameY, f.frameCos, f.frameSin, m), s.rel)) rebuild = true;
         } else if (!SameExact(m, s.matrix)) {
-            if (SameShape(m, s.matrix)) {
+            if (SameShape(m, s.builtMatrix)) {
                 Store(m, s.matrix);
                 if (s.ownBody) {
                     WakeTouching(s.ownBody);
@@ -508,6 +508,7 @@ void PhysicsWorld::Rebuild(Collider2D* c, Rigidbody2D* rb, bool keepContacts) {
 
     Affine2 m = FromMatrix(c->transform()->localToWorldMatrix());
     Store(m, s.matrix);
+    Store(m, s.builtMatrix);
     float fx, fy, fc, fs;
     if (rb) {
         const auto& f = rb->state_;

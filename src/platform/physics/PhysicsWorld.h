@@ -122,7 +122,7 @@ private:
     };
 
     void SyncBody(Rigidbody2D* body);
-    void SyncShape(Collider2D* collider, Rigidbody2D* attached, bool resolve);
+    void SyncShape(Collider2D* collider, Rigidbody2D* attached);
     void Rebuild(Collider2D* collider, Rigidbody2D* attached, bool keepContacts);
     void DestroyFixtures(Collider2D* collider, bool keepContacts);
     void SyncJoint(WheelJoint2D* joint);

@@ -131,6 +131,29 @@ TEST(Query, StaticColliderFollowsItsTransformWithoutAFrame) {
     EXPECT_EQ(Physics2D::OverlapPoint({5, 3}), box);
 }
 
+// The same for bodies that do not move by themselves, and for a collider moved under its body.
+TEST(Query, BodiesAndChildCollidersAreSeenWhereTheirTransformsAre) {
+    for (RigidbodyType2D type : {RigidbodyType2D::Kinematic, RigidbodyType2D::Static, RigidbodyType2D::Dynamic}) {
+        SCOPED_TRACE(kRigidbodyType2DNames[static_cast<size_t>(type)]);
+        Harness h;
+        GameObject* body = Place("Body", {0, 0, 0});
+        auto* rb = body->AddComponent<Rigidbody2D>();
+        rb->SetBodyType(type);
+        rb->SetGravityScale(0);
+        BoxCollider2D* part = StaticBox("Part", {1, 0, 0}, {0.5f, 0.5f}, body);
+        h.Step();
+        EXPECT_EQ(part->attachedRigidbody(), rb);
+        body->transform()->SetPosition({0, 4, 0});
+        EXPECT_EQ(Physics2D::OverlapPoint({1, 4}), part);
+        part->transform()->SetLocalPosition({-1, 0, 0});
+        EXPECT_EQ(Physics2D::OverlapPoint({1, 4}), nullptr);
+        EXPECT_EQ(Physics2D::OverlapPoint({-1, 4}), part);
+        h.StepSeconds(0.5);
+        EXPECT_EQ(Physics2D::OverlapPoint({-1, 4}), part) << "nothing pushed it";
+        EXPECT_NEAR(part->transform()->position().x, -1, 1e-4f);
+    }
+}
+
 TEST(Query, ShapesContainWhatTheyCover) {
     struct Probe {
         Vector2 point;
