@@ -1,6 +1,7 @@
 #include "shell/MainScene.h"
 
 #include "input/InputManager.h"
+#include "services/AudioManagerBuilder.h"
 #include "platform/physics/Physics2D.h"
 #include "platform/app/App.h"
 #include "platform/core/GameObject.h"
@@ -90,6 +91,7 @@ void MainScene::Build(engine::Scene&) {
     GameObject::Create("InputManager")->AddComponent<InputManager>()->inputMask = engine::Physics2D::kDefaultRaycastLayers;
     BuildHelper();
     BuildHUD();
+    BuildAudioManager();  // kept across loads; the main theme fades in
 
     GameObject* world = GameObject::Create("World");
     GameObject* parentInfo = GameObject::Create("ParentInfo");
