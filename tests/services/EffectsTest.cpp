@@ -116,6 +116,12 @@ TEST(BounceShowChildren, AShowWhileShowingIsRefusedAHideIsNot) {
     EXPECT_TRUE(hidden);
 }
 
+TEST(BounceShowChildren, AnUnknownTypeFails) {
+    Tray t([](BounceShowChildren& b) { b.type = static_cast<BounceShowChildren::EType>(7); });
+    EXPECT_EQ(t.h.CountLogs("Unknown type!"), 1);
+    EXPECT_EQ(tween::TweensOf(t.children[0]), 0);
+}
+
 TEST(BounceShowChildren, IgnoreFirstEnableSkipsOnlyTheFirstShow) {
     Tray t([](BounceShowChildren& b) {
         b.type = BounceShowChildren::EType::Scale;
