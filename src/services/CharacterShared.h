@@ -23,7 +23,7 @@ engine::Routine Blink(Owner* owner) {
     owner->doBlink = true;
     bool closed = false;
     FrameTime frame;
-    // The first open phase is twice as long, so characters built together do not blink together.
+    // The first open phase is twice as long: a character just shown looks about a while first.
     float timer = 2 * engine::Random::Range(owner->eyesOpenTimeMin, owner->eyesOpenTimeMax);
     while (owner->doBlink) {
         timer -= frame.Delta();
