@@ -1,6 +1,9 @@
 #pragma once
 // Routine: a C++20 coroutine that spans frames. Write routines as member functions taking their
 // arguments by value (never as capturing coroutine lambdas: the lambda dies before the routine).
+// GCC 12 destroys a lambda written inside a co_await expression twice: give a Until/While
+// predicate that captures a Ref or shared_ptr a name first (auto ready = [...]{...};
+// co_await Wait::Until(ready);).
 //
 //   Routine Hen::Blink(float seconds) { co_await Wait::Seconds(seconds); ... co_await Shake(); }
 //
