@@ -1,0 +1,47 @@
+#include "input/InteractionFeedback.h"
+
+#include "input/InputManager.h"
+#include "platform/core/GameObject.h"
+#include "platform/core/Transform.h"
+#include "platform/tween/Tweens.h"
+
+using namespace engine;
+
+InteractionFeedback::InteractionFeedback(const InteractionFeedback& other)
+    : Component(other),
+      bounceTarget(other.bounceTarget),
+      bounceDuration(other.bounceDuration),
+      playAudio(other.playAudio),
+      bounceSource(other.bounceSource),
+      audioSource(other.audioSource),
+      // The copied scales are already set up; taking them again would grow the bounce.
+      prepared_(other.prepared_) {}
+
+void InteractionFeedback::Start() { Prepare(); }
+
+void InteractionFeedback::Prepare() {
+    if (prepared_) return;
+    prepared_ = true;
+    if (!audioSource) audioSource = GetComponent<AudioSource>();
+    bounceSource = transform()->localScale();
+    bounceTarget = bounceSource * bounceTarget.x;
+}
+
+void InteractionFeedback::Update() {
+    if (InputManager::TouchDown() && InputManager::CheckCollision(gameObject())) Interact();
+}
+
+void InteractionFeedback::OnDestroy() { bounce_.Kill(); }
+
+void InteractionFeedback::Interact() {
+    Prepare();
+    if (playAudio && audioSource) audioSource->Play();
+    // Two bounces at once would fight over the scale.
+    bounce_.Kill();
+    const float half = bounceDuration * 0.5f;
+    Transform* t = transform();
+    bounce_ = tween::Sequence()
+                  ->Append(tween::Scale(t, bounceTarget, half)->SetEase(Ease::InExpo))
+                  ->Append(tween::Scale(t, bounceSource, half)->SetEase(Ease::OutExpo))
+                  ->SetTarget(t);
+}

@@ -1,0 +1,41 @@
+#pragma once
+// InteractionFeedback: a touched object answers with a small bounce of its scale and a sound.
+#include <nlohmann/json_fwd.hpp>
+
+#include "platform/audio/AudioSource.h"
+#include "platform/core/Component.h"
+#include "platform/core/Math.h"
+#include "platform/core/Ref.h"
+#include "platform/tween/Tween.h"
+
+class InteractionFeedback : public engine::Component {
+public:
+    // Tuned: the peak of the bounce as a factor of the scale; only x is read. At the first frame it
+    // becomes the peak scale itself.
+    engine::Vector3 bounceTarget{1.05f, 1.05f, 1.05f};
+    // Seconds for the way out and back.
+    float bounceDuration = 0.25f;
+    bool playAudio = true;
+    // The scale the bounce returns to, taken at the first frame.
+    engine::Vector3 bounceSource;
+    // Found on the object at the first frame.
+    engine::Ref<engine::AudioSource> audioSource;
+
+    InteractionFeedback() = default;
+    // A copy bounces on its own: it does not share the original's tween.
+    InteractionFeedback(const InteractionFeedback& other);
+
+    void Start() override;
+    void Update() override;
+    void OnDestroy() override;
+
+    // Plays the sound (when playAudio) and bounces; a bounce in progress starts over.
+    void Interact();
+
+private:
+    // The first-frame set-up; also run by an Interact that comes earlier.
+    void Prepare();
+
+    engine::TweenHandle bounce_;
+    bool prepared_ = false;
+};
