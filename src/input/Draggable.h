@@ -13,6 +13,7 @@
 #include <nlohmann/json.hpp>
 
 #include "input/InputManager.h"
+#include "input/OwnedTween.h"
 #include "platform/core/Component.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Log.h"
@@ -72,10 +73,10 @@ public:
         const float d = engine::Vector3::Distance(t->localPosition(), target);
         if (d > 1 && returnSpeed > 0) {
             const float seconds = d / returnSpeed;
-            returnMove_.h = engine::tween::MoveLocal(t, target, seconds)
+            returnMove_ = engine::tween::MoveLocal(t, target, seconds)
                                 ->SetEase(engine::Ease::InOutQuad)
                                 ->OnComplete([this, disableOnDone] { Arrive(disableOnDone); });
-            returnTurn_.h = engine::tween::RotateLocal(t, engine::Vector3{}, seconds)->SetEase(engine::Ease::InOutQuad);
+            returnTurn_ = engine::tween::RotateLocal(t, engine::Vector3{}, seconds)->SetEase(engine::Ease::InOutQuad);
             return;
         }
         if (d > 1)
@@ -144,14 +145,6 @@ protected:
     engine::Vector3 offset;
 
 private:
-    // A tween handle that a copy of the component does not share: the copy owns no flight.
-    struct OwnTween {
-        engine::TweenHandle h;
-        OwnTween() = default;
-        OwnTween(const OwnTween&) {}
-        OwnTween& operator=(const OwnTween&) { return *this; }
-    };
-
     void StartSelect(bool ignoreRefreshPoint) {
         // Picked up again in flight (from code): the flight is over, the collider comes back.
         if (isReturning_) {
@@ -204,12 +197,12 @@ private:
     }
 
     void KillReturn() {
-        returnMove_.h.Kill();
-        returnTurn_.h.Kill();
+        returnMove_.Kill();
+        returnTurn_.Kill();
     }
 
     engine::Ref<engine::Collider2D> collider2D_;
     bool isSelected_ = false;
     bool isReturning_ = false;
-    OwnTween returnMove_, returnTurn_;
+    OwnedTween returnMove_, returnTurn_;
 };

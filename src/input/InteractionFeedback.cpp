@@ -7,16 +7,6 @@
 
 using namespace engine;
 
-InteractionFeedback::InteractionFeedback(const InteractionFeedback& other)
-    : Component(other),
-      bounceTarget(other.bounceTarget),
-      bounceDuration(other.bounceDuration),
-      playAudio(other.playAudio),
-      bounceSource(other.bounceSource),
-      audioSource(other.audioSource),
-      // The copied scales are already set up; taking them again would grow the bounce.
-      prepared_(other.prepared_) {}
-
 void InteractionFeedback::Start() { Prepare(); }
 
 void InteractionFeedback::Prepare() {

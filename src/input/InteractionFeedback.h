@@ -6,7 +6,7 @@
 #include "platform/core/Component.h"
 #include "platform/core/Math.h"
 #include "platform/core/Ref.h"
-#include "platform/tween/Tween.h"
+#include "input/OwnedTween.h"
 
 class InteractionFeedback : public engine::Component {
 public:
@@ -21,10 +21,6 @@ public:
     // Found on the object at the first frame.
     engine::Ref<engine::AudioSource> audioSource;
 
-    InteractionFeedback() = default;
-    // A copy bounces on its own: it does not share the original's tween.
-    InteractionFeedback(const InteractionFeedback& other);
-
     void Start() override;
     void Update() override;
     void OnDestroy() override;
@@ -36,6 +32,6 @@ private:
     // The first-frame set-up; also run by an Interact that comes earlier.
     void Prepare();
 
-    engine::TweenHandle bounce_;
+    OwnedTween bounce_;
     bool prepared_ = false;
 };
