@@ -13,6 +13,7 @@ void InteractionFeedback::Prepare() {
     if (prepared_) return;
     prepared_ = true;
     if (!audioSource) audioSource = GetComponent<AudioSource>();
+    if (!audioGroup) audioGroup = GetComponent<AudioGroupPlayer>();
     bounceSource = transform()->localScale();
     bounceTarget = bounceSource * bounceTarget.x;
 }
@@ -25,7 +26,12 @@ void InteractionFeedback::OnDestroy() { bounce_.Kill(); }
 
 void InteractionFeedback::Interact() {
     Prepare();
-    if (playAudio && audioSource) audioSource->Play();
+    if (playAudio) {
+        if (audioSource)
+            audioSource->Play();
+        else if (audioGroup)
+            audioGroup->Play();
+    }
     // Two bounces at once would fight over the scale.
     bounce_.Kill();
     const float half = bounceDuration * 0.5f;

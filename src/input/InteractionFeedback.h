@@ -1,12 +1,11 @@
 #pragma once
 // InteractionFeedback: a touched object answers with a small bounce of its scale and a sound.
-#include <nlohmann/json_fwd.hpp>
-
+#include "input/OwnedTween.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/core/Component.h"
 #include "platform/core/Math.h"
 #include "platform/core/Ref.h"
-#include "input/OwnedTween.h"
+#include "services/AudioGroupPlayer.h"
 
 class InteractionFeedback : public engine::Component {
 public:
@@ -18,8 +17,9 @@ public:
     bool playAudio = true;
     // The scale the bounce returns to, taken at the first frame.
     engine::Vector3 bounceSource;
-    // Found on the object at the first frame.
+    // Found on the object at the first frame; the sound is the source's, else one of the group.
     engine::Ref<engine::AudioSource> audioSource;
+    engine::Ref<AudioGroupPlayer> audioGroup;
 
     void Start() override;
     void Update() override;

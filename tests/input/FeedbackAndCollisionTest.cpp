@@ -10,6 +10,7 @@
 #include "platform/audio/AudioClip.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/physics/CircleCollider2D.h"
+#include "services/AudioGroupPlayer.h"
 #include "platform/physics/Rigidbody2D.h"
 #include "platform/tween/Tweens.h"
 
@@ -63,6 +64,23 @@ TEST(InteractionFeedback, ATouchBouncesTheScaleOutAndBackAndPlaysTheSound) {
     EXPECT_FALSE(source->isPlaying());
     w.h.StepSeconds(0.5);
     EXPECT_EQ(t->localScale(), (Vector3{2, 2, 1}));
+}
+
+TEST(InteractionFeedback, WithoutASourceOfItsOwnItPlaysOneSoundOfTheGroup) {
+    InputWorld w;
+    std::vector<AudioSource*> sounds;
+    w.Build([&] {
+        GameObject* go = Box("Cow", {4, 0, 0});
+        for (const char* name : {"moo", "moo2"}) {
+            auto* source = GameObject::Create(name, go)->AddComponent<AudioSource>();
+            source->clip = std::make_shared<AudioClip>(name, 1, 48000, std::vector<float>(48000, 0.1f));
+            sounds.push_back(source);
+        }
+        go->AddComponent<AudioGroupPlayer>();
+        go->AddComponent<InteractionFeedback>();
+    });
+    w.h.Tap(Px(4, 0));
+    EXPECT_EQ(std::count_if(sounds.begin(), sounds.end(), [](AudioSource* s) { return s->isPlaying(); }), 1);
 }
 
 TEST(CollisionNotifier, ForwardsCollisionsToWhoeverIsRegistered) {
