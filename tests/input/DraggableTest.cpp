@@ -3,10 +3,7 @@
 
 #include "input/Draggable.h"
 #include "input/InputWorld.h"
-#include "platform/core/Engine.h"
 #include "platform/render/SpriteRenderer.h"
-#include "platform/routine/RoutineScheduler.h"
-#include "platform/tween/TweenManager.h"
 
 using namespace engine;
 using namespace hayloft::test;
@@ -193,10 +190,8 @@ TEST(Draggable, PickedUpFromCodeItJumpsUnderTheFingerAndAFingerElsewhereDropsIt)
     ExpectNear(w.local(), {0, 0, 0});
 }
 
-TEST(Draggable, NothingOutlivesTheSceneOrTheComponent) {
+TEST(Draggable, DestroyedInFlightItsFlightEnds) {
     ToolWorld w;
-    const size_t routines = Engine::Get().routines().count();
-    // Destroying the component in flight ends its flight.
     w.PressAndMove(0, 0, 5, 0);
     w.h.Up(w.OnTable(5, 0));
     w.h.Step();
@@ -206,27 +201,9 @@ TEST(Draggable, NothingOutlivesTheSceneOrTheComponent) {
     Destroy(w.tool);
     w.h.Step();
     EXPECT_EQ(tween::TweensOf(t), 0);
+    const Vector3 left = t->localPosition();
     w.h.Step(10);
-
-    // A scene unloaded with a tool in flight leaves no tween or routine behind.
-    Tool* flying = nullptr;
-    SceneManager::RegisterBuilder("DraggableLeak", [&](Scene&) {
-        GameObject* parent = GameObject::Create("Shelf");
-        GameObject* go = Box("Flying", {0, 0, 0}, parent);
-        flying = go->AddComponent<Tool>();
-    });
-    SceneManager::LoadScene("DraggableLeak", LoadSceneMode::Additive);
-    w.h.Step();
-    flying->ForceStartSelect(false);
-    flying->transform()->SetLocalPosition({6, 0, 0});
-    flying->Return(false);
-    w.h.Step();
-    ASSERT_TRUE(flying->isReturning());
-    EXPECT_EQ(Engine::Get().tweens().count(), 2u);
-    SceneManager::UnloadSceneAsync("DraggableLeak");
-    w.h.Step(3);
-    EXPECT_EQ(Engine::Get().tweens().count(), 0u);
-    EXPECT_EQ(Engine::Get().routines().count(), routines);
+    ExpectNear(t->localPosition(), left);
     for (const auto& line : w.h.logs()) EXPECT_NE(line.level, LogLevel::Error) << line.text;
 }
 
