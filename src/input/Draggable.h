@@ -74,8 +74,8 @@ public:
         if (d > 1 && returnSpeed > 0) {
             const float seconds = d / returnSpeed;
             returnMove_ = engine::tween::MoveLocal(t, target, seconds)
-                                ->SetEase(engine::Ease::InOutQuad)
-                                ->OnComplete([this, disableOnDone] { Arrive(disableOnDone); });
+                              ->SetEase(engine::Ease::InOutQuad)
+                              ->OnComplete([this, disableOnDone] { Arrive(disableOnDone); });
             returnTurn_ = engine::tween::RotateLocal(t, engine::Vector3{}, seconds)->SetEase(engine::Ease::InOutQuad);
             return;
         }
