@@ -1,10 +1,11 @@
 #pragma once
-// InputSelector<T>: reports a tap (or, with selectOnDown, a press) on its own object to one static
-// event shared by every selector of type T. T is the derived type handed to the listeners.
+// InputSelector<T>: reports a tap on its object (or, with selectOnDown, the press) to OnSelect,
+// one process-wide event per T shared by every selector of that type and of its subclasses.
+// A finger that slides off before lifting selects nothing.
 //
-//   InputSelector<CharacterNormal>::OnSelect.Add(this, [](CharacterNormal* c) { ... });
-//
-// Listeners are process-wide: remove them (by owner) when the listener dies.
+// Listeners subscribe with an owner token and must remove it before they die:
+//   InputSelector<ColorSelect>::OnSelect.Add(this, [this](ColorSelect* c) { ... });
+//   InputSelector<ColorSelect>::OnSelect.Remove(this);
 #include "input/InputManager.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/core/Component.h"
@@ -14,31 +15,34 @@
 template <class T>
 class InputSelector : public engine::Component {
 public:
-    // Raised with the selected object; one list of callbacks per T.
+    // Raised with the selected object.
     static inline engine::Event<T*> OnSelect;
 
-    // Tuned: report at touch-down instead of at a release over the object.
+    // Tuned: select when the finger goes down instead of when it lifts over the object.
     bool selectOnDown = false;
-    // Optional sound of a selection.
+    // Played on every selection that is not silent; optional.
     engine::Ref<engine::AudioSource> audio;
-    // A finger went down on this object and has not lifted yet.
+    // A finger went down on the object and has not lifted yet.
     bool isDown = false;
 
     void Update() override {
         if (!isDown) {
-            if (!InputManager::TouchDown(gameObject())) return;
-            if (selectOnDown) InvokeSelect(false);
-            else isDown = true;
+            if (InputManager::TouchDown(gameObject())) {
+                if (selectOnDown)
+                    InvokeSelect(false);
+                else
+                    isDown = true;
+            }
             return;
         }
         if (InputManager::TouchUp()) {
-            // Reported only when the finger lifts over this object: sliding off cancels.
             if (InputManager::lastHitObject() == gameObject()) InvokeSelect(false);
             isDown = false;
         }
     }
 
-    // Raises OnSelect with GetObject() when HandleSelect() agrees; plays audio unless silent.
+    // Selects from code, as a tap would; silent plays no sound. Nothing happens when the derived
+    // class refuses (HandleSelect).
     void InvokeSelect(bool silent) {
         if (!HandleSelect()) return;
         if (!silent && audio) audio->Play();
@@ -46,6 +50,8 @@ public:
     }
 
 protected:
+    InputSelector() = default;
+
     virtual bool HandleSelect() { return true; }
     virtual T* GetObject() = 0;
 };
