@@ -38,18 +38,18 @@ bool EndsWith(const std::string& s, const char* suffix) {
 }
 
 AudioClipPtr LoadWav(const std::string& path, const std::string& name) {
-    SDL_AudioSpec spec{};
+    SDL_AudioSpec wav{};
     Uint8* buffer = nullptr;
     Uint32 length = 0;
-    if (!SDL_LoadWAV(path.c_str(), &spec, &buffer, &length)) {
+    if (!SDL_LoadWAV(path.c_str(), &wav, &buffer, &length)) {
         Log::Error("Audio clip " + name + " unreadable: " + SDL_GetError());
         return nullptr;
     }
     // Kept at its own rate (the mixer resamples); more than two channels fold down to stereo.
-    const int channels = spec.channels >= 2 ? 2 : 1;
+    const int channels = wav.channels >= 2 ? 2 : 1;
     SDL_AudioCVT cvt;
-    if (SDL_BuildAudioCVT(&cvt, spec.format, spec.channels, spec.freq, AUDIO_F32SYS, static_cast<Uint8>(channels),
-                          spec.freq) < 0) {
+    if (SDL_BuildAudioCVT(&cvt, wav.format, wav.channels, wav.freq, AUDIO_F32SYS, static_cast<Uint8>(channels),
+                          wav.freq) < 0) {
         Log::Error("Audio clip " + name + " unreadable: " + SDL_GetError());
         SDL_FreeWAV(buffer);
         return nullptr;
@@ -72,7 +72,7 @@ AudioClipPtr LoadWav(const std::string& path, const std::string& name) {
     std::vector<float> samples(bytes / sizeof(float));
     std::memcpy(samples.data(), work.data(), samples.size() * sizeof(float));
     samples.resize(samples.size() - samples.size() % static_cast<size_t>(channels));
-    return std::make_shared<AudioClip>(name, channels, spec.freq, std::move(samples));
+    return std::make_shared<AudioClip>(name, channels, wav.freq, std::move(samples));
 }
 
 AudioClipPtr LoadRecipeFile(const std::string& path, const std::string& name) {

@@ -215,8 +215,8 @@ TrackSpec ParseTrack(const json& j, double tempo, int sampleRate) {
     CheckKeys(j, "a track",
               {"wave", "gain", "attack", "decay", "sustain", "release", "lowpass", "highpass", "pan", "duty",
                "notes", "step", "repeat", "at", "freq", "slide", "hold", "comment"});
-    TrackSpec spec;
-    spec.timbre = ParseTimbre(j, sampleRate);
+    TrackSpec track;
+    track.timbre = ParseTimbre(j, sampleRate);
     auto notes = j.find("notes");
     if (notes == j.end() || !notes->is_string()) Fail("a track needs \"notes\", a line of note names");
     const double beat = 60.0 / tempo;
@@ -234,7 +234,7 @@ TrackSpec ParseTrack(const json& j, double tempo, int sampleRate) {
     for (int r = 0; r < repeat; ++r) {
         for (const std::string& tok : tokens) {
             if (tok == "_") {
-                for (size_t i : open) spec.notes[i].held += step * beat;
+                for (size_t i : open) track.notes[i].held += step * beat;
             } else if (tok == "-") {
                 open.clear();
             } else {
@@ -245,8 +245,8 @@ TrackSpec ParseTrack(const json& j, double tempo, int sampleRate) {
                     std::string name = tok.substr(from, plus == std::string::npos ? std::string::npos : plus - from);
                     double f = name == "x" ? hitFreq : SoundSynth::NoteFrequency(name);
                     if (f >= sampleRate / 2.0) Fail("note \"" + name + "\" is too high");
-                    open.push_back(spec.notes.size());
-                    spec.notes.push_back({beatPos * beat, step * beat, f, f * slide});
+                    open.push_back(track.notes.size());
+                    track.notes.push_back({beatPos * beat, step * beat, f, f * slide});
                     if (plus == std::string::npos) break;
                     from = plus + 1;
                 }
@@ -255,8 +255,8 @@ TrackSpec ParseTrack(const json& j, double tempo, int sampleRate) {
         }
         open.clear();
     }
-    for (Note& n : spec.notes) n.held *= hold;
-    return spec;
+    for (Note& n : track.notes) n.held *= hold;
+    return track;
 }
 
 }  // namespace
@@ -316,8 +316,8 @@ SoundSynth::Result SoundSynth::Render(const nlohmann::json& recipe, int sampleRa
             if (!it->is_array()) Fail("\"tracks\" must be a list");
             if (tempo <= 0) Fail("tracks need \"tempo\" (beats per minute)");
             for (const json& t : *it) {
-                TrackSpec spec = ParseTrack(t, tempo, sampleRate);
-                for (const Note& n : spec.notes) voices.push_back({spec.timbre, n});
+                TrackSpec track = ParseTrack(t, tempo, sampleRate);
+                for (const Note& n : track.notes) voices.push_back({track.timbre, n});
             }
         }
         if (voices.empty()) Fail("the recipe has no \"sounds\" or \"tracks\"");
