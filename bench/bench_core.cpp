@@ -11,20 +11,7 @@
 #include "platform/core/Headless.h"
 #include "platform/routine/Routine.h"
 
-namespace {
-std::atomic<long> g_allocations{0};
-}
-
-// The replaced operator new takes memory from malloc, so free is the matching release; GCC
-// cannot see that across the replacement.
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-void* operator new(std::size_t n) {
-    g_allocations.fetch_add(1, std::memory_order_relaxed);
-    if (void* p = std::malloc(n ? n : 1)) return p;
-    throw std::bad_alloc();
-}
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+#include "CountingAllocator.h"
 
 using namespace engine;
 
@@ -78,14 +65,14 @@ void BM_SteadyStateAllocations(benchmark::State& state) {
     auto* w = GameObject::Create("Waiter")->AddComponent<Waiter>();
     for (int i = 0; i < 1000; ++i) w->StartRoutine(w->WaitFlag());
     driver.Step(3);
-    long before = g_allocations.load();
+    long before = bench::allocations.load();
     long frames = 0;
     for (auto _ : state) {
         driver.Step();
         ++frames;
     }
     state.counters["allocations_per_frame"] =
-        static_cast<double>(g_allocations.load() - before) / static_cast<double>(frames);
+        static_cast<double>(bench::allocations.load() - before) / static_cast<double>(frames);
 }
 BENCHMARK(BM_SteadyStateAllocations);
 

@@ -15,19 +15,7 @@
 #include "platform/physics/PhysicsWorld.h"
 #include "platform/physics/Rigidbody2D.h"
 
-namespace {
-std::atomic<long> g_allocations{0};
-}
-
-// The replaced operator new takes memory from malloc, so free is the matching release.
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-void* operator new(std::size_t n) {
-    g_allocations.fetch_add(1, std::memory_order_relaxed);
-    if (void* p = std::malloc(n ? n : 1)) return p;
-    throw std::bad_alloc();
-}
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+#include "CountingAllocator.h"
 
 using namespace engine;
 
@@ -99,10 +87,10 @@ void BM_Step200AwakeHeap(benchmark::State& state) {
     PhysicsWorld& world = PhysicsWorld::Instance();
     Physics2D::settings().allowSleeping = false;
     Settle(world, 300);
-    long before = g_allocations.load();
+    long before = bench::allocations.load();
     for (auto _ : state) world.FixedStep(kStep);
     state.counters["allocs_per_step"] =
-        static_cast<double>(g_allocations.load() - before) / static_cast<double>(state.iterations());
+        static_cast<double>(bench::allocations.load() - before) / static_cast<double>(state.iterations());
 }
 BENCHMARK(BM_Step200AwakeHeap)->Unit(benchmark::kMicrosecond);
 

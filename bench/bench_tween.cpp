@@ -23,31 +23,7 @@
 #include "platform/core/Transform.h"
 #include "platform/tween/Tweens.h"
 
-namespace {
-std::atomic<long> g_allocations{0};
-}
-
-// The replaced operator new takes memory from malloc, so free is the matching release; GCC
-// cannot see that across the replacement.
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-void* operator new(std::size_t n) {
-    g_allocations.fetch_add(1, std::memory_order_relaxed);
-    if (void* p = std::malloc(n ? n : 1)) return p;
-    throw std::bad_alloc();
-}
-void* operator new[](std::size_t n) { return operator new(n); }
-void* operator new(std::size_t n, std::align_val_t a) {
-    g_allocations.fetch_add(1, std::memory_order_relaxed);
-    const std::size_t align = static_cast<std::size_t>(a);
-    if (void* p = std::aligned_alloc(align, (n + align - 1) / align * align)) return p;
-    throw std::bad_alloc();
-}
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
-void operator delete[](void* p) noexcept { std::free(p); }
-void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
-void operator delete(void* p, std::align_val_t) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t, std::align_val_t) noexcept { std::free(p); }
+#include "CountingAllocator.h"
 
 using namespace engine;
 
@@ -84,13 +60,13 @@ void BM_Ours(benchmark::State& state) {
             ->SetLoops(-1, LoopType::Yoyo);
     TweenManager& tweens = world.engine.tweens();
     tweens.Advance(UpdateType::Normal, kFrameSeconds, kFrameSeconds);  // places the new tweens
-    const long before = g_allocations.load();
+    const long before = bench::allocations.load();
     long frames = 0;
     for (auto _ : state) {
         tweens.Advance(UpdateType::Normal, kFrameSeconds, kFrameSeconds);
         ++frames;
     }
-    Report(state, g_allocations.load() - before, frames, count);
+    Report(state, bench::allocations.load() - before, frames, count);
     benchmark::DoNotOptimize(world.transforms[0]->localPosition());
 }
 
@@ -114,13 +90,13 @@ void BM_Tweeny(benchmark::State& state) {
         }
     };
     frame();
-    const long before = g_allocations.load();
+    const long before = bench::allocations.load();
     long frames = 0;
     for (auto _ : state) {
         frame();
         ++frames;
     }
-    Report(state, g_allocations.load() - before, frames, count);
+    Report(state, bench::allocations.load() - before, frames, count);
     benchmark::DoNotOptimize(world.transforms[0]->localPosition());
 }
 
@@ -155,13 +131,13 @@ void BM_OursMixed(benchmark::State& state) {
     }
     TweenManager& tweens = world.engine.tweens();
     tweens.Advance(UpdateType::Normal, kFrameSeconds, kFrameSeconds);
-    const long before = g_allocations.load();
+    const long before = bench::allocations.load();
     long frames = 0;
     for (auto _ : state) {
         tweens.Advance(UpdateType::Normal, kFrameSeconds, kFrameSeconds);
         ++frames;
     }
-    Report(state, g_allocations.load() - before, frames, count);
+    Report(state, bench::allocations.load() - before, frames, count);
 }
 
 BENCHMARK(BM_Ours)->Arg(10000)->Unit(benchmark::kMicrosecond);
