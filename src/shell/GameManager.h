@@ -1,0 +1,75 @@
+#pragma once
+// GameManager: the one owner of the game flow in "Main". It takes a start request (a scene name
+// and a background colour), hides the world, loads the mini-game, shows it and switches its
+// controller on; EndGame ends it and brings the world back.
+#include <string>
+#include <vector>
+
+#include "platform/core/Component.h"
+#include "platform/core/Event.h"
+#include "platform/core/GameObject.h"
+#include "platform/core/Log.h"
+#include "platform/core/Math.h"
+#include "platform/core/Ref.h"
+#include "platform/routine/Routine.h"
+
+class Content;
+class MiniGameCamera;
+
+class GameManager : public engine::Component {
+public:
+    // Tuned.
+    engine::Color mainColor{1, 0, 0, 1};           // camera background of the world
+    engine::Ref<engine::GameObject> parentInfo;     // the parents' page, hidden during a mini-game
+    engine::Ref<engine::Component> cameraControl;   // the world camera (a MiniGameCamera), may be absent
+    engine::Ref<engine::GameObject> mainContent;    // root of the whole world
+    std::vector<engine::Ref<engine::Component>> tunnels;  // the start buttons
+    engine::Ref<engine::GameObject> tracker;        // the world ambience, on once the opening is over
+
+    // State.
+    engine::Ref<Content> content;  // the mini-game loaded and shown
+    bool isGameStarting = false;
+    bool isGameStarted = false;
+    bool isGameEnding = false;
+
+    static inline engine::Ref<GameManager> instance;
+    // Raised with the scene name when a start begins.
+    static engine::Event<const std::string&>& OnGameStart();
+
+    static GameManager* GetInstance() { return instance.get(); }
+    // The instance's flags; false without an instance.
+    static bool IsGameStarting() { return instance && instance->isGameStarting; }
+    static bool IsGameStarted() { return instance && instance->isGameStarted; }
+    static bool IsGameEnding() { return instance && instance->isGameEnding; }
+
+    // A start button's request: its scene name (methodValue) and background (gameBgColor).
+    // Ignored with the warning "Already starting game..." while a start is under way.
+    template <class Button>
+    void StartGame(const Button& button) {
+        if (isGameStarting) {
+            engine::Log::Warning("Already starting game...");
+            return;
+        }
+        StartGame(button.methodValue, button.gameBgColor);
+    }
+    // Starts the start road on the shared routine runner. Throws std::runtime_error
+    // "GameMananger instance null!" when there is no GameManager.
+    static void StartGame(const std::string& gameName, engine::Color bgColor);
+    // Ends the running mini-game (the home button); logs and does nothing when none runs.
+    static void EndGame();
+    // The unload's callback at the end of EndGame: the world, its colour and music come back.
+    void EndGameTransition();
+    // Enables or disables every start button.
+    void EnableTunnels(bool enable);
+
+    void Awake() override;
+    void DumpState(nlohmann::json& out) const override;
+
+private:
+    static engine::Routine StartRoad(std::string gameName, engine::Color bgColor);
+    // Once the opening camera move is over: start buttons, ambience and parents' page come on.
+    void OnWorldReady();
+    // A start whose scene could not be loaded: back to the world as it was.
+    void RestoreWorld();
+    MiniGameCamera* camera() const;
+};

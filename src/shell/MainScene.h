@@ -1,0 +1,18 @@
+#pragma once
+// The main scene "Main": the world camera, the input and hint services, the in-game overlay, the
+// game flow, the world root and the parents' page. Registered under kName at static
+// initialisation, together with the start handler of `hayloft` (a mini-game's name given with
+// --scene builds "Main" and starts that mini-game at once).
+#include <string>
+
+#include "platform/core/Scene.h"
+
+namespace MainScene {
+inline const std::string kName = "Main";
+inline const std::string kHomeButtonArt = "art/hud/home.svg";
+
+void Build(engine::Scene& scene);
+// The start handler: "" starts the game normally, a mini-game's name starts that mini-game,
+// any other registered scene loads as it is. False for a name nobody registered.
+bool Start(const std::string& sceneName);
+}  // namespace MainScene

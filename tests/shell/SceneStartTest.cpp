@@ -1,0 +1,118 @@
+// `hayloft --scene NAME` with a mini-game's name: "Main" is built and the mini-game starts at
+// once; the home button then leads to the world. Other names keep their old meaning.
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include <nlohmann/json.hpp>
+
+#include "platform/app/App.h"
+#include "platform/render/Texture.h"
+#include "shell/FixtureMiniGame.h"
+#include "shell/GameManager.h"
+#include "shell/MainScene.h"
+#include "support/Harness.h"
+
+namespace hayloft::test {
+namespace {
+
+namespace fs = std::filesystem;
+
+fs::path TempDir(const std::string& name) {
+    fs::path dir = fs::temp_directory_path() / ("hayloft_" + name + "_" + std::to_string(::getpid()));
+    fs::remove_all(dir);
+    fs::create_directories(dir);
+    return dir;
+}
+
+nlohmann::json ReadJson(const fs::path& file) {
+    std::ifstream in(file);
+    return nlohmann::json::parse(in);
+}
+
+// The state a component of the named object reports in a dump, or null.
+nlohmann::json StateOf(const nlohmann::json& dump, const std::string& object, const std::string& kind) {
+    std::function<nlohmann::json(const nlohmann::json&)> walk = [&](const nlohmann::json& o) -> nlohmann::json {
+        if (o.value("name", "") == object)
+            for (const auto& c : o["components"])
+                if (c.value("kind", "") == kind) return c;
+        if (o.contains("children"))
+            for (const auto& child : o["children"])
+                if (auto found = walk(child); !found.is_null()) return found;
+        return nullptr;
+    };
+    for (const auto& scene : dump["scenes"])
+        for (const auto& o : scene["objects"])
+            if (auto found = walk(o); !found.is_null()) return found;
+    return nullptr;
+}
+
+std::vector<std::string> SceneNames(const nlohmann::json& dump) {
+    std::vector<std::string> names;
+    for (const auto& scene : dump["scenes"])
+        if (scene["name"] != "DontDestroyOnLoad") names.push_back(scene["name"]);
+    return names;
+}
+
+TEST(SceneStart, AMiniGameByNameStartsAtOnceAndTheHomeButtonLeadsHome) {
+    const std::string game = RegisterFixtureMiniGame();
+    fs::path dir = TempDir("scene_start");
+    // 640 x 480: 0.3125 pixels per canvas unit; the home button's centre is 149 units from the
+    // top-left corner.
+    std::ofstream(dir / "replay.txt") << "at 2 screenshot " << (dir / "game.png").string() << "\n"
+                                      << "at 2 dump " << (dir / "game.json").string() << "\n"
+                                      << "at 2.5 down 0 47 433\n"
+                                      << "at 2.55 up 0 47 433\n"
+                                      << "at 3.5 screenshot " << (dir / "world.png").string() << "\n"
+                                      << "at 3.5 dump " << (dir / "world.json").string() << "\n"
+                                      << "at 3.5 quit\n";
+    engine::CommandLine options;
+    options.headless = true;
+    options.width = 640;
+    options.height = 480;
+    options.scene = game;
+    options.replayFile = (dir / "replay.txt").string();
+    options.seed = 3;
+    options.dataDir = dir.string();
+    ASSERT_EQ(engine::App::Run(options), 0);
+
+    auto during = ReadJson(dir / "game.json");
+    EXPECT_EQ(SceneNames(during), (std::vector<std::string>{MainScene::kName, game}));
+    auto manager = StateOf(during, "GameManager", "GameManager");
+    ASSERT_FALSE(manager.is_null()) << during.dump(1);
+    EXPECT_EQ(manager["isGameStarted"], true);
+    EXPECT_EQ(manager["content"], kFixtureRoot);
+
+    auto after = ReadJson(dir / "world.json");
+    EXPECT_EQ(SceneNames(after), std::vector<std::string>{MainScene::kName});
+    EXPECT_EQ(StateOf(after, "GameManager", "GameManager")["isGameStarted"], false);
+
+    // The mini-game's colour behind the barn, the world's sky afterwards.
+    auto shot = engine::Texture::LoadImage((dir / "game.png").string());
+    auto home = engine::Texture::LoadImage((dir / "world.png").string());
+    ASSERT_TRUE(shot && home);
+    EXPECT_EQ(shot->GetPixel32(600, 300), (engine::Color32{250, 237, 191, 255}));
+    EXPECT_EQ(home->GetPixel32(600, 300), (engine::Color32{143, 209, 245, 255}));
+    if (!std::getenv("HAYLOFT_KEEP_SHOTS")) fs::remove_all(dir);
+}
+
+TEST(SceneStart, OtherNamesKeepTheirMeaning) {
+    Harness h;
+    EXPECT_FALSE(MainScene::Start("NoSuchSceneAnywhere"));
+    EXPECT_TRUE(h.HasLog(engine::LogLevel::Error, "Unknown scene: NoSuchSceneAnywhere"));
+
+    engine::SceneManager::RegisterBuilder("SceneStartProbe", [](engine::Scene&) { engine::GameObject::Create("Probe"); });
+    ASSERT_TRUE(MainScene::Start("SceneStartProbe"));
+    ASSERT_EQ(engine::SceneManager::sceneCount(), 1);
+    EXPECT_EQ(engine::SceneManager::GetSceneAt(0)->name(), "SceneStartProbe");
+
+    ASSERT_TRUE(MainScene::Start(""));
+    EXPECT_EQ(engine::SceneManager::GetSceneAt(0)->name(), MainScene::kName);
+    EXPECT_FALSE(GameManager::IsGameStarting());
+}
+
+}  // namespace
+}  // namespace hayloft::test
