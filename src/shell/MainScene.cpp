@@ -6,6 +6,7 @@
 #include "platform/core/Log.h"
 #include "platform/core/RectTransform.h"
 #include "platform/render/Assets.h"
+#include "platform/physics/Physics2D.h"
 #include "platform/render/Camera.h"
 #include "platform/tween/Tweens.h"
 #include "platform/ui/Button.h"
@@ -15,7 +16,10 @@
 #include "services/Helper.h"
 #include "shell/GameManager.h"
 #include "shell/IngameHUD.h"
+#include "shell/InputTunnel.h"
+#include "shell/MainCamera.h"
 #include "shell/MiniGames.h"
+#include "shell/World.h"
 
 using engine::GameObject;
 using engine::RectTransform;
@@ -85,14 +89,21 @@ void MainScene::Build(engine::Scene&) {
     cameraObject->transform()->SetPosition({0, 0, -10});
     cameraObject->AddComponent<engine::Camera>()->SetBackgroundColor(kWorldColor);
 
-    GameObject::Create("InputManager")->AddComponent<InputManager>();
+    // The camera's world box sits on "Ignore Raycast": touches must reach the buttons in it.
+    GameObject::Create("InputManager")->AddComponent<InputManager>()->inputMask =
+        engine::Physics2D::kDefaultRaycastLayers;
     BuildHelper();
     BuildHUD();
 
     GameObject* world = GameObject::Create("World");
     GameObject* parentInfo = GameObject::Create("ParentInfo");
+    World::Built built = World::BuildWorld(world, cameraObject, parentInfo);
 
-    auto* manager = GameObject::Create("GameManager")->AddComponent<GameManager>();
+    GameObject* managerObject = GameObject::Create("GameManager");
+    managerObject->AddComponent<StartGameReceiver>();
+    auto* manager = managerObject->AddComponent<GameManager>();
+    manager->cameraControl = built.camera;
+    for (InputTunnel* tunnel : built.tunnels) manager->tunnels.emplace_back(tunnel);
     manager->mainColor = kWorldColor;
     manager->mainContent = world;
     manager->parentInfo = parentInfo;
