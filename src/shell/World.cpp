@@ -190,23 +190,28 @@ World::Built World::BuildWorld(GameObject* worldRoot, GameObject* cameraObject, 
 
     if (parentInfo) built.parentsButton = ParentsButton(parentInfo);
 
-    if (!cameraObject) return built;
+    if (cameraObject) built.camera = BuildCameraRig(cameraObject, engine::Bounds({0, 0, 0}, {kWidth, kHeight, 0}), kOpeningX);
+    return built;
+}
+
+MainCamera* World::BuildCameraRig(GameObject* cameraObject, engine::Bounds worldBox, float openingX) {
     // The point the camera follows, and the world's box; the box is kept out of touch tests.
     GameObject* target = GameObject::Create("CameraTarget");
-    target->transform()->SetPosition({kOpeningX, 0, 0});
+    target->transform()->SetPosition({openingX, worldBox.center.y, 0});
     GameObject* bounds = GameObject::Create("CameraBounds");
+    bounds->transform()->SetPosition(worldBox.center);
     bounds->SetLayer(2);  // "Ignore Raycast"
     auto* box = bounds->AddComponent<engine::BoxCollider2D>();
-    box->SetSize({kWidth, kHeight});
+    box->SetSize(worldBox.size().xy());
     box->SetIsTrigger(true);
 
     Vector3 camPos = cameraObject->transform()->position();
-    cameraObject->transform()->SetPosition({kOpeningX, 0, camPos.z});
+    cameraObject->transform()->SetPosition({openingX, worldBox.center.y, camPos.z});
     auto* vcam = cameraObject->AddComponent<engine::VirtualCamera>();
     vcam->follow = target->transform();
     vcam->damping = {0.25f, 0.25f};
     auto* confiner = cameraObject->AddComponent<engine::CameraConfiner>();
-    confiner->box = engine::Bounds({0, 0, 0}, {kWidth, kHeight, 0});
+    confiner->box = worldBox;
 
     auto* cam = cameraObject->AddComponent<MainCamera>();
     cam->virtualCamera = vcam;
@@ -215,8 +220,7 @@ World::Built World::BuildWorld(GameObject* worldRoot, GameObject* cameraObject, 
     cam->followConfineBox = box;
     cam->moveSpeed = 5;
     cam->moveSpeedZoom = 9;
-    built.camera = cam;
-    return built;
+    return cam;
 }
 
 bool StartGameReceiver::HandleMessage(std::string_view name, const engine::MessageArg& arg) {

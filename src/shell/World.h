@@ -43,6 +43,10 @@ struct Built {
 // Draws the world under worldRoot, makes cameraObject the world camera (follow camera, confiner,
 // MainCamera with its follow target and box) and puts the parents' page button under
 // parentInfo (may be null). Start buttons whose scene is not registered stay hidden.
+// The world camera on cameraObject over worldBox: a follow camera with a confiner, the point it
+// follows (starting at openingX) and MainCamera, whose opening move starts when the scene is built.
+MainCamera* BuildCameraRig(engine::GameObject* cameraObject, engine::Bounds worldBox, float openingX);
+
 Built BuildWorld(engine::GameObject* worldRoot, engine::GameObject* cameraObject, engine::GameObject* parentInfo);
 
 }  // namespace World
