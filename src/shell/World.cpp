@@ -64,11 +64,18 @@ void Strip(GameObject* parent, const std::string& name, const std::string& file,
 }
 
 void Sky(GameObject* world) {
-    // The sky reaches twice the world's height: the opening move starts zoomed out.
-    GameObject* sky = Sprite(world, "Sky", "sky.svg", {0.5f, 0}, {0, kBottom, 0}, 0, "Background", 0);
-    if (auto* r = sky->GetComponent<engine::SpriteRenderer>(); r && r->sprite()) {
-        Vector2 size = r->sprite()->bounds().size().xy();
-        sky->transform()->SetLocalScale({(World::kWidth + 4) / size.x, 2 * World::kHeight / size.y, 1});
+    // The sky reaches twice the world's height: the opening move starts zoomed out. It is cut in
+    // screen-wide tiles: the renderer then only stretches what is on screen.
+    GameObject* sky = GameObject::Create("Sky", world);
+    for (int i = 0; i * kTileWidth < World::kWidth + 4; ++i) {
+        float x = World::kLeft - 2 + kTileWidth * (i + 0.5f);
+        GameObject* tile = Sprite(sky, "Sky" + std::to_string(i), "sky.svg", {0.5f, 0}, {x, kBottom, 0}, 0,
+                                  "Background", 0);
+        if (auto* r = tile->GetComponent<engine::SpriteRenderer>(); r && r->sprite()) {
+            Vector2 size = r->sprite()->bounds().size().xy();
+            // Drawn at its own size: stretching in the software renderer is slow.
+            tile->transform()->SetLocalScale({kTileWidth / size.x, 2 * World::kHeight / size.y, 1});
+        }
     }
     Sprite(world, "Sun", "sun.svg", {0.5f, 0.5f}, {38.5f, 5.0f, 0}, 3.0f, "Background", 1);
     struct Cloud {
