@@ -2,6 +2,8 @@
 // test, returns, focus loss, variation icons, tray layout and the failure messages.
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <map>
 #include <set>
 #include <stdexcept>
 #include <string>
@@ -14,6 +16,7 @@
 #include "platform/render/SpriteRenderer.h"
 #include "platform/render/Texture.h"
 #include "platform/ui/Image.h"
+#include "platform/ui/ScrollRect.h"
 #include "services/Inventory.h"
 #include "services/InventoryGroupItemQueue.h"
 #include "services/SceneFixture.h"
@@ -423,6 +426,89 @@ TEST(Inventory, LaysOutGroupsWithSeparatorsAndAnswersForEnabledTrays) {
 
     tray->gameObject()->SetActive(false);
     EXPECT_FALSE(Inventory::HasAnyActiveInventory());
+}
+
+TEST(InventoryGroup, InitializeScalesTallIconsDownAndPlacesThemLeftToRight) {
+    Harness h;
+    InventoryGroup* group = nullptr;
+    std::vector<InventoryGroupItem*> icons;
+    h.BuildScene("Garage", [&](Scene&) {
+        GameObject* go = GameObject::CreateUI("Group");
+        static_cast<RectTransform*>(go->transform())->SetSizeDelta({500, 100});
+        group = go->AddComponent<InventoryGroup>();
+        // Image sizes; the last icon's collider is narrower than its image.
+        const std::vector<Vector2> sizes = {{60, 50}, {80, 200}, {40, 100}};
+        for (size_t i = 0; i < sizes.size(); ++i) {
+            GameObject* icon = GameObject::CreateUI("Icon", go);
+            static_cast<RectTransform*>(icon->transform())->SetSizeDelta(sizes[i]);
+            icon->AddComponent<Image>();
+            icon->AddComponent<BoxCollider2D>()->SetSize({i == 2 ? 20.0f : sizes[i].x, 10});
+            icons.push_back(icon->AddComponent<InventoryGroupItem>());
+            group->availableItems.push_back(icons.back());
+        }
+    });
+    auto width = [&] { return static_cast<RectTransform*>(group->transform())->sizeDelta().x; };
+    struct Case {
+        bool useColliderWidth;
+        float groupWidth;
+        std::vector<float> xs;
+    };
+    // Scaled widths 60, 40 (scale 0.5), 40 or 20; gaps of 10; padding 20 plus one gap fewer than
+    // there are gaps.
+    for (const Case& c : {Case{false, 20 + 140 + 10, {30, 30 + 30 + 10 + 20, 90 + 20 + 10 + 20}},
+                          Case{true, 20 + 120 + 10, {30, 90, 90 + 20 + 10 + 10}}}) {
+        SCOPED_TRACE(c.useColliderWidth ? "collider widths" : "image widths");
+        group->Initialize(c.useColliderWidth);
+        EXPECT_FLOAT_EQ(width(), c.groupWidth);
+        for (size_t i = 0; i < icons.size(); ++i) {
+            EXPECT_FLOAT_EQ(icons[i]->transform()->localPosition().x, c.xs[i]) << i;
+            EXPECT_FLOAT_EQ(icons[i]->transform()->localScale().x, i == 1 ? 0.5f : 1.0f) << "only scaled down";
+        }
+    }
+    group->controlLayout = false;
+    static_cast<RectTransform*>(group->transform())->SetSizeDelta({7, 100});
+    group->Initialize(false);
+    EXPECT_FLOAT_EQ(width(), 7) << "a group that does not control its layout is left alone";
+}
+
+TEST(Inventory, RemovesHeldItemsAndBoundsTheTrayInTheWorld) {
+    Harness h;
+    Tray t;
+    Inventory* bar = nullptr;
+    h.BuildScene("Garden", [&](Scene&) {
+        Stage();
+        t = MakeTray(2, [](InventoryGroup& g) { g.dragReleaseType = EReleaseType::Vertical; });
+        GameObject* go = GameObject::CreateUI("Bar");
+        go->transform()->SetPosition({0, -6, 0});
+        static_cast<RectTransform*>(go->transform())->SetSizeDelta({4, 2});
+        bar = go->AddComponent<Inventory>();
+        bar->controlLayout = false;
+        bar->scrollRect = GameObject::CreateUI("Scroll")->AddComponent<ScrollRect>();
+    });
+    Listener events(true);
+    ScrollRect* scroll = bar->scrollRect.get();
+    scroll->SetVelocity({300, 0});
+    Press(h, {-2, -6}, {{-2, -5.5f}, {0, 0}});
+    EXPECT_FALSE(scroll->enabled()) << "the tray holds still while an item is out";
+    EXPECT_EQ(scroll->velocity(), Vector2(0, 0));
+    Release(h, {0, 0});
+    EXPECT_TRUE(scroll->enabled()) << "scrolls again once the item is used";
+    Press(h, {0, -6}, {{0, -5.5f}, {3, 2}});
+    ASSERT_EQ(t.children(), 2);
+    Inventory::RemoveNonPlacedItems();
+    h.Step();
+    ASSERT_EQ(t.children(), 1) << "only the item still under the finger goes";
+    EXPECT_TRUE(t.item(0)->hasBeenPlacedOnce);
+    EXPECT_TRUE(GameObject::Find("Tool1")) << "templates stay";
+
+    Inventory::RefreshWorldBounds();
+    EXPECT_NEAR(bar->worldBounds.min().x, -10.24f, 1e-3);
+    EXPECT_NEAR(bar->worldBounds.min().y, -7.68f, 1e-3);
+    EXPECT_NEAR(bar->worldBounds.max().x, 10.24f, 1e-3);
+    EXPECT_NEAR(bar->worldBounds.max().y, -5, 1e-3) << "the tray's top edge";
+
+    Inventory::ResetAllGroupItemCounts();
+    EXPECT_EQ(*t.group->CountOf(t.icons[0]), 1) << "a group outside every tray is not touched";
 }
 
 TEST(InventoryGroup, FailuresCarryTheirMessages) {
