@@ -88,6 +88,8 @@ void InventoryGroup::OnApplicationFocus(bool focused) {
     if (focused || !spawnedItem) return;
     InventoryItem* item = spawnedItem.get();
     ReturnItem(item);
+    // Switched off at once so that a finger lifted in the same frame cannot return it twice.
+    item->gameObject()->SetActive(false);
     Destroy(item->gameObject());
 }
 
