@@ -1,5 +1,7 @@
 #include "minigames/chicken/ChickenController.h"
 
+#include <stdexcept>
+
 #include <nlohmann/json.hpp>
 
 #include "input/InputManager.h"
@@ -25,7 +27,13 @@ void ChickenController::OnDestroy() {
 
 void ChickenController::OnApplicationPause(bool paused) {
     if (paused) return;
-    if (audioMainBeat && audioMainBeat->isPlaying()) AudioManager::ReinitializeAudio({audioMainBeat.get()});
+    if (!audioMainBeat || !audioMainBeat->isPlaying()) return;
+    try {
+        AudioManager::ReinitializeAudio(std::vector<AudioSource*>{audioMainBeat.get()});
+    } catch (const std::runtime_error& e) {
+        // Without an audio manager the beat simply goes on as the device left it.
+        Log::Warning(e.what());
+    }
 }
 
 bool ChickenController::RunGame() {
