@@ -5,6 +5,7 @@
 
 #include <cmath>
 #include <string>
+#include <vector>
 
 #include "minigames/chicken/ChickenController.h"
 #include "minigames/chicken/ChickenCoopScene.h"
@@ -16,7 +17,9 @@
 #include "platform/services/Settings.h"
 #include "services/AudioManager.h"
 #include "services/TempStore.h"
+#include "platform/core/RectTransform.h"
 #include "shell/GameManager.h"
+#include "shell/IngameHUD.h"
 #include "shell/MainScene.h"
 #include "support/Harness.h"
 
@@ -141,15 +144,22 @@ TEST_F(Coop, NoSecondEggWhileOneFalls) {
     EXPECT_EQ(other->nest->FilledCount(), 1);
 }
 
-TEST_F(Coop, TheFirstHintIsThePlayButtonAndTheEggGestureDropsTheEggHintUnseen) {
+TEST_F(Coop, WithoutInteractionTheFirstHintIsThePlayButton) {
     HelpController& help = controller->GetHelpController();
     ASSERT_TRUE(h.RunUntil([&] { return help.isHelping(); }, 1200));
     EXPECT_EQ(help.currentKey(), static_cast<int>(EHelp::PlayButton));
-    EXPECT_FALSE(help.IsCompleted(static_cast<int>(EHelp::Egg)));
+}
+
+TEST_F(Coop, TheEggGestureBeforeAnyHintDropsTheEggHintUnseen) {
+    HelpController& help = controller->GetHelpController();
+    ASSERT_FALSE(help.isHelping());
     Drag(-2);
-    EXPECT_TRUE(help.IsCompleted(static_cast<int>(EHelp::Egg))) << "never shown, dropped at once";
+    EXPECT_TRUE(help.IsCompleted(static_cast<int>(EHelp::Egg)));
+    EXPECT_EQ(help.RunCount(static_cast<int>(EHelp::Egg)), 0) << "it was never shown";
     EXPECT_TRUE(help.IsCompleted(static_cast<int>(EHelp::Chicken))) << "the press was a hen tap too";
-    EXPECT_EQ(help.currentKey(), static_cast<int>(EHelp::PlayButton)) << "the play-button hint goes on";
+    EXPECT_EQ(help.pendingKeys(), std::vector<int>{static_cast<int>(EHelp::PlayButton)});
+    ASSERT_TRUE(h.RunUntil([&] { return help.isHelping(); }, 1200));
+    EXPECT_EQ(help.currentKey(), static_cast<int>(EHelp::PlayButton));
 }
 
 TEST_F(Coop, ThePlayButtonTogglesTheBeatTheDancesAndTheWolf) {
@@ -239,8 +249,20 @@ TEST_F(Coop, TheNestShowsEachSlotOnceAndAFullNestRattlesEveryEgg) {
     for (auto& egg : nest->eggs) EXPECT_NEAR(egg->transform()->localRotation().w, 1, 1e-5f);
 }
 
-TEST_F(Coop, ThePlayCounterIsStored) {
-    EXPECT_EQ(controller->GetNumTimesPlayed(), 1);
+TEST_F(Coop, LeavingWithTheHomeButtonStoresThePlayCounterAndAFinishedHintSession) {
+    const std::string sessionKey = HelpController::GetSessionKey();
+    h.Tap(Screen(controller->playButton->transform()->position()));
+    h.Step();
+    Drag(-2);
+    EXPECT_TRUE(controller->GetHelpController().hasFinishedSession()) << "every hint key was done";
+    EXPECT_EQ(Settings::GetInt(sessionKey, 0), 1);
+    Land();
+
+    auto* rect = static_cast<RectTransform*>(IngameHUD::instance->homeButton->transform());
+    h.Tap(Camera::main()->WorldToScreenPoint(rect->TransformPoint(rect->rect().center())).xy());
+    ASSERT_TRUE(h.RunUntil([] { return !GameManager::IsGameStarted() && !GameManager::IsGameEnding(); }, 600));
+    h.Step(5);
+    EXPECT_EQ(SceneManager::GetSceneByName(chicken::kSceneName), nullptr);
     EXPECT_EQ(Settings::GetInt("timesplayed_" + chicken::kRootName, 0), 1);
 }
 
