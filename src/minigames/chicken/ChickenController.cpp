@@ -121,7 +121,8 @@ void ChickenController::DoEffectEgg(CharacterChicken* chicken) {
     if (eggFallAudio) eggFallAudio->PlayDelayed(eggFallAudioDelay);
     const Vector3 from = egg->transform()->position();
     const float nestY = nest->transform()->position().y;
-    const float duration = (from.y - nestY) / eggFallSpeed;
+    // A speed of 0 or less would never land: the egg then drops at once.
+    const float duration = eggFallSpeed > 0 ? (from.y - nestY) / eggFallSpeed : 0;
     Ref<ChickenController> self = this;
     Ref<ChickenNest> nestRef = nest;
     Ref<GameObject> eggRef = egg;

@@ -84,7 +84,7 @@ ChickenNest* MakeNest(const std::string& name, GameObject* parent, Vector3 at, i
     const float xs[] = {-0.55f, 0, 0.55f};
     for (int i = 0; i < 3; ++i) {
         // Pivot at the egg's foot, so that a rattle rocks it in the straw.
-        GameObject* slot = Child("Egg" + std::to_string(i + 1), go, {xs[i], i == 1 ? -0.05f : 0.0f, 0});
+        GameObject* slot = Child("Egg" + std::to_string(i + 1), go, {xs[i], i == 1 ? -0.32f : -0.24f, 0});
         AddSprite(slot, "egg.svg", "Default", order + 1, {0.5f, 0.05f});
         nest->eggs.push_back(slot);
     }
@@ -139,11 +139,11 @@ CharacterChicken* MakeHen(const std::string& name, const std::string& colour, Ga
     ps->main.playOnAwake = false;
     ps->main.startLifetime = MinMaxFloat(0.6f, 1.0f);
     ps->main.startSpeed = MinMaxFloat(1.0f, 2.2f);
-    ps->main.startSize = MinMaxFloat(0.35f, 0.7f);
-    ps->main.startColor = MinMaxColor(Color{0.80f, 0.86f, 0.55f, 0.9f}, Color{0.95f, 0.92f, 0.70f, 0.9f});
+    ps->main.startSize = MinMaxFloat(0.5f, 0.9f);
+    ps->main.startColor = MinMaxColor(Color{0.62f, 0.80f, 0.36f, 1}, Color{0.85f, 0.90f, 0.50f, 1});
     ps->main.gravityModifier = -0.03f;
     ps->emission.rateOverTime = 0;
-    ps->emission.bursts.push_back({0, 10, 1, 0.01f});
+    ps->emission.bursts.push_back({0, 14, 1, 0.01f});
     ps->shape.angle = 35;
     ps->shape.radius = 0.15f;
     ps->sizeOverLifetime.enabled = true;
