@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "minigames/chicken/ChickenController.h"
+#include "platform/anim/Animator.h"
 #include "minigames/chicken/ChickenCoopScene.h"
 #include "platform/core/Engine.h"
 #include "platform/core/GameObject.h"
@@ -118,6 +119,17 @@ TEST_F(Coop, AHoldLongerThanTheSpecialAnimationDecidesWithTheFingerStillDown) {
     h.Up(Screen(HenPoint() - Vector3{0, 3, 0}));
     h.Step();
     EXPECT_FALSE(Egging(hen));
+}
+
+TEST_F(Coop, AHenWithoutASpecialClipDecidesOnTheFrameOfTheTap) {
+    auto& states = hen->Animator()->animator->controller->states;
+    std::erase_if(states, [](const AnimatorController::State& st) { return st.name == "Special"; });
+    ASSERT_EQ(hen->Animator()->GetAnimationLength(CharacterAnimator::EAnimation::Special), -1);
+    h.Down(Screen(HenPoint()));
+    h.Step();
+    EXPECT_TRUE(Reacted(hen)) << "decided at once, the finger still down";
+    h.Up(Screen(HenPoint()));
+    h.Step();
 }
 
 TEST_F(Coop, NoSecondEggWhileOneFalls) {
