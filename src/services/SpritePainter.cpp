@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <filesystem>
 
 #include "platform/core/GameObject.h"
 #include "platform/core/Log.h"
@@ -28,9 +29,12 @@ Vector3 MoveTowards(Vector3 from, Vector3 to, float step) {
 
 // --- Brush ----------------------------------------------------------------------------------
 
-const std::string& SpritePainter::Brush::name() const {
-    static const std::string none;
-    return brushTexture ? brushTexture->name() : none;
+std::string SpritePainter::Brush::name() const {
+    if (!brushTexture) return {};
+    // An image loaded from a file is named after the file when nobody named it.
+    if (brushTexture->name().empty() && !brushTexture->sourcePath().empty())
+        return std::filesystem::path(brushTexture->sourcePath()).stem().string();
+    return brushTexture->name();
 }
 
 void SpritePainter::Brush::Setup() {

@@ -40,7 +40,8 @@ public:
         float GetStep() const { return step; }
         engine::AudioSource* GetAudio() const { return audio.get(); }
 
-        const std::string& name() const;
+        // The image's name, else its file name without extension.
+        std::string name() const;
         // Null until a colour was first prepared; width x height entries from the bottom-left.
         const std::vector<engine::Color>* brushColors() const { return hasColors_ ? &brushColors_ : nullptr; }
         Size2 brushSize() const { return size_; }
