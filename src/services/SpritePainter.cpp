@@ -15,7 +15,8 @@ constexpr float kEqualSqr = 9.99999944e-11f;
 
 float Luminance(float r, float g, float b) { return 0.299f * r + 0.587f * g + 0.114f * b; }
 
-uint32_t Byte(float v) { return static_cast<uint32_t>(std::lround(math::Clamp01(v) * 255.0f)); }
+// Same rounding as the texture's own conversion (to nearest), without the cost of lround.
+uint32_t Byte(float v) { return static_cast<uint32_t>(math::Clamp01(v) * 255.0f + 0.5f); }
 
 // Moves from toward to by at most step; a non-positive step jumps to the end so a stroke always ends.
 Vector3 MoveTowards(Vector3 from, Vector3 to, float step) {
@@ -167,7 +168,12 @@ void SpritePainter::Stamp(const Brush& brush, Vector3 p, Vector2 boundsSize, int
     const int bw = brush.brushSize().x, bh = brush.brushSize().y;
     const int left = cx + tw / 2 - brush.brushHalfSize().x;
     const int bottom = cy + th / 2 - brush.brushHalfSize().y;
-    const float ignoreLum = Luminance(ignoreColor.r, ignoreColor.g, ignoreColor.b);
+    // Luminance compared in 0..255 units, straight from the stored bytes.
+    const float ignoreLum = Luminance(ignoreColor.r, ignoreColor.g, ignoreColor.b) * 255.0f;
+    const float ignoreDiff = ignoreMaxDiff * 255.0f;
+    // The packed opaque colour of the last table entry seen (entries share one colour).
+    float packedR = -1, packedG = -1, packedB = -1;
+    uint32_t packed = 0;
 
     uint32_t* dst = texture_->mutableData();
     const uint32_t* src = srcTexture_->data();
@@ -191,18 +197,24 @@ void SpritePainter::Stamp(const Brush& brush, Vector3 p, Vector2 boundsSize, int
                 Color32 s32 = srcTexture_->GetPixel32(x, y);
                 s = (uint32_t{s32.r} << 16) | (uint32_t{s32.g} << 8) | s32.b;
             }
-            const float sr = ((s >> 16) & 255) / 255.0f, sg = ((s >> 8) & 255) / 255.0f, sb = (s & 255) / 255.0f;
-            if (std::fabs(Luminance(sr, sg, sb) - ignoreLum) <= ignoreMaxDiff) continue;  // outline
-            float nr = c.r, ng = c.g, nb = c.b;
+            const float lum = Luminance(static_cast<float>((s >> 16) & 255), static_cast<float>((s >> 8) & 255),
+                                        static_cast<float>(s & 255));
+            if (std::fabs(lum - ignoreLum) <= ignoreDiff) continue;  // outline
             if (c.a < 1 || isClearColor_) {
                 const float a = math::Clamp01(c.a);
                 const float dr = ((d >> 16) & 255) / 255.0f, dg = ((d >> 8) & 255) / 255.0f, db = (d & 255) / 255.0f;
-                const float tr = isClearColor_ ? sr : c.r, tg = isClearColor_ ? sg : c.g, tb = isClearColor_ ? sb : c.b;
-                nr = dr + a * (tr - dr);
-                ng = dg + a * (tg - dg);
-                nb = db + a * (tb - db);
+                const float tr = isClearColor_ ? ((s >> 16) & 255) / 255.0f : c.r;
+                const float tg = isClearColor_ ? ((s >> 8) & 255) / 255.0f : c.g;
+                const float tb = isClearColor_ ? (s & 255) / 255.0f : c.b;
+                d = (255u << 24) | (Byte(dr + a * (tr - dr)) << 16) | (Byte(dg + a * (tg - dg)) << 8) |
+                    Byte(db + a * (tb - db));
+            } else {
+                if (c.r != packedR || c.g != packedG || c.b != packedB) {
+                    packedR = c.r, packedG = c.g, packedB = c.b;
+                    packed = (255u << 24) | (Byte(c.r) << 16) | (Byte(c.g) << 8) | Byte(c.b);
+                }
+                d = packed;
             }
-            d = (255u << 24) | (Byte(nr) << 16) | (Byte(ng) << 8) | Byte(nb);
             x0 = std::min(x0, x);
             x1 = std::max(x1, x + 1);
             wrote = true;
