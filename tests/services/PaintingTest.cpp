@@ -10,6 +10,9 @@
 #include <string>
 #include <vector>
 
+#include "platform/audio/AudioClip.h"
+#include "platform/audio/AudioSource.h"
+#include "platform/audio/Mixer.h"
 #include "platform/core/Application.h"
 #include "platform/core/GameObject.h"
 #include "platform/render/Assets.h"
@@ -225,6 +228,46 @@ TEST(SpritePainterTest, SetBrushReportsUnknownBrushesAndKeepsTheActiveOne) {
     EXPECT_FLOAT_EQ(canvas.painter->GetBrushStepSize(), 0.2f);
     canvas.painter->SetBrush(0);
     EXPECT_FLOAT_EQ(canvas.painter->GetBrushStepSize(), 0.1f);
+}
+
+AudioSource* Sound(const char* name) {
+    auto* s = GameObject::Create(name)->AddComponent<AudioSource>();
+    const auto frames = static_cast<size_t>(10 * Mixer::kSampleRate);
+    s->clip = std::make_shared<AudioClip>(name, 1, Mixer::kSampleRate, std::vector<float>(frames, 0.1f));
+    return s;
+}
+
+TEST(SpritePainterTest, BrushSoundsRunWithTheStrokesAndStopOnBrushChange) {
+    Canvas canvas({MakeBrush(1, Color::white(), true, 0.1f, "roller"), MakeBrush(1, Color::white(), false, 0.1f, "stamp")});
+    AudioSource* roller = Sound("roller");
+    AudioSource* stamp = Sound("stamp");
+    canvas.painter->brushes[0].audio = roller;
+    canvas.painter->brushes[1].audio = stamp;
+
+    canvas.painter->Paint({0.9f, 0, 0}, kRed, true);
+    EXPECT_FALSE(roller->isPlaying()) << "a dropped stroke makes no sound";
+    canvas.painter->Paint({0, 0, 0}, kRed, true);
+    EXPECT_TRUE(roller->isPlaying());
+    canvas.h.StepSeconds(0.5);
+    canvas.painter->Paint({0, 0, 0}, kRed, true);
+    EXPECT_GT(roller->time(), 0.3f) << "a playing brush sound carries on";
+
+    canvas.painter->SetBrush("stamp");
+    EXPECT_FALSE(roller->isPlaying()) << "changing brush by name stops the old sound";
+    canvas.painter->Paint({0, 0, 0}, kRed, true);
+    canvas.h.StepSeconds(0.5);
+    ASSERT_GT(stamp->time(), 0.3f);
+    canvas.painter->Paint({0, 0, 0}, kRed, true);
+    EXPECT_LT(stamp->time(), 0.1f) << "a stamp tool restarts its sound every call";
+
+    canvas.painter->SetBrush(0);
+    EXPECT_TRUE(stamp->isPlaying()) << "by index the old sound is left alone";
+    canvas.painter->Paint({0, 0, 0}, kRed, true);
+    canvas.painter->StopAudio(true);
+    EXPECT_TRUE(roller->isPaused());
+    canvas.painter->StopAudio(false);
+    EXPECT_FALSE(roller->isPlaying());
+    EXPECT_FALSE(roller->isPaused());
 }
 
 TEST(SpritePainterTest, PivotAndWorldPositionsFollowTheSprite) {
