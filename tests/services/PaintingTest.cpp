@@ -144,7 +144,7 @@ TEST(SpritePainterTest, StrokeIsDroppedWhenAnEndIsOffTheSpriteOrNoBrushIsActive)
 
 TEST(SpritePainterTest, TransparentAndOutlinePixelsAreNeverPainted) {
     Canvas canvas({MakeBrush(3)}, true, [](Texture& t) {
-        t.SetPixel(49, 50, kClear);             // a hole in the picture
+        t.SetPixel(49, 50, {1, 1, 1, 0});       // a hole in the picture (not outline-dark)
         t.SetPixel(51, 50, {0, 0, 0, 1});       // outline
         t.SetPixel(50, 51, {0.02f, 0, 0, 1});   // near-black, within the tolerance set below
     });
