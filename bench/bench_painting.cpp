@@ -3,9 +3,12 @@
 // Paint calls); and a blended mesh stroke on a 2,000-vertex mesh.
 #include <benchmark/benchmark.h>
 
+#include <SDL.h>
+
 #include <chrono>
 #include <cmath>
 #include <memory>
+#include <string>
 
 #include "platform/core/Engine.h"
 #include "platform/core/GameObject.h"
@@ -33,11 +36,32 @@ std::shared_ptr<Texture> RoundBrush() {
     return t;
 }
 
+// Arg 0: the software offscreen target; arg 1: a hidden window's renderer (accelerated where the
+// machine has one; under `xvfb-run -a` with SDL_VIDEODRIVER unset), where an upload reaches a GPU.
+struct Target {
+    SDL_Window* window = nullptr;
+    std::unique_ptr<RenderDevice> device;
+    explicit Target(benchmark::State& state) {
+        if (state.range(0) == 1 && SDL_InitSubSystem(SDL_INIT_VIDEO) == 0) {
+            window = SDL_CreateWindow("bench", 0, 0, 256, 256, SDL_WINDOW_HIDDEN);
+            if (window) device = RenderDevice::CreateForWindow(window, true);
+        }
+        if (!device) device = RenderDevice::CreateOffscreen(64, 64);
+        state.SetLabel(std::string(window ? "window " : "offscreen ") + device->driverName() +
+                       (device->accelerated() ? " accelerated" : ""));
+    }
+    ~Target() {
+        device.reset();
+        if (window) SDL_DestroyWindow(window);
+        if (window) SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    }
+};
+
 struct Wall {
-    std::unique_ptr<RenderDevice> device = RenderDevice::CreateOffscreen(64, 64);
+    RenderDevice* device;
     SpritePainter* painter = nullptr;
 
-    Wall() {
+    explicit Wall(RenderDevice* d) : device(d) {
         SceneManager::CreateScene("Bench");
         auto picture = Texture::Create(1024, 1024);
         picture->Fill({0.9f, 0.8f, 0.6f, 1});
@@ -59,20 +83,22 @@ struct Wall {
 const Color kColors[2] = {{1, 0.2f, 0.2f, 1}, {0.2f, 0.4f, 1, 1}};
 
 void BM_SpriteStroke30Stamps(benchmark::State& state) {
+    Target target(state);
     Engine engine;
-    Wall wall;
+    Wall wall(target.device.get());
     if (!wall.painter->texture() || !wall.painter->activeBrush()) return state.SkipWithError("painter not set up");
     int n = 0;
     for (auto _ : state) wall.Stroke(kColors[++n & 1]);
     state.counters["upload_bytes"] = static_cast<double>(wall.painter->texture()->lastUploadBytes());
 }
-BENCHMARK(BM_SpriteStroke30Stamps)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_SpriteStroke30Stamps)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 
 // The naive stroke is timed; the single-upload stroke is timed beside it so the ratio compares
 // the two on the same state of the machine.
 void BM_SpriteStrokeNaiveUploadEveryStamp(benchmark::State& state) {
+    Target target(state);
     Engine engine;
-    Wall wall;
+    Wall wall(target.device.get());
     using Clock = std::chrono::steady_clock;
     double naive = 0, single = 0;
     int n = 0;
@@ -89,7 +115,7 @@ void BM_SpriteStrokeNaiveUploadEveryStamp(benchmark::State& state) {
     }
     state.counters["naive_over_single"] = single > 0 ? naive / single : 0;
 }
-BENCHMARK(BM_SpriteStrokeNaiveUploadEveryStamp)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_SpriteStrokeNaiveUploadEveryStamp)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 
 void BM_MeshStroke2000Vertices(benchmark::State& state) {
     Engine engine;
