@@ -91,7 +91,8 @@ void MainScene::Build(engine::Scene&) {
     GameObject::Create("InputManager")->AddComponent<InputManager>()->inputMask = engine::Physics2D::kDefaultRaycastLayers;
     BuildHelper();
     BuildHUD();
-    BuildAudioManager();  // kept across loads; the main theme fades in
+    // Kept across loads; the greeting usually built it already and the theme is playing.
+    if (!AudioManager::instance) BuildAudioManager();
 
     GameObject* world = GameObject::Create("World");
     GameObject* parentInfo = GameObject::Create("ParentInfo");
