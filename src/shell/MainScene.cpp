@@ -15,6 +15,7 @@
 #include "platform/ui/Image.h"
 #include "platform/ui/PointerEvents.h"
 #include "services/Helper.h"
+#include "shell/FrontScreens.h"
 #include "shell/GameManager.h"
 #include "shell/IngameHUD.h"
 #include "shell/MiniGames.h"
@@ -101,6 +102,8 @@ void MainScene::Build(engine::Scene&) {
     manager->mainColor = kWorldColor;
     manager->mainContent = world;
     manager->parentInfo = parentInfo;
+
+    FrontScreens::Build();  // the logo over the world at the start, parting after a moment
 }
 
 bool MainScene::Start(const std::string& sceneName) {
@@ -112,6 +115,7 @@ bool MainScene::Start(const std::string& sceneName) {
     }
     if (!MiniGames::IsMiniGame(sceneName)) return SceneManager::LoadScene(sceneName) != nullptr;
     if (!SceneManager::LoadScene(kName)) return false;
+    FrontScreens::Skip();
     try {
         GameManager::StartGame(sceneName, MiniGames::BackgroundOf(sceneName));
     } catch (const std::exception& e) {
