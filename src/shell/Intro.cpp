@@ -59,7 +59,8 @@ engine::Routine Intro::StartUp() {
 
     loadOperation_.SetAllowSceneActivation(true);
     const engine::AsyncOperation load = loadOperation_;
-    co_await Wait::Until([load] { return load.isDone(); });
+    auto loaded = [load] { return load.isDone(); };  // named: see Routine.h on GCC 12
+    co_await Wait::Until(loaded);
     // Shaders need no warming up here: the renderer draws without compiled programs.
 }
 
