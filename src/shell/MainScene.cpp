@@ -16,6 +16,7 @@
 #include "platform/ui/Image.h"
 #include "platform/ui/PointerEvents.h"
 #include "services/Helper.h"
+#include "shell/FrontScreens.h"
 #include "shell/GameManager.h"
 #include "shell/IngameHUD.h"
 #include "shell/InputTunnel.h"
@@ -97,7 +98,8 @@ void MainScene::Build(engine::Scene&) {
         engine::Physics2D::kDefaultRaycastLayers;
     BuildHelper();
     BuildHUD();
-    BuildAudioManager();  // kept across loads; the main theme fades in
+    // Kept across loads; the greeting usually built it already and the theme is playing.
+    if (!AudioManager::instance) BuildAudioManager();
 
     GameObject* world = GameObject::Create("World");
     GameObject* parentInfo = GameObject::Create("ParentInfo");
@@ -111,6 +113,8 @@ void MainScene::Build(engine::Scene&) {
     manager->mainColor = kWorldColor;
     manager->mainContent = world;
     manager->parentInfo = parentInfo;
+
+    FrontScreens::Build();  // the logo over the world at the start, parting after a moment
 }
 
 bool MainScene::Start(const std::string& sceneName) {
@@ -122,6 +126,7 @@ bool MainScene::Start(const std::string& sceneName) {
     }
     if (!MiniGames::IsMiniGame(sceneName)) return SceneManager::LoadScene(sceneName) != nullptr;
     if (!SceneManager::LoadScene(kName)) return false;
+    FrontScreens::Skip();
     try {
         GameManager::StartGame(sceneName, MiniGames::BackgroundOf(sceneName));
     } catch (const std::exception& e) {

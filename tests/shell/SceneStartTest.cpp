@@ -109,8 +109,11 @@ TEST(SceneStart, OtherNamesKeepTheirMeaning) {
     ASSERT_EQ(engine::SceneManager::sceneCount(), 1);
     EXPECT_EQ(engine::SceneManager::GetSceneAt(0)->name(), "SceneStartProbe");
 
+    // No name: the greeting first, and it leads into the world.
     ASSERT_TRUE(MainScene::Start(""));
-    EXPECT_EQ(engine::SceneManager::GetSceneAt(0)->name(), MainScene::kName);
+    EXPECT_EQ(engine::SceneManager::GetSceneAt(0)->name(), "Intro");
+    ASSERT_TRUE(h.RunUntil([] { return engine::SceneManager::GetActiveScene()->name() == MainScene::kName; }, 900));
+    EXPECT_EQ(engine::SceneManager::sceneCount(), 1);
     EXPECT_FALSE(GameManager::IsGameStarting());
 }
 

@@ -76,6 +76,7 @@ int RunGame(const fs::path& dir, int w, int h, const std::string& script) {
     std::ofstream(dir / "replay.txt") << script;
     engine::CommandLine options;
     options.headless = true;
+    options.scene = "Main";  // the world from its own start, without the greeting before it
     options.width = w;
     options.height = h;
     options.replayFile = (dir / "replay.txt").string();

@@ -1,0 +1,127 @@
+#include "shell/IntroScene.h"
+
+#include <memory>
+
+#include "platform/anim/Animator.h"
+#include "platform/core/GameObject.h"
+#include "platform/core/RectTransform.h"
+#include "platform/render/Assets.h"
+#include "platform/render/Camera.h"
+#include "platform/ui/Canvas.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/TextLabel.h"
+#include "services/AudioManagerBuilder.h"
+#include "services/CharacterAnimator.h"
+#include "services/CharacterNormalUI.h"
+#include "shell/Intro.h"
+
+using engine::GameObject;
+using engine::RectTransform;
+using engine::Vector2;
+
+namespace {
+
+// Morning: from a white flash into the pale sky the world opens under.
+constexpr engine::Color kStartColor{1, 1, 1, 1};
+constexpr engine::Color kEndColor{0.75f, 0.89f, 0.97f, 1};
+constexpr engine::Color kTextColor{0.353f, 0.227f, 0.133f, 1};  // the outline brown, soft on cream
+
+RectTransform* Rect(GameObject* go) { return static_cast<RectTransform*>(go->transform()); }
+
+RectTransform* Place(GameObject* go, Vector2 anchored, Vector2 size) {
+    RectTransform* rect = Rect(go);
+    rect->SetAnchors({0.5f, 0.5f}, {0.5f, 0.5f});
+    rect->SetSizeDelta(size);
+    rect->SetAnchoredPosition(anchored);
+    return rect;
+}
+
+engine::Image* Picture(GameObject* go, const std::string& art) {
+    auto* image = go->AddComponent<engine::Image>();
+    image->SetSprite(engine::Assets::LoadSprite(art));
+    image->SetPreserveAspect(true);
+    image->SetRaycastTarget(false);
+    return image;
+}
+
+RectTransform* Stretch(GameObject* go) {
+    RectTransform* rect = Rect(go);
+    rect->SetAnchors({0, 0}, {1, 1});
+    rect->SetSizeDelta({0, 0});
+    return rect;
+}
+
+std::shared_ptr<engine::AnimatorController> HenController() {
+    auto controller = std::make_shared<engine::AnimatorController>();
+    controller->name = "IntroHen";
+    controller->states.push_back({"Idle", engine::AnimationClip::Load("intro_hen_idle"), 1, {}});
+    controller->states.push_back({"Special", engine::AnimationClip::Load("intro_hen_special"), 1, {{"Idle", "", {}, 0}}});
+    return controller;
+}
+
+CharacterNormalUI* BuildHen(GameObject* parent) {
+    GameObject* hen = GameObject::CreateUI("Hen", parent);
+    Place(hen, {-700, -90}, {420, 440});
+    GameObject* body = GameObject::CreateUI("Body", hen);
+    Stretch(body);
+    engine::Image* main = Picture(body, IntroScene::kHenArt);
+    GameObject* blink = GameObject::CreateUI("Blink", body);
+    Stretch(blink);
+    engine::Image* closed = Picture(blink, IntroScene::kHenBlinkArt);
+
+    hen->AddComponent<engine::Animator>()->controller = HenController();
+    hen->AddComponent<CharacterAnimator>();
+    auto* character = hen->AddComponent<CharacterNormalUI>();
+    character->mainSprite = main;
+    character->blinkSprite = closed;
+    character->autoStartBlink = false;  // the greeting starts it with the rest of the show
+    character->ignoreClick = true;
+    return character;
+}
+
+}  // namespace
+
+void IntroScene::Build(engine::Scene&) {
+    GameObject* cameraObject = GameObject::Create("Main Camera");
+    cameraObject->SetTag("MainCamera");
+    cameraObject->transform()->SetPosition({0, 0, -10});
+    cameraObject->AddComponent<engine::Camera>()->SetBackgroundColor(kStartColor);
+
+    // The music begins with the greeting and carries on into the world.
+    BuildAudioManager();
+
+    GameObject* root = GameObject::CreateUI("Canvas");
+    root->AddComponent<engine::Canvas>()->SetSortingLayerName("UI");
+
+    // The panel waits one screen above and drops in.
+    GameObject* content = GameObject::CreateUI("Content", root);
+    Place(content, {0, 1536}, {2048, 1536});
+
+    GameObject* panel = GameObject::CreateUI("Panel", content);
+    Place(panel, {160, -40}, {1300, 640});
+    Picture(panel, kPanelArt);
+
+    GameObject* labelObject = GameObject::CreateUI("Label", panel);
+    Place(labelObject, {0, 10}, {1120, 460});
+    auto* label = labelObject->AddComponent<engine::TextLabel>();
+    label->SetFontSize(72);
+    label->SetBold(true);
+    label->SetWrap(true);
+    label->SetLineSpacing(1.1f);
+    label->SetAlignment(engine::EAlignment::MiddleCenter);
+    label->SetColor(kTextColor);
+    label->SetRaycastTarget(false);
+
+    auto* intro = GameObject::Create("Intro")->AddComponent<Intro>();
+    intro->character = BuildHen(content);
+    intro->content = Rect(content);
+    intro->label = label;
+    intro->startColor = kStartColor;
+    intro->endColor = kEndColor;
+    intro->easeType = engine::Ease::OutBack;
+    intro->endEaseType = engine::Ease::InBack;
+}
+
+namespace {
+const engine::SceneRegistration kIntro(IntroScene::kName, IntroScene::Build);
+}  // namespace

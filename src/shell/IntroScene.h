@@ -1,0 +1,15 @@
+#pragma once
+// The start-up scene "Intro": a camera, the run's music, and the greeting panel with the hen on
+// the canvas, driven by Intro. Registered under kName at static initialisation.
+#include <string>
+
+#include "platform/core/Scene.h"
+
+namespace IntroScene {
+inline const std::string kName = "Intro";
+inline const std::string kPanelArt = "art/intro/panel.svg";
+inline const std::string kHenArt = "art/intro/hen.svg";
+inline const std::string kHenBlinkArt = "art/intro/hen_blink.svg";
+
+void Build(engine::Scene& scene);
+}  // namespace IntroScene
