@@ -18,6 +18,7 @@
 #include "shell/GameManager.h"
 #include "shell/IngameHUD.h"
 #include "shell/MiniGames.h"
+#include "shell/ParentPage.h"
 
 using engine::GameObject;
 using engine::RectTransform;
@@ -94,7 +95,7 @@ void MainScene::Build(engine::Scene&) {
     BuildAudioManager();  // kept across loads; the main theme fades in
 
     GameObject* world = GameObject::Create("World");
-    GameObject* parentInfo = GameObject::Create("ParentInfo");
+    GameObject* parentInfo = ParentPage::Build();  // the parents' button and page
 
     auto* manager = GameObject::Create("GameManager")->AddComponent<GameManager>();
     manager->mainColor = kWorldColor;
