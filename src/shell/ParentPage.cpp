@@ -86,13 +86,15 @@ void BuildLock(GameObject* page, ParentInfo* info) {
     Art(panel, "panel.svg");
 
     GameObject* prompt = Centered("Prompt", panel, {1180, 90}, {0, 330});
-    Label(prompt, 48, engine::EAlignment::MiddleCenter);
+    Label(prompt, 44, engine::EAlignment::MiddleCenter)->SetWrap(false);
     prompt->AddComponent<TextTranslate>()->key = "ParentInfo.Question";
 
-    GameObject* question = Centered("Question", panel, {620, 150}, {-140, 170});
+    GameObject* question = Centered("Question", panel, {760, 150}, {-120, 170});
     lock->questionText = Label(question, 110, engine::EAlignment::MiddleRight, true);
-    GameObject* answer = Centered("Answer", panel, {300, 150}, {330, 170});
+    lock->questionText->SetWrap(false);
+    GameObject* answer = Centered("Answer", panel, {300, 150}, {420, 170});
     lock->answerText = Label(answer, 110, engine::EAlignment::MiddleLeft, true);
+    lock->answerText->SetWrap(false);
 
     // Digits in two rows of five: 1-5, then 6-9 and 0, as on a phone's number row.
     for (int i = 0; i < 10; ++i) {
@@ -146,6 +148,7 @@ void BuildInfo(GameObject* page, ParentInfo* info) {
     builder->headerTemplate = makeTemplate("HeaderTemplate", 52, true, 0);
     TextLabel* body = makeTemplate("BodyTemplate", 40, false, 0);
     body->SetLineSpacing(1.15f);
+    builder->bodyTemplate = body;
     body->gameObject()->AddComponent<LinkTapHandler>();
 
     auto* links = appInfo->AddComponent<HyperTextLinkOpen>();
