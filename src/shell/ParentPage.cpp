@@ -171,7 +171,7 @@ void BuildInfo(GameObject* page, ParentInfo* info) {
         if (ref) ref->Toggle();
     });
 
-    GameObject* languageCaption = Centered("LanguageCaption", bar, {330, 100}, {-230, 0});
+    GameObject* languageCaption = Centered("LanguageCaption", bar, {330, 100}, {-270, 0});
     Label(languageCaption, 44, engine::EAlignment::MiddleRight, true);
     languageCaption->AddComponent<TextTranslate>()->key = "ParentInfo.Language";
     float x = 80;
