@@ -38,6 +38,11 @@ engine::Routine ParentInfo::ShowRoutine() {
 // --- ParentInfoLock ---
 
 void ParentInfoLock::OnEnable() {
+    // A shake left running when the page closed must not clear the new question's digits.
+    if (content) {
+        engine::tween::KillTweensOf(content.get());
+        content->SetLocalScale({1, 1, 1});
+    }
     isInTransition = false;
     if (answerText) answerText->SetText("?");
     FillQuestion();

@@ -12,6 +12,7 @@
 #include "platform/services/Settings.h"
 #include "platform/tween/Tweens.h"
 #include "shell/GameFlowServices.h"
+#include "shell/StringExtensions.h"
 
 using engine::Localization;
 using engine::Settings;
@@ -97,7 +98,7 @@ void TextTranslate::OnDisable() { Localization::OnLanguageChanged().Remove(this)
 
 void TextTranslate::Apply() {
     if (!text) text = gameObject()->GetComponent<engine::TextLabel>();
-    if (text) text->SetText(Localization::GetText(key));
+    if (text) text->SetText(StringExtensions::Localize(key));
 }
 
 // --- TabShower ---

@@ -15,6 +15,7 @@
 #include "shell/GameFlowServices.h"
 #include "shell/ParentInfo.h"
 #include "shell/ParentSettings.h"
+#include "shell/StringExtensions.h"
 #include "support/Harness.h"
 
 using namespace engine;
@@ -102,6 +103,21 @@ TEST(ParentInfoLockTest, DigitsDuringTheShakeAreIgnored) {
     gate.lock->AddNumber(2);
     gate.lock->AddNumber(7);
     EXPECT_FALSE(gate.lock->gameObject()->activeSelf());
+}
+
+TEST(ParentInfoLockTest, ReopenedDuringTheShakeAsksAfreshAndKeepsNewDigits) {
+    Harness h;
+    Gate gate = BuildGate(h, SeedFor(9, 9, 9));
+    gate.lock->AddNumber(1);
+    gate.lock->AddNumber(1);
+    h.StepSeconds(0.2);
+    gate.lock->gameObject()->SetActive(false);  // the page closed mid-shake
+    gate.lock->gameObject()->SetActive(true);
+    EXPECT_FALSE(gate.lock->isInTransition);
+    EXPECT_EQ(gate.panel->transform()->localScale().x, 1);
+    gate.lock->AddNumber(1);
+    h.StepSeconds(1);
+    EXPECT_EQ(gate.lock->enteredAnswer, "1") << "the old shake's end clears nothing";
 }
 
 TEST(ParentInfoLockTest, ShowWaitsForTheGateThenShowsTheInformation) {
@@ -290,6 +306,7 @@ TEST_F(LocaleTest, TranslatedLabelsFollowLanguageChanges) {
     });
     h.Step();
     EXPECT_EQ(translate->text->text(), "Sound");
+    EXPECT_EQ(StringExtensions::Localize("ParentInfo.Sound"), "Sound");
     Localization::SetLanguage("sv");
     EXPECT_EQ(translate->text->text(), "Ljud");
 }
