@@ -313,3 +313,50 @@ TEST_F(LocaleTest, TranslatedLabelsFollowLanguageChanges) {
 
 }  // namespace
 }  // namespace hayloft::test
+
+namespace hayloft::test {
+namespace {
+
+TEST(ParentSlideTest, TabSlidesUpToItsPlaceAndTheButtonInAfterItsDelay) {
+    Harness h;
+    TabShower* tab = nullptr;
+    ParentInfoButton* button = nullptr;
+    h.BuildScene("Tabs", [&](Scene&) {
+        GameObject* go = GameObject::CreateUI("Tab");
+        static_cast<RectTransform*>(go->transform())->SetAnchoredPosition({10, 20});
+        go->SetActive(false);
+        tab = go->AddComponent<TabShower>();
+        tab->startOffset = 300;
+        tab->delay = 0.5f;
+        GameObject* b = GameObject::CreateUI("ParentButton");
+        static_cast<RectTransform*>(b->transform())->SetAnchoredPosition({0, 260});
+        b->SetActive(false);
+        button = b->AddComponent<ParentInfoButton>();
+        button->label = b->AddComponent<TextLabel>();
+        button->showDelay = 0.5f;
+    });
+    auto pos = [](Component* c) { return static_cast<RectTransform*>(c->transform())->anchoredPosition(); };
+    tab->gameObject()->SetActive(true);
+    button->gameObject()->SetActive(true);
+    EXPECT_EQ(pos(tab).y, 20 - 300) << "starts below its place";
+    h.StepSeconds(0.4);
+    EXPECT_EQ(pos(tab).y, -280) << "still waiting for its delay";
+    EXPECT_EQ(pos(button).y, 260);
+    EXPECT_EQ(button->label->text(), "");
+    h.StepSeconds(1.2);
+    EXPECT_NEAR(pos(tab).y, 20, 1e-3f);
+    EXPECT_NEAR(pos(button).y, 0, 1e-3f);
+    EXPECT_EQ(button->label->text(), Localization::GetText("ParentInfo.Button"));
+
+    tab->gameObject()->SetActive(false);
+    tab->gameObject()->SetActive(true);
+    h.StepSeconds(0.8);
+    tab->gameObject()->SetActive(false);
+    const float stopped = pos(tab).y;
+    h.StepSeconds(1);
+    EXPECT_EQ(pos(tab).y, stopped) << "disabled, the slide stops";
+    EXPECT_LT(stopped, 20);
+}
+
+}  // namespace
+}  // namespace hayloft::test
