@@ -16,12 +16,12 @@
 #include "platform/ui/Image.h"
 #include "platform/ui/PointerEvents.h"
 #include "services/Helper.h"
-#include "shell/FrontScreens.h"
 #include "shell/GameManager.h"
 #include "shell/IngameHUD.h"
 #include "shell/InputTunnel.h"
 #include "shell/MainCamera.h"
 #include "shell/MiniGames.h"
+#include "shell/ParentPage.h"
 #include "shell/World.h"
 
 using engine::GameObject;
@@ -102,8 +102,9 @@ void MainScene::Build(engine::Scene&) {
     if (!AudioManager::instance) BuildAudioManager();
 
     GameObject* world = GameObject::Create("World");
-    GameObject* parentInfo = GameObject::Create("ParentInfo");
-    World::Built built = World::BuildWorld(world, cameraObject, parentInfo);
+    GameObject* parentInfo = ParentPage::Build();  // the parents' button and page
+    // The page brings its own corner button, so the world draws none of its own.
+    World::Built built = World::BuildWorld(world, cameraObject, nullptr);
 
     GameObject* managerObject = GameObject::Create("GameManager");
     managerObject->AddComponent<StartGameReceiver>();
@@ -113,8 +114,6 @@ void MainScene::Build(engine::Scene&) {
     manager->mainColor = kWorldColor;
     manager->mainContent = world;
     manager->parentInfo = parentInfo;
-
-    FrontScreens::Build();  // the logo over the world at the start, parting after a moment
 }
 
 bool MainScene::Start(const std::string& sceneName) {
@@ -126,7 +125,6 @@ bool MainScene::Start(const std::string& sceneName) {
     }
     if (!MiniGames::IsMiniGame(sceneName)) return SceneManager::LoadScene(sceneName) != nullptr;
     if (!SceneManager::LoadScene(kName)) return false;
-    FrontScreens::Skip();
     try {
         GameManager::StartGame(sceneName, MiniGames::BackgroundOf(sceneName));
     } catch (const std::exception& e) {

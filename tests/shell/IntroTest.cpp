@@ -143,13 +143,6 @@ TEST(Intro, ShowTypesTheGreetingHoldsTheWorldBackAndSwitchesAtTheEnd) {
     EXPECT_EQ(h.CountLogs("ONLY ONE AUDIOMANAGER!"), 0) << "the world keeps the greeting's music";
     EXPECT_TRUE(AudioManager::instance);
     for (const LogLine& line : h.logs()) EXPECT_NE(line.level, LogLevel::Error) << line.text;
-
-    // The world opens under its front picture, which parts after a moment.
-    GameObject* logo = GameObject::Find("Logo");
-    ASSERT_NE(logo, nullptr);
-    EXPECT_EQ(logo->transform()->position(), Vector3::zero());
-    h.StepSeconds(4.2);
-    EXPECT_NEAR(logo->transform()->position().y, 15.36f, 1e-3);
 }
 
 }  // namespace

@@ -9,6 +9,9 @@ std::unique_ptr<Window> Window::Create(const std::string& title, int width, int 
     // The mouse stands for finger 0 itself; SDL must not invent touches from it.
     SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
     SDL_SetHint(SDL_HINT_VIDEO_MINIMIZE_ON_FOCUS_LOSS, "0");
+    // No key leaves the game (a child presses them all): the back key arrives as a key we ignore
+    // instead of closing the app. Closing the window and the system's quit still end it.
+    SDL_SetHint(SDL_HINT_ANDROID_TRAP_BACK_BUTTON, "1");
     if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
         error = SDL_GetError();
         return nullptr;

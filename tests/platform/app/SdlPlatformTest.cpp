@@ -145,6 +145,18 @@ TEST_F(SdlPlatformTest, PauseFocusAndQuitReachTheEngine) {
     Window(SDL_WINDOWEVENT_FOCUS_GAINED);
     EXPECT_EQ(events->seen, (std::vector<std::string>{"pause", "resume", "blur", "focus"}));
     EXPECT_FALSE(h.engine().quitRequested());
+    // A child mashing the keyboard: the keys that leave other programs do nothing here.
+    for (SDL_Keycode key : {SDLK_ESCAPE, SDLK_AC_BACK, SDLK_q, SDLK_F4, SDLK_w}) {
+        for (Uint32 type : {SDL_KEYDOWN, SDL_KEYUP}) {
+            SDL_Event press{};
+            press.type = type;
+            press.key.keysym.sym = key;
+            press.key.keysym.mod = KMOD_CTRL | KMOD_ALT;
+            platform.HandleEvent(press, h.engine(), tracker);
+        }
+    }
+    EXPECT_FALSE(h.engine().quitRequested());
+    EXPECT_FALSE(h.engine().paused());
     SDL_Event quit{};
     quit.type = SDL_QUIT;
     platform.HandleEvent(quit, h.engine(), tracker);

@@ -1,0 +1,128 @@
+#pragma once
+// The parents' page: the arithmetic gate that keeps small children out, the button that opens
+// the page, the page built from localised texts, and the links on it.
+#include <string>
+#include <vector>
+
+#include "platform/audio/AudioSource.h"
+#include "platform/core/Component.h"
+#include "platform/core/Event.h"
+#include "platform/core/GameObject.h"
+#include "platform/core/Math.h"
+#include "platform/core/RectTransform.h"
+#include "platform/core/Ref.h"
+#include "platform/render/Camera.h"
+#include "platform/routine/Routine.h"
+#include "platform/ui/TextLabel.h"
+
+// Opens the page: the gate first, the information once the gate lets the grown-up through.
+class ParentInfo : public engine::Component {
+public:
+    engine::Ref<engine::GameObject> content;     // the page's root
+    engine::Ref<engine::GameObject> appInfo;     // the information part
+    engine::Ref<engine::GameObject> lockObject;  // carries ParentInfoLock
+
+    // Bound to the parents' button.
+    void Show();
+    // Closes the page (the page's close button).
+    void Hide();
+
+private:
+    engine::Routine ShowRoutine();
+};
+
+// Three numbers from 1 to 9 to add up, typed digit by digit.
+class ParentInfoLock : public engine::Component {
+public:
+    engine::Ref<engine::Transform> content;  // the question panel, shaken on a wrong answer
+    engine::Ref<engine::TextLabel> questionText;
+    engine::Ref<engine::TextLabel> answerText;
+    engine::Ref<engine::AudioSource> audioDeny;
+    std::string enteredAnswer;
+    std::string correctAnswer;
+    bool isInTransition = false;
+
+    void OnEnable() override;
+    // Bound to the digit buttons 0 to 9.
+    void AddNumber(int number);
+    void DumpState(nlohmann::json& out) const override;
+
+private:
+    void FillQuestion();
+    void Deny();
+};
+
+// The label of the parents' button, slid in after showDelay.
+class ParentInfoButton : public engine::Component {
+public:
+    engine::Ref<engine::TextLabel> label;
+    float showDelay = 0;
+
+    void OnEnable() override;
+    void OnDisable() override;
+
+private:
+    engine::Routine ShowRoutine(float delay);
+};
+
+// Builds the page's column of texts each time it is enabled, and lays it out every frame.
+class ParentInfoBuilder : public engine::Component {
+public:
+    std::vector<std::string> keys;  // section keys, in page order
+    engine::Ref<engine::TextLabel> mainHeaderTemplate;
+    engine::Ref<engine::TextLabel> headerTemplate;
+    engine::Ref<engine::TextLabel> bodyTemplate;
+    engine::Ref<engine::RectTransform> parent;  // the scrolling column
+    float spacing = 32;
+    engine::Color linkColor{0, 0, 1, 1};
+    std::vector<engine::Ref<engine::RectTransform>> texts;
+
+    void OnEnable() override;
+    void OnDisable() override;
+    void Update() override;
+
+    // "<color=#RRGGBB>" for color (alpha left out).
+    static std::string ColorTag(engine::Color color);
+    // body with every "<link...>...</link>" wrapped in colorTag ... "</color>".
+    static std::string ColorLinks(const std::string& body, const std::string& colorTag);
+
+private:
+    void Build();
+    engine::RectTransform* AddBlock(const engine::TextLabel* from, const std::string& text, bool fitHeight);
+};
+
+// Reports the link under the primary pointer when it goes down on its label.
+class LinkTapHandler : public engine::Component {
+public:
+    engine::Ref<engine::TextLabel> textComponent;
+    engine::Ref<engine::Camera> camera;
+
+    static engine::Event<const std::string&>& OnLinkSelection();
+
+    void Awake() override;
+    void LateUpdate() override;
+};
+
+struct LinkNameMapping {
+    std::string key;   // link id
+    std::string data;  // the address to open
+};
+
+// Opens the address mapped to a tapped link id.
+class HyperTextLinkOpen : public engine::Component {
+public:
+    std::vector<LinkNameMapping> mappings;
+
+    void Awake() override;
+    void OnDestroy() override;
+    void Open(const std::string& id) const;
+};
+
+// A button that opens one address.
+class NormalLinkOpen : public engine::Component {
+public:
+    std::string urlAndroid;
+    std::string urliOS;  // not read on this platform
+
+    void OpenUrl() const;
+};
