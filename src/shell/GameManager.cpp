@@ -53,7 +53,9 @@ MiniGameCamera* GameManager::camera() const { return dynamic_cast<MiniGameCamera
 void GameManager::OnWorldReady() {
     EnableTunnels(true);
     if (tracker) tracker->SetActive(true);
-    if (parentInfo) parentInfo->SetActive(true);
+    // A mini-game started with the world (a --scene start ends the opening move at once) keeps
+    // the parents' page hidden; the end road shows it with the world.
+    if (parentInfo && !isGameStarting && !isGameStarted) parentInfo->SetActive(true);
 }
 
 void GameManager::EnableTunnels(bool enable) {

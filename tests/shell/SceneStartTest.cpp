@@ -85,6 +85,15 @@ TEST(SceneStart, AMiniGameByNameStartsAtOnceAndTheHomeButtonLeadsHome) {
     ASSERT_FALSE(manager.is_null()) << during.dump(1);
     EXPECT_EQ(manager["isGameStarted"], true);
     EXPECT_EQ(manager["content"], kFixtureRoot);
+    // The opening move ends at once on such a start; the parents' page stays hidden all the same.
+    int pages = 0;
+    for (const auto& scene : during["scenes"])
+        for (const auto& o : scene["objects"])
+            if (o["name"] == "ParentInfo") {
+                ++pages;
+                EXPECT_EQ(o["activeInHierarchy"], false);
+            }
+    EXPECT_EQ(pages, 1);
 
     auto after = ReadJson(dir / "world.json");
     EXPECT_EQ(SceneNames(after), std::vector<std::string>{MainScene::kName});
