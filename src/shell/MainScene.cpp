@@ -2,12 +2,12 @@
 
 #include "input/InputManager.h"
 #include "services/AudioManagerBuilder.h"
-#include "platform/physics/Physics2D.h"
 #include "platform/app/App.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Log.h"
 #include "platform/core/RectTransform.h"
 #include "platform/render/Assets.h"
+#include "platform/physics/Physics2D.h"
 #include "platform/render/Camera.h"
 #include "platform/tween/Tweens.h"
 #include "platform/ui/Button.h"
@@ -17,7 +17,10 @@
 #include "services/Helper.h"
 #include "shell/GameManager.h"
 #include "shell/IngameHUD.h"
+#include "shell/InputTunnel.h"
+#include "shell/MainCamera.h"
 #include "shell/MiniGames.h"
+#include "shell/World.h"
 
 using engine::GameObject;
 using engine::RectTransform;
@@ -87,16 +90,22 @@ void MainScene::Build(engine::Scene&) {
     cameraObject->transform()->SetPosition({0, 0, -10});
     cameraObject->AddComponent<engine::Camera>()->SetBackgroundColor(kWorldColor);
 
-    // The hint hands sit on the "Ignore Raycast" layer, so touches reach what they point at.
-    GameObject::Create("InputManager")->AddComponent<InputManager>()->inputMask = engine::Physics2D::kDefaultRaycastLayers;
+    // Hint hands and the camera's world box sit on "Ignore Raycast": touches reach what lies under them.
+    GameObject::Create("InputManager")->AddComponent<InputManager>()->inputMask =
+        engine::Physics2D::kDefaultRaycastLayers;
     BuildHelper();
     BuildHUD();
     BuildAudioManager();  // kept across loads; the main theme fades in
 
     GameObject* world = GameObject::Create("World");
     GameObject* parentInfo = GameObject::Create("ParentInfo");
+    World::Built built = World::BuildWorld(world, cameraObject, parentInfo);
 
-    auto* manager = GameObject::Create("GameManager")->AddComponent<GameManager>();
+    GameObject* managerObject = GameObject::Create("GameManager");
+    managerObject->AddComponent<StartGameReceiver>();
+    auto* manager = managerObject->AddComponent<GameManager>();
+    manager->cameraControl = built.camera;
+    for (InputTunnel* tunnel : built.tunnels) manager->tunnels.emplace_back(tunnel);
     manager->mainColor = kWorldColor;
     manager->mainContent = world;
     manager->parentInfo = parentInfo;

@@ -25,7 +25,8 @@ TEST_F(FlowTest, StartRoadFrameByFrame) {
     EXPECT_EQ(Count("sound volume"), 1);
     EXPECT_EQ(Time::targetFrameRate(), 60);
     ASSERT_TRUE(World()->activeSelf());
-    ASSERT_TRUE(ParentInfo()->activeSelf()) << "no camera: no opening move to wait for";
+    EXPECT_FALSE(ParentInfo()->activeSelf()) << "hidden during the opening camera move";
+    ASSERT_TRUE(h.RunUntil([this] { return ParentInfo()->activeSelf(); }, 1200));
 
     std::vector<std::string> started;
     GameManager::OnGameStart().Add(this, [&](const std::string& name) { started.push_back(name); });

@@ -1,0 +1,50 @@
+#pragma once
+// InputTunnel: a button in the world (start buttons, commands in scenes). A finger that goes
+// down on it and lifts over it within 0.25 world units of where it went down fires it: the
+// visual bounces, OnClick is raised with methodValue and target is sent the named message
+// methodName. Needs a 2D collider on its own object; ignores touches while a mini-game starts.
+#include <string>
+
+#include "platform/core/Event.h"
+#include "platform/core/GameObject.h"
+#include "platform/core/Math.h"
+#include "platform/core/Ref.h"
+#include "platform/core/Transform.h"
+#include "platform/routine/Routine.h"
+
+class InputTunnel : public engine::Component {
+public:
+    // How far, in world units, a finger may move between down and lift and still fire.
+    static constexpr float kMaxLiftDistance = 0.25f;
+
+    // Raised with methodValue on every press.
+    static engine::Event<const std::string&>& OnClick();
+
+    // Tuned.
+    engine::Ref<engine::GameObject> target;  // unset at the first frame: the GameManager's object
+    std::string methodName;                  // the message asked of target ("StartGame")
+    std::string methodValue;                 // for start buttons: the scene name
+    float pressScale = 0.9f;
+    engine::Ref<engine::Transform> bounceTransform;
+    float bounceDuration = 0.3f;
+    engine::Vector3 bounceTarget{1, 1, 1};
+    engine::Color gameBgColor = engine::Color::white();
+    bool deactivateSelf = false;
+
+    // State.
+    bool isRunningEvent = false;
+    bool hasSelected = false;
+    engine::Vector3 selectPosition;
+
+    // The button whose message is being delivered right now, null otherwise. A named message's
+    // argument is a plain value, so receivers that need the button itself ask here.
+    static InputTunnel* sender();
+
+    void Start() override;
+    void Update() override;
+    void DumpState(nlohmann::json& out) const override;
+
+private:
+    engine::Routine EventRoutine();
+    void Send();
+};

@@ -1,0 +1,58 @@
+#pragma once
+// MainCamera: the world camera. When created it runs the opening move (zoomed out over the
+// world, then zooming in to its right end); afterwards a held finger scrolls the world by moving
+// followTarget, which the follow camera follows, within followConfineBox. During a mini-game the
+// camera is parked at the origin and comes back to where it was.
+#include "platform/core/Math.h"
+#include "platform/core/Ref.h"
+#include "platform/core/Transform.h"
+#include "platform/physics/BoxCollider2D.h"
+#include "platform/services/VirtualCamera.h"
+#include "shell/AdaptBase.h"
+#include "shell/MiniGameCamera.h"
+
+class MainCamera : public AdaptBase, public MiniGameCamera {
+public:
+    static constexpr float kDesignHalfHeight = 7.68f;
+    static constexpr float kDesignWidth = 20.48f;
+    static constexpr float kDesignHeight = 15.36f;
+
+    // Tuned.
+    engine::Ref<engine::VirtualCamera> virtualCamera;
+    engine::Ref<engine::Transform> followTarget;
+    float moveSpeed = 5;      // units per second of the first opening move
+    float moveSpeedZoom = 5;  // units per second of the second, zooming move
+    engine::Ref<engine::CameraConfiner> confiner;
+    // The world's box; after the opening move its bounds are where followTarget may go. Keep it
+    // off the layers the input manager hit-tests.
+    engine::Ref<engine::BoxCollider2D> followConfineBox;
+
+    // State.
+    bool isAnimating = true;
+    engine::Vector3 lastPosition;
+
+    // Orthographic size of the follow camera (also the named property "orthoSize").
+    float orthoSize() const;
+    void SetOrthoSize(float size);
+
+    void Awake() override;
+    // Unlike other adapters the camera stays.
+    void Start() override {}
+    void Update() override;
+
+    void PrepareCameraForMiniGame() override;
+    void ResetCameraForMainMenu() override;
+
+    bool GetNamedProperty(std::string_view name, engine::PropertyValue& out) const override;
+    bool SetNamedProperty(std::string_view name, const engine::PropertyValue& value) override;
+    void DumpState(nlohmann::json& out) const override;
+
+    // followConfineBox in world units, from its size and offset (no physics rounding).
+    engine::Bounds BoxBounds() const;
+
+private:
+    void MoveZoom();
+    void OpeningDone();
+    void FinishOpeningNow();
+    float rememberedDamping_ = 0;
+};

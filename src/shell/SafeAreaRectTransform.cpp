@@ -1,0 +1,10 @@
+#include "shell/SafeAreaRectTransform.h"
+
+#include "platform/core/GameObject.h"
+#include "platform/core/RectTransform.h"
+#include "shell/SafeAreaHandler.h"
+
+void SafeAreaRectTransform::Awake() {
+    SafeAreaHandler::Apply(dynamic_cast<engine::RectTransform*>(transform()));
+    engine::Destroy(this);
+}

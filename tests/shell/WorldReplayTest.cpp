@@ -1,0 +1,161 @@
+// The world from launch, as a child plays it: the opening move, dragging, a start button, home,
+// dragging again; and the world seen on 4 : 3 and 16 : 9 at its right end, middle and left end.
+// HAYLOFT_KEEP_SHOTS=1 keeps the screenshots (the folder is printed).
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include <nlohmann/json.hpp>
+
+#include "platform/app/App.h"
+#include "platform/core/Scene.h"
+#include "platform/render/Texture.h"
+#include "shell/FixtureMiniGame.h"
+#include "shell/World.h"
+
+namespace hayloft::test {
+namespace {
+
+namespace fs = std::filesystem;
+
+fs::path TempDir(const std::string& name) {
+    fs::path dir = fs::temp_directory_path() / ("hayloft_" + name + "_" + std::to_string(::getpid()));
+    fs::remove_all(dir);
+    fs::create_directories(dir);
+    return dir;
+}
+
+nlohmann::json ReadJson(const fs::path& file) {
+    std::ifstream in(file);
+    return nlohmann::json::parse(in);
+}
+
+nlohmann::json StateOf(const nlohmann::json& dump, const std::string& object, const std::string& kind) {
+    std::function<nlohmann::json(const nlohmann::json&)> walk = [&](const nlohmann::json& o) -> nlohmann::json {
+        if (o.value("name", "") == object)
+            for (const auto& c : o["components"])
+                if (c.value("kind", "") == kind) return c;
+        if (o.contains("children"))
+            for (const auto& child : o["children"])
+                if (auto found = walk(child); !found.is_null()) return found;
+        return nullptr;
+    };
+    for (const auto& scene : dump["scenes"])
+        for (const auto& o : scene["objects"])
+            if (auto found = walk(o); !found.is_null()) return found;
+    return nullptr;
+}
+
+float TargetX(const fs::path& dump) {
+    auto cam = StateOf(ReadJson(dump), "Main Camera", "MainCamera");
+    EXPECT_FALSE(cam.is_null());
+    return cam.is_null() ? NAN : cam["followTarget"][0].get<float>();
+}
+
+// Every place's button shows: the fixture stands in for mini-games not built yet.
+void RegisterAllPlaces() {
+    for (const auto& place : World::Places())
+        if (!engine::SceneManager::IsRegistered(place.sceneName)) RegisterFixtureMiniGame(place.sceneName);
+}
+
+// Replay lines of a horizontal drag by dx pixels at height y, starting at time t, 0.5 s long.
+std::string DragLines(double t, float x, float y, float dx) {
+    std::ostringstream out;
+    out << "at " << t << " down 0 " << x << " " << y << "\n";
+    for (int i = 1; i <= 10; ++i) out << "at " << t + 0.05 * i << " move 0 " << x + dx * i / 10 << " " << y << "\n";
+    out << "at " << t + 0.55 << " up 0 " << x + dx << " " << y << "\n";
+    return out.str();
+}
+
+int RunGame(const fs::path& dir, int w, int h, const std::string& script) {
+    std::ofstream(dir / "replay.txt") << script;
+    engine::CommandLine options;
+    options.headless = true;
+    options.width = w;
+    options.height = h;
+    options.replayFile = (dir / "replay.txt").string();
+    options.seed = 5;
+    options.dataDir = dir.string();
+    return engine::App::Run(options);
+}
+
+void Finish(const fs::path& dir) {
+    if (std::getenv("HAYLOFT_KEEP_SHOTS"))
+        std::cout << "screenshots in " << dir << "\n";
+    else
+        fs::remove_all(dir);
+}
+
+TEST(WorldReplay, FromLaunchDragPlayComeHomeAndDragAgain) {
+    RegisterAllPlaces();
+    fs::path dir = TempDir("world_replay");
+    auto at = [&](double t, const std::string& what, const std::string& file) {
+        std::ostringstream s;
+        s << "at " << t << " " << what << " " << (dir / file).string() << "\n";
+        return s.str();
+    };
+    // 1024 x 768: 50 pixels per unit. After the opening the view's centre is at x = 40.96; a
+    // drag of 400 pixels moves it 400 / 60 units left, to 34.293, where the scarecrow's sign
+    // (world x 35.9, y -4.3) is at pixel (592, 169).
+    std::string script = at(7.0, "dump", "opened.json") + DragLines(7.2, 300, 300, 400) +
+                         at(8.8, "dump", "dragged.json") + "at 9.0 down 0 592 169\nat 9.05 up 0 592 169\n" +
+                         at(11.5, "dump", "playing.json") +
+                         // The home button's centre: 149 canvas units from the top-left corner.
+                         "at 12.0 down 0 74 694\nat 12.05 up 0 74 694\n" + at(13.5, "dump", "home.json") +
+                         DragLines(13.8, 300, 300, 400) + at(15.5, "dump", "again.json") + "at 15.6 quit\n";
+    ASSERT_EQ(RunGame(dir, 1024, 768, script), 0);
+
+    EXPECT_NEAR(TargetX(dir / "opened.json"), 40.96f, 1e-3f);
+    const float dragged = TargetX(dir / "dragged.json");
+    EXPECT_NEAR(dragged, 40.96f - 400.0f / 60, 1e-2f);
+    auto playing = ReadJson(dir / "playing.json");
+    auto manager = StateOf(playing, "GameManager", "GameManager");
+    EXPECT_EQ(manager["isGameStarted"], true) << "the scarecrow's button started its mini-game";
+    auto home = StateOf(ReadJson(dir / "home.json"), "GameManager", "GameManager");
+    EXPECT_EQ(home["isGameStarted"], false);
+    EXPECT_NEAR(TargetX(dir / "home.json"), dragged, 1e-4f) << "the camera comes back where it was";
+    EXPECT_NEAR(TargetX(dir / "again.json"), dragged - 400.0f / 60, 1e-2f) << "and scrolls on from there";
+    Finish(dir);
+}
+
+TEST(WorldReplay, TheWorldOnBothShapesAtItsEndsAndInTheMiddle) {
+    RegisterAllPlaces();
+    struct Shape {
+        int w, h;
+        float endX;  // the view's centre after the opening
+    };
+    for (Shape s : {Shape{1024, 768, 40.96f}, Shape{1280, 720, 37.547f}}) {
+        const std::string size = std::to_string(s.w) + "x" + std::to_string(s.h);
+        SCOPED_TRACE(size);
+        fs::path dir = TempDir("world_" + size);
+        // A drag of dx pixels moves the view dx / 60 units; three of 20 x endX reach the middle.
+        const float toMiddle = s.endX * 20;
+        std::ostringstream script;
+        script << "at 7 screenshot " << (dir / "right_end.png").string() << "\n";
+        for (int i = 0; i < 3; ++i) script << DragLines(7.2 + i * 0.7, 100, 400, toMiddle);
+        script << "at 10 screenshot " << (dir / "middle.png").string() << "\n"
+               << "at 10 dump " << (dir / "middle.json").string() << "\n";
+        for (int i = 0; i < 4; ++i) script << DragLines(10.2 + i * 0.7, 10, 400, 1000);
+        script << "at 14 screenshot " << (dir / "left_end.png").string() << "\n"
+               << "at 14 dump " << (dir / "left_end.json").string() << "\n"
+               << "at 14.1 quit\n";
+        ASSERT_EQ(RunGame(dir, s.w, s.h, script.str()), 0);
+        EXPECT_NEAR(TargetX(dir / "middle.json"), 0, 1e-2f);
+        const float halfView = 7.68f * s.w / s.h;
+        EXPECT_NEAR(TargetX(dir / "left_end.json"), World::kLeft + halfView, 1e-2f);
+        for (const char* shot : {"right_end.png", "middle.png", "left_end.png"}) {
+            auto image = engine::Texture::LoadImage((dir / shot).string());
+            ASSERT_TRUE(image) << shot;
+            EXPECT_EQ(image->width(), s.w);
+        }
+        Finish(dir);
+    }
+}
+
+}  // namespace
+}  // namespace hayloft::test
