@@ -9,8 +9,14 @@ using engine::Wait;
 void BirdFront::OnEnable() {
     for (const auto& item : handItems.Data())
         if (item) item->SetActive(false);
-    // The very first time, the first item of the list: the one the art shows the bird with.
-    activeItem = firstShow && !handItems.Data().empty() ? handItems.Data().front() : handItems.Fetch();
+    // The very first time, the first item of the list. It is taken out of the queue so that the
+    // next showing brings another item.
+    if (firstShow && !handItems.Data().empty()) {
+        const engine::Ref<engine::GameObject> first = handItems.Data().front();
+        activeItem = handItems.FetchSpecific([&](const engine::Ref<engine::GameObject>& item) { return item == first; });
+    } else {
+        activeItem = handItems.Fetch();
+    }
     if (activeItem) activeItem->SetActive(true);
     if (wing) wing->SetActive(true);
     cycle_ = StartRoutine(Cycle());
@@ -41,9 +47,8 @@ engine::Routine BirdFront::Cycle() {
         co_await Wait::Seconds(showHideDuration);
         co_await Wait::Seconds(engine::Random::Range(minHideTime, maxHideTime));
 
-        // The first item never came out of the queue, so it is not put back.
         if (activeItem) {
-            if (!firstShow) handItems.Recycle(activeItem);
+            handItems.Recycle(activeItem);
             activeItem->SetActive(false);
         }
         firstShow = false;
