@@ -15,6 +15,7 @@
 #include "platform/ui/Image.h"
 #include "platform/ui/PointerEvents.h"
 #include "services/Helper.h"
+#include "shell/Ambience.h"
 #include "shell/GameManager.h"
 #include "shell/IngameHUD.h"
 #include "shell/InputTunnel.h"
@@ -109,6 +110,7 @@ void MainScene::Build(engine::Scene&) {
     manager->mainColor = kWorldColor;
     manager->mainContent = world;
     manager->parentInfo = parentInfo;
+    manager->tracker = Ambience::Build(world, built);
 }
 
 bool MainScene::Start(const std::string& sceneName) {
