@@ -17,6 +17,7 @@
 #include "platform/services/Settings.h"
 #include "platform/tween/Tweens.h"
 #include "services/AudioFixture.h"
+#include "services/Helper.h"
 #include "services/SceneFixture.h"
 #include "services/TempStore.h"
 #include "shell/BirdFront.h"
@@ -238,13 +239,15 @@ struct RattleWorld {
     std::map<std::string, Transform*> buttons;
 };
 
-RattleWorld BuildRattler(Harness& h) {
+RattleWorld BuildRattler(Harness& h, const std::string& helpKey = "") {
     RattleWorld w;
     h.BuildScene("Main", [&](Scene&) {
         Stage();
+        BuildHelper();
         GameObject* go = GameObject::Create("Rattler");
         go->SetActive(false);
         w.rattler = go->AddComponent<Rattler>();
+        w.rattler->helpKey = helpKey;
         const std::vector<std::pair<std::string, float>> items = {{"Garage", 1}, {"Chicken", 3}, {"Sheep", 2}};
         for (const auto& [key, importance] : items) {
             Transform* button = GameObject::Create(key + "Button")->transform();
@@ -281,8 +284,10 @@ TEST(Rattler, ShakesUnplayedButtonsByImportanceAndForgetsPlayedOnesOverARestart)
     TempStore store;
     {
         Harness h;
-        RattleWorld w = BuildRattler(h);
+        RattleWorld w = BuildRattler(h, "Garage");
         EXPECT_EQ(NextShakes(h, w, 4), (std::vector<std::string>{"Chicken", "Sheep", "Garage", "Chicken"}));
+
+        EXPECT_FALSE(Helper::instance()->tapIndicator->isShowing()) << "no hand while three are left";
 
         InputTunnel::OnClick().Raise("Chicken");
         InputTunnel::OnClick().Raise("Chicken");  // a second start adds nothing
@@ -293,14 +298,22 @@ TEST(Rattler, ShakesUnplayedButtonsByImportanceAndForgetsPlayedOnesOverARestart)
     ASSERT_TRUE(store.Restart());
     {
         Harness h;
-        RattleWorld w = BuildRattler(h);
+        RattleWorld w = BuildRattler(h, "Sheep");
+        ASSERT_TRUE(h.RunUntil([&] { return tween::TweensOf(w.buttons["Sheep"]) > 0; }, 60 * 6));
+        TapIndicator* hand = Helper::instance()->tapIndicator.get();
+        EXPECT_TRUE(hand->isShowing()) << "the last one left gets the hand";
+        EXPECT_NEAR(hand->transform()->position().y, w.buttons["Sheep"]->position().y - 2.5f, 0.5f);
         EXPECT_EQ(NextShakes(h, w, 2), (std::vector<std::string>{"Sheep", "Sheep"}));
         EXPECT_EQ(w.rattler->allRattlers.size(), 3u);
+        for (const auto& [key, button] : w.buttons) EXPECT_EQ(tween::TweensOf(button), 0) << key;
 
         // Everything played: a random button now and then, after a longer pause.
+        ASSERT_TRUE(h.RunUntil([&] { return hand->isShowing(); }, 60 * 8));
         InputTunnel::OnClick().Raise("Sheep");
         EXPECT_EQ(Settings::GetString("played_games"), "Chicken,Garage,Sheep");
         EXPECT_NEAR(w.rattler->nextRattleTime, Time::time() + 30, 1e-3);
+        h.Step();
+        EXPECT_FALSE(Helper::instance()->tapIndicator->isShowing()) << "a start hides the hand";
         EXPECT_EQ(NextShakes(h, w, 1).front().empty(), false);
     }
 }
