@@ -85,7 +85,10 @@ bool SceneTracker::IsInView(const engine::Bounds& bounds) const {
 
 void SceneTracker::ShowEntry(SceneTrackerEntry* entry) {
     if (!entry || showingEntry.get() == entry) return;
-    if (showingEntry) showingEntry->SetEnabled(false);
+    // Not only the showing one: the entry left on when a mini-game started must go off too, or
+    // the disco's music would play on for the rest of the run.
+    for (auto& other : entries)
+        if (other && other.get() != entry) other->SetEnabled(false);
     showingEntry = entry;
     entry->SetEnabled(true);
     if (helpCircle && !lastPlayed.contains(entry->gameObject()->name())) {

@@ -141,6 +141,7 @@ TEST(SceneTracker, AStartedMiniGameLosesItsHelpCircleForTheRun) {
 
     Scroll(h, -1, 0);
     ASSERT_EQ(Showing(w.tracker), "Sheep");
+    EXPECT_FALSE(w.tracker->entries[0]->enabled()) << "the entry left on at the start goes off now";
     EXPECT_TRUE(w.circle->activeSelf()) << "the sheep were never started";
     GameManager::OnGameStart().Raise("Sheep");
     Scroll(h, 1.5f, 0);
