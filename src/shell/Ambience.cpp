@@ -8,6 +8,7 @@
 #include "platform/render/Assets.h"
 #include "platform/render/SpriteRenderer.h"
 #include "services/AudioManagerBuilder.h"
+#include "shell/BirdFront.h"
 #include "shell/GlobalSprite.h"
 #include "shell/InputTunnel.h"
 #include "shell/Rattler.h"
@@ -24,6 +25,42 @@ constexpr float kPlaceHeight = 6;
 constexpr float kDiscoVolume = 0.35f;
 constexpr float kHelpCircleSize = 3.2f;
 constexpr int kIgnoreRaycastLayer = 2;
+
+// A sprite of world art drawn width units wide, feet or centre at pivot, in the foreground.
+GameObject* Art(GameObject* parent, const std::string& name, const std::string& file, Vector3 at, float width,
+                int order, engine::Vector2 pivot = {0.5f, 0.5f}) {
+    GameObject* go = GameObject::Create(name, parent);
+    go->transform()->SetLocalPosition(at);
+    auto* r = go->AddComponent<engine::SpriteRenderer>();
+    auto sprite = engine::Assets::LoadSprite("art/world/" + file, pivot);
+    r->SetSprite(sprite);
+    r->SetSortingLayerName("Foreground");
+    r->SetSortingOrder(order);
+    if (sprite && sprite->bounds().size().x > 0) go->transform()->SetLocalScale(Vector3::one() * (width / sprite->bounds().size().x));
+    return go;
+}
+
+// Where the front bird lives: near the right end, where the opening move leaves the camera, clear
+// of the signs; it rises from below the screen's bottom edge.
+constexpr float kBirdX = 40.2f;
+constexpr float kBirdShownY = -6.3f;
+constexpr float kBirdHiddenY = -9.6f;
+
+void BuildBird(GameObject* parent) {
+    GameObject* go = GameObject::Create("BirdFront", parent);
+    go->transform()->SetLocalPosition({kBirdX, kBirdShownY, 0});
+    Art(go, "Body", "bird.svg", {0, 0, 0}, 2.4f, 20, {0.5f, 0});
+    GameObject* wing = Art(go, "Wing", "bird_wing.svg", {-0.15f, 0.9f, 0}, 1.2f, 21);
+    auto* bird = go->AddComponent<BirdFront>();
+    bird->showOffset = kBirdShownY;
+    bird->hideOffset = kBirdHiddenY;
+    bird->wing = wing;
+    // Held in the beak, in front of the body.
+    const std::pair<const char*, const char*> items[] = {
+        {"Flower", "bird_item_flower.svg"}, {"Apple", "bird_item_apple.svg"}, {"Egg", "bird_item_egg.svg"}};
+    for (const auto& [name, file] : items)
+        bird->handItems.data.emplace_back(Art(go, name, file, {1.25f, 1.0f, 0}, 0.7f, 22));
+}
 
 SceneTrackerEntry* AddEntry(GameObject* trackerObject, const World::Place& p, GameObject* place) {
     GameObject* go = GameObject::Create(p.sceneName, trackerObject);
@@ -91,6 +128,8 @@ GameObject* Ambience::Build(GameObject* worldRoot, const World::Built& built) {
             if (engine::Transform* art = place->transform()->Find("Art"))
                 art->gameObject()->AddComponent<GlobalSpriteConnection>()->identifier = "house";
     }
+    BuildBird(trackerObject);
+
     // The far end of the world, reached last: a pointing hand once only one or two are left.
     if (!places.empty()) rattler->helpKey = places.front().sceneName;
     return trackerObject;
