@@ -2,7 +2,6 @@
 
 #include "input/InputManager.h"
 #include "services/AudioManagerBuilder.h"
-#include "platform/physics/Physics2D.h"
 #include "platform/app/App.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Log.h"
@@ -16,6 +15,7 @@
 #include "platform/ui/Image.h"
 #include "platform/ui/PointerEvents.h"
 #include "services/Helper.h"
+#include "shell/Ambience.h"
 #include "shell/GameManager.h"
 #include "shell/IngameHUD.h"
 #include "shell/InputTunnel.h"
@@ -114,6 +114,7 @@ void MainScene::Build(engine::Scene&) {
     manager->mainColor = kWorldColor;
     manager->mainContent = world;
     manager->parentInfo = parentInfo;
+    manager->tracker = Ambience::Build(world, built);
 }
 
 bool MainScene::Start(const std::string& sceneName) {

@@ -1,0 +1,136 @@
+#include "shell/Ambience.h"
+
+#include <string>
+
+#include "platform/audio/AudioClip.h"
+#include "platform/audio/AudioSource.h"
+#include "platform/physics/BoxCollider2D.h"
+#include "platform/render/Assets.h"
+#include "platform/render/SpriteRenderer.h"
+#include "services/AudioManagerBuilder.h"
+#include "shell/BirdFront.h"
+#include "shell/GlobalSprite.h"
+#include "shell/InputTunnel.h"
+#include "shell/Rattler.h"
+#include "shell/SceneTracker.h"
+#include "shell/SceneTrackerEntries.h"
+
+using engine::GameObject;
+using engine::Vector3;
+
+namespace {
+// Height of a place's area above its foot, in units.
+constexpr float kPlaceHeight = 6;
+// Under the main theme the barn's music stays a soft background.
+constexpr float kDiscoVolume = 0.35f;
+constexpr float kHelpCircleSize = 3.2f;
+constexpr int kIgnoreRaycastLayer = 2;
+
+// A sprite of world art drawn width units wide, feet or centre at pivot, in the foreground.
+GameObject* Art(GameObject* parent, const std::string& name, const std::string& file, Vector3 at, float width,
+                int order, engine::Vector2 pivot = {0.5f, 0.5f}) {
+    GameObject* go = GameObject::Create(name, parent);
+    go->transform()->SetLocalPosition(at);
+    auto* r = go->AddComponent<engine::SpriteRenderer>();
+    auto sprite = engine::Assets::LoadSprite("art/world/" + file, pivot);
+    r->SetSprite(sprite);
+    r->SetSortingLayerName("Foreground");
+    r->SetSortingOrder(order);
+    if (sprite && sprite->bounds().size().x > 0) go->transform()->SetLocalScale(Vector3::one() * (width / sprite->bounds().size().x));
+    return go;
+}
+
+// Where the front bird lives: near the right end, where the opening move leaves the camera, clear
+// of the signs; it rises from below the screen's bottom edge.
+constexpr float kBirdX = 40.2f;
+constexpr float kBirdShownY = -6.3f;
+constexpr float kBirdHiddenY = -9.6f;
+
+void BuildBird(GameObject* parent) {
+    GameObject* go = GameObject::Create("BirdFront", parent);
+    go->transform()->SetLocalPosition({kBirdX, kBirdShownY, 0});
+    Art(go, "Body", "bird.svg", {0, 0, 0}, 2.4f, 20, {0.5f, 0});
+    GameObject* wing = Art(go, "Wing", "bird_wing.svg", {-0.15f, 0.9f, 0}, 1.2f, 21);
+    auto* bird = go->AddComponent<BirdFront>();
+    bird->showOffset = kBirdShownY;
+    bird->hideOffset = kBirdHiddenY;
+    bird->wing = wing;
+    // Held in the beak, in front of the body.
+    const std::pair<const char*, const char*> items[] = {
+        {"Flower", "bird_item_flower.svg"}, {"Apple", "bird_item_apple.svg"}, {"Egg", "bird_item_egg.svg"}};
+    for (const auto& [name, file] : items)
+        bird->handItems.data.emplace_back(Art(go, name, file, {1.25f, 1.0f, 0}, 0.7f, 22));
+}
+
+SceneTrackerEntry* AddEntry(GameObject* trackerObject, const World::Place& p, GameObject* place) {
+    GameObject* go = GameObject::Create(p.sceneName, trackerObject);
+    // Areas must not catch touches meant for the start buttons.
+    go->SetLayer(kIgnoreRaycastLayer);
+    const Vector3 foot = place->transform()->position();
+    go->transform()->SetPosition({foot.x, foot.y + kPlaceHeight * 0.5f, 0});
+    go->AddComponent<engine::BoxCollider2D>()->SetSize({p.width, kPlaceHeight});
+    SceneTrackerEntry* entry = nullptr;
+    if (p.sceneName == "ChickenCoop") {
+        entry = go->AddComponent<SceneTrackerEntryChicken>();
+    } else if (p.sceneName == "SheepPen") {
+        entry = go->AddComponent<SceneTrackerEntrySheep>();
+    } else if (p.sceneName == "Disco") {
+        auto* music = go->AddComponent<engine::AudioSource>();
+        music->clip = engine::AudioClip::Load(MusicSetup::kDiscoThemeClip);
+        music->volume = kDiscoVolume;
+        music->loop = true;
+        auto* disco = go->AddComponent<SceneTrackerEntryDisco>();
+        // The barn throbs in a holder of its own: the art's scale is its drawn size.
+        if (engine::Transform* art = place->transform()->Find("Art")) {
+            GameObject* holder = GameObject::Create("Bounce", place);
+            art->SetParent(holder->transform());
+            disco->bounceTarget = holder->transform();
+        }
+        entry = disco;
+    } else {
+        entry = go->AddComponent<SceneTrackerEntry>();
+    }
+    return entry;
+}
+}  // namespace
+
+GameObject* Ambience::Build(GameObject* worldRoot, const World::Built& built) {
+    GameObject* trackerObject = GameObject::Create("Tracker", worldRoot);
+    trackerObject->SetActive(false);
+    auto* tracker = trackerObject->AddComponent<SceneTracker>();
+
+    GameObject* circle = GameObject::Create("HelpCircle", trackerObject);
+    auto* ring = circle->AddComponent<engine::SpriteRenderer>();
+    auto ringSprite = engine::Assets::LoadSprite("art/world/help_circle.svg");
+    ring->SetSprite(ringSprite);
+    ring->SetSortingLayerName("Foreground");
+    ring->SetSortingOrder(5);
+    if (ringSprite && ringSprite->bounds().size().x > 0)
+        circle->transform()->SetLocalScale(Vector3::one() * (kHelpCircleSize / ringSprite->bounds().size().x));
+    circle->SetActive(false);
+    tracker->helpCircle = circle->transform();
+
+    auto* rattler = trackerObject->AddComponent<Rattler>();
+    const auto& places = World::Places();
+    for (size_t i = 0; i < places.size() && i < built.tunnels.size(); ++i) {
+        InputTunnel* tunnel = built.tunnels[i];
+        GameObject* place = tunnel->gameObject()->parent();
+        tracker->entries.emplace_back(AddEntry(trackerObject, places[i], place));
+
+        // The camera's opening move ends at the right end: the places there come first.
+        Rattler::RattleItem item;
+        item.key = places[i].sceneName;
+        item.importance = static_cast<float>(i + 1);
+        item.transforms.SetupFrom({engine::Ref<engine::Transform>(tunnel->bounceTransform.get())});
+        rattler->rattlers.push_back(item);
+
+        if (places[i].sceneName == "House")
+            if (engine::Transform* art = place->transform()->Find("Art"))
+                art->gameObject()->AddComponent<GlobalSpriteConnection>()->identifier = "house";
+    }
+    BuildBird(trackerObject);
+
+    // The far end of the world, reached last: a pointing hand once only one or two are left.
+    if (!places.empty()) rattler->helpKey = places.front().sceneName;
+    return trackerObject;
+}
