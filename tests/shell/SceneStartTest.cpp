@@ -11,6 +11,7 @@
 
 #include "platform/app/App.h"
 #include "platform/render/Texture.h"
+#include "shell/DumpReading.h"
 #include "shell/FixtureMiniGame.h"
 #include "shell/GameManager.h"
 #include "shell/MainScene.h"
@@ -20,35 +21,6 @@ namespace hayloft::test {
 namespace {
 
 namespace fs = std::filesystem;
-
-fs::path TempDir(const std::string& name) {
-    fs::path dir = fs::temp_directory_path() / ("hayloft_" + name + "_" + std::to_string(::getpid()));
-    fs::remove_all(dir);
-    fs::create_directories(dir);
-    return dir;
-}
-
-nlohmann::json ReadJson(const fs::path& file) {
-    std::ifstream in(file);
-    return nlohmann::json::parse(in);
-}
-
-// The state a component of the named object reports in a dump, or null.
-nlohmann::json StateOf(const nlohmann::json& dump, const std::string& object, const std::string& kind) {
-    std::function<nlohmann::json(const nlohmann::json&)> walk = [&](const nlohmann::json& o) -> nlohmann::json {
-        if (o.value("name", "") == object)
-            for (const auto& c : o["components"])
-                if (c.value("kind", "") == kind) return c;
-        if (o.contains("children"))
-            for (const auto& child : o["children"])
-                if (auto found = walk(child); !found.is_null()) return found;
-        return nullptr;
-    };
-    for (const auto& scene : dump["scenes"])
-        for (const auto& o : scene["objects"])
-            if (auto found = walk(o); !found.is_null()) return found;
-    return nullptr;
-}
 
 std::vector<std::string> SceneNames(const nlohmann::json& dump) {
     std::vector<std::string> names;

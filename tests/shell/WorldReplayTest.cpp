@@ -15,6 +15,7 @@
 #include "platform/app/App.h"
 #include "platform/core/Scene.h"
 #include "platform/render/Texture.h"
+#include "shell/DumpReading.h"
 #include "shell/FixtureMiniGame.h"
 #include "shell/World.h"
 
@@ -22,34 +23,6 @@ namespace hayloft::test {
 namespace {
 
 namespace fs = std::filesystem;
-
-fs::path TempDir(const std::string& name) {
-    fs::path dir = fs::temp_directory_path() / ("hayloft_" + name + "_" + std::to_string(::getpid()));
-    fs::remove_all(dir);
-    fs::create_directories(dir);
-    return dir;
-}
-
-nlohmann::json ReadJson(const fs::path& file) {
-    std::ifstream in(file);
-    return nlohmann::json::parse(in);
-}
-
-nlohmann::json StateOf(const nlohmann::json& dump, const std::string& object, const std::string& kind) {
-    std::function<nlohmann::json(const nlohmann::json&)> walk = [&](const nlohmann::json& o) -> nlohmann::json {
-        if (o.value("name", "") == object)
-            for (const auto& c : o["components"])
-                if (c.value("kind", "") == kind) return c;
-        if (o.contains("children"))
-            for (const auto& child : o["children"])
-                if (auto found = walk(child); !found.is_null()) return found;
-        return nullptr;
-    };
-    for (const auto& scene : dump["scenes"])
-        for (const auto& o : scene["objects"])
-            if (auto found = walk(o); !found.is_null()) return found;
-    return nullptr;
-}
 
 float TargetX(const fs::path& dump) {
     auto cam = StateOf(ReadJson(dump), "Main Camera", "MainCamera");
