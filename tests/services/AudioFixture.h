@@ -17,6 +17,7 @@
 #include "platform/audio/NullAudioDevice.h"
 #include "platform/core/GameObject.h"
 #include "services/AudioManager.h"
+#include "support/Guards.h"
 #include "support/Harness.h"
 
 namespace audio_test {
@@ -71,24 +72,8 @@ private:
 };
 
 // The output kind for the systems made during a test; silent again afterwards.
-struct OutputGuard {
-    explicit OutputGuard(engine::AudioSystem::EOutput o) { engine::AudioSystem::SetOutput(o); }
-    ~OutputGuard() { engine::AudioSystem::SetOutput(engine::AudioSystem::EOutput::Silent); }
-};
-
-struct EnvGuard {
-    EnvGuard(const char* name, const char* value) : name_(name) {
-        if (const char* old = std::getenv(name)) old_ = old, had_ = true;
-        ::setenv(name, value, 1);
-    }
-    ~EnvGuard() {
-        if (had_) ::setenv(name_, old_.c_str(), 1);
-        else ::unsetenv(name_);
-    }
-    const char* name_;
-    std::string old_;
-    bool had_ = false;
-};
+using hayloft::test::EnvGuard;
+using hayloft::test::OutputGuard;
 
 // A manager with the main theme on the left (authored 0.8) and the disco theme on the right
 // (authored 0.6), built inactive and woken with its fields set, as a scene would.

@@ -10,6 +10,7 @@
 #include "platform/audio/AudioSystem.h"
 #include "platform/audio/AudioTestUtil.h"
 #include "platform/core/GameObject.h"
+#include "support/Guards.h"
 #include "support/Harness.h"
 
 namespace {
@@ -19,24 +20,8 @@ using engine::AudioSystem;
 using engine::GameObject;
 using engine::LogLevel;
 
-struct OutputGuard {
-    explicit OutputGuard(AudioSystem::EOutput o) { AudioSystem::SetOutput(o); }
-    ~OutputGuard() { AudioSystem::SetOutput(AudioSystem::EOutput::Silent); }
-};
-
-struct EnvGuard {
-    EnvGuard(const char* name, const char* value) : name_(name) {
-        if (const char* old = std::getenv(name)) old_ = old, had_ = true;
-        ::setenv(name, value, 1);
-    }
-    ~EnvGuard() {
-        if (had_) ::setenv(name_, old_.c_str(), 1);
-        else ::unsetenv(name_);
-    }
-    const char* name_;
-    std::string old_;
-    bool had_ = false;
-};
+using hayloft::test::EnvGuard;
+using hayloft::test::OutputGuard;
 
 AudioSource* Source(engine::AudioClipPtr clip) {
     auto* s = GameObject::Create("Speaker")->AddComponent<AudioSource>();
