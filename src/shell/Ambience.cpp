@@ -11,6 +11,7 @@
 #include "shell/BirdFront.h"
 #include "shell/GlobalSprite.h"
 #include "shell/InputTunnel.h"
+#include "platform/core/Scene.h"
 #include "shell/Rattler.h"
 #include "shell/SceneTracker.h"
 #include "shell/SceneTrackerEntries.h"
@@ -117,12 +118,17 @@ GameObject* Ambience::Build(GameObject* worldRoot, const World::Built& built) {
         GameObject* place = tunnel->gameObject()->parent();
         tracker->entries.emplace_back(AddEntry(trackerObject, places[i], place));
 
-        // The camera's opening move ends at the right end: the places there come first.
-        Rattler::RattleItem item;
-        item.key = places[i].sceneName;
-        item.importance = static_cast<float>(i + 1);
-        item.transforms.SetupFrom({engine::Ref<engine::Transform>(tunnel->bounceTransform.get())});
-        rattler->rattlers.push_back(item);
+        // Only buttons on show are worth shaking: a place whose mini-game is not in this build
+        // shows none. The camera's opening move ends at the right end: the places there come first.
+        if (engine::SceneManager::IsRegistered(places[i].sceneName)) {
+            Rattler::RattleItem item;
+            item.key = places[i].sceneName;
+            item.importance = static_cast<float>(i + 1);
+            item.transforms.SetupFrom({engine::Ref<engine::Transform>(tunnel->bounceTransform.get())});
+            rattler->rattlers.push_back(item);
+            // The far end of the world, reached last: a pointing hand once only one or two are left.
+            if (rattler->helpKey.empty()) rattler->helpKey = item.key;
+        }
 
         if (places[i].sceneName == "House")
             if (engine::Transform* art = place->transform()->Find("Art"))
@@ -130,7 +136,5 @@ GameObject* Ambience::Build(GameObject* worldRoot, const World::Built& built) {
     }
     BuildBird(trackerObject);
 
-    // The far end of the world, reached last: a pointing hand once only one or two are left.
-    if (!places.empty()) rattler->helpKey = places.front().sceneName;
     return trackerObject;
 }

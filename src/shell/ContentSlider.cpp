@@ -15,7 +15,7 @@ void ContentSlider::DoSlide(engine::Transform* target, bool doSlideIn, EDirectio
     }
     Vector3 endPoint;
     if (doSlideIn) {
-        endPoint = target->position();
+        endPoint = target->localPosition();
         SetToSlideInPosition(target, direction);
     } else {
         float width = kScreenWidth, height = kScreenHeight;
@@ -25,7 +25,7 @@ void ContentSlider::DoSlide(engine::Transform* target, bool doSlideIn, EDirectio
         }
         endPoint = GetEdgePosition(direction, width, height);
     }
-    engine::tween::Move(target, endPoint, duration)
+    engine::tween::MoveLocal(target, endPoint, duration)
         ->SetEase(engine::Ease::OutSine)
         ->SetUpdate(engine::UpdateType::Fixed)
         ->OnComplete([onDone = std::move(onDone)] {
@@ -34,7 +34,7 @@ void ContentSlider::DoSlide(engine::Transform* target, bool doSlideIn, EDirectio
 }
 
 void ContentSlider::SetToSlideInPosition(engine::Transform* target, EDirection direction) {
-    target->SetPosition(GetEdgePosition(GetOppositeDirection(direction), kScreenWidth, kScreenHeight));
+    target->SetLocalPosition(GetEdgePosition(GetOppositeDirection(direction), kScreenWidth, kScreenHeight));
 }
 
 Vector3 ContentSlider::GetEdgePosition(EDirection direction, float width, float height) {

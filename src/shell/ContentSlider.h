@@ -1,7 +1,8 @@
 #pragma once
 // ContentSlider: slides a transform in from, or out to, one of the four edges of the design
 // screen (20.48 x 15.36 world units, centred on the origin). Mini-game scenes slide in with it;
-// the front screens' sliders derive from it.
+// the front screens' sliders derive from it. Positions are in the target's parent space: world
+// positions for a scene root, view positions for the front screens, which follow the camera.
 #include <array>
 #include <functional>
 #include <optional>
@@ -20,7 +21,7 @@ public:
 
     // Slides target over duration seconds (sine-out, advanced in physics steps), then calls onDone.
     // In: from the edge opposite to direction to where target is now. Out: to the edge of
-    // direction, an absolute world position; scale stretches the screen size it uses.
+    // direction, an absolute position; scale stretches the screen size it uses.
     // duration <= 0 leaves target where it is and calls onDone at once.
     void DoSlide(engine::Transform* target, bool doSlideIn, EDirection direction, float duration,
                  std::function<void()> onDone = {}, std::optional<engine::Vector2> scale = std::nullopt);

@@ -16,6 +16,7 @@
 #include "platform/ui/PointerEvents.h"
 #include "services/Helper.h"
 #include "shell/Ambience.h"
+#include "shell/FrontScreens.h"
 #include "shell/GameManager.h"
 #include "shell/IngameHUD.h"
 #include "shell/InputTunnel.h"
@@ -115,6 +116,8 @@ void MainScene::Build(engine::Scene&) {
     manager->mainContent = world;
     manager->parentInfo = parentInfo;
     manager->tracker = Ambience::Build(world, built);
+
+    FrontScreens::Build();
 }
 
 bool MainScene::Start(const std::string& sceneName) {
@@ -126,6 +129,7 @@ bool MainScene::Start(const std::string& sceneName) {
     }
     if (!MiniGames::IsMiniGame(sceneName)) return SceneManager::LoadScene(sceneName) != nullptr;
     if (!SceneManager::LoadScene(kName)) return false;
+    FrontScreens::Skip();
     try {
         GameManager::StartGame(sceneName, MiniGames::BackgroundOf(sceneName));
     } catch (const std::exception& e) {

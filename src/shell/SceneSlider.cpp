@@ -35,7 +35,7 @@ void SceneSlider::Awake() {
 void SceneSlider::Start() { StartRoutine(FirstFrame()); }
 
 engine::Routine SceneSlider::FirstFrame() {
-    if (frontVisuals) frontStartPosition = frontVisuals->position();
+    if (frontVisuals) frontStartPosition = frontVisuals->localPosition();
     for (const Slide& slide : slides) SetSlideActive(slide, false);
     if (!slides.empty()) {
         currentSlide = slides.front();
@@ -65,7 +65,7 @@ engine::Routine SceneSlider::TransitionRoutine(ESlide slideType) {
     SetSlideActive(next, true);
     if (engine::Camera* camera = engine::Camera::main()) camera->transform()->SetPosition({0, 0, -10});
     if (next.transform) {
-        next.transform->SetPosition({0, 0, 0});
+        next.transform->SetLocalPosition({0, 0, 0});
         DoSlide(next.transform.get(), true, next.inDirection, duration, [slideType] { OnSlideDone.Raise(slideType); });
     } else {
         OnSlideDone.Raise(slideType);
@@ -87,8 +87,8 @@ engine::Routine SceneSlider::ShowFrontRoutine(std::optional<ESlide> andSlide) {
     }
     if (!frontVisuals) co_return;
     frontVisuals->gameObject()->SetActive(true);
-    frontVisuals->SetPosition(kFrontHidden);
-    engine::tween::Move(frontVisuals.get(), frontStartPosition, dropDuration);
+    frontVisuals->SetLocalPosition(kFrontHidden);
+    engine::tween::MoveLocal(frontVisuals.get(), frontStartPosition, dropDuration);
     co_await Wait::Seconds(dropDuration);
 }
 
@@ -110,8 +110,8 @@ engine::Routine SceneSlider::DropFrontRoutine(engine::Ref<SceneSlider> self) {
     co_await Wait::Seconds(self->dropFrontWait);
     if (!self || !self->frontVisuals) co_return;
     engine::Transform* front = self->frontVisuals.get();
-    front->SetPosition(self->frontStartPosition);
-    engine::tween::Move(front, kFrontHidden, self->dropDuration);
+    front->SetLocalPosition(self->frontStartPosition);
+    engine::tween::MoveLocal(front, kFrontHidden, self->dropDuration);
     co_await Wait::Seconds(self->dropDuration);
     if (self && self->frontVisuals) self->frontVisuals->gameObject()->SetActive(false);
 }

@@ -6,8 +6,10 @@
 #include "platform/core/Engine.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Log.h"
+#include "platform/core/RectTransform.h"
 #include "platform/core/Scene.h"
 #include "platform/core/Time.h"
+#include "platform/render/Camera.h"
 #include "platform/tween/Tweens.h"
 
 namespace engine {
@@ -50,6 +52,13 @@ nlohmann::ordered_json SceneDump::DumpObject(const GameObject& o) {
     j["position"] = Vec(t->position());
     j["rotation"] = Vec(t->eulerAngles());
     j["scale"] = Vec(t->localScale());
+    // Where a UI element's centre is on screen, in the pixels a replay's touches use.
+    if (const auto* rect = dynamic_cast<const RectTransform*>(t)) {
+        if (Camera* camera = Camera::main()) {
+            Vector3 at = camera->WorldToScreenPoint(rect->TransformPoint(rect->rect().center()));
+            j["screen"] = {at.x, at.y};
+        }
+    }
     nlohmann::ordered_json components = nlohmann::ordered_json::array();
     for (const auto& c : o.components()) {
         if (c.get() == t) continue;
