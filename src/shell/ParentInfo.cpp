@@ -23,10 +23,12 @@ void ParentInfo::Show() {
 void ParentInfo::Hide() {
     StopAllRoutines();
     if (content) content->SetActive(false);
+    if (openButton) openButton->SetActive(true);
 }
 
 engine::Routine ParentInfo::ShowRoutine() {
     if (content) content->SetActive(true);
+    if (openButton) openButton->SetActive(false);
     if (appInfo) appInfo->SetActive(false);
     if (lockObject) lockObject->SetActive(true);
     engine::Ref<engine::GameObject> gate = lockObject;

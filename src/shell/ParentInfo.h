@@ -21,6 +21,7 @@ public:
     engine::Ref<engine::GameObject> content;     // the page's root
     engine::Ref<engine::GameObject> appInfo;     // the information part
     engine::Ref<engine::GameObject> lockObject;  // carries ParentInfoLock
+    engine::Ref<engine::GameObject> openButton;  // optional; hidden while the page is open
 
     // Bound to the parents' button.
     void Show();

@@ -186,6 +186,7 @@ void BuildInfo(GameObject* page, ParentInfo* info) {
         caption->AddComponent<TextTranslate>()->key = "Language." + language;
         auto* choice = button->gameObject()->AddComponent<LanguageButton>();
         choice->language = language;
+        choice->image = button->gameObject()->GetComponent<engine::Image>();
         button->onClick().Add(choice, [ref = engine::Ref<LanguageButton>(choice)] {
             if (ref) ref->Choose();
         });
@@ -200,7 +201,10 @@ namespace ParentPage {
 
 GameObject* Build() {
     GameObject* root = GameObject::CreateUI("ParentInfo");
-    root->AddComponent<engine::Canvas>()->SetSortingLayerName("UI");
+    // Over everything, the hint hands too: a hand must not point at the page's buttons.
+    auto* canvas = root->AddComponent<engine::Canvas>();
+    canvas->SetSortingLayerName("UI Overlay");
+    canvas->SetSortingOrder(kPageSortingOrder);
     // The remembered choice wins over the device language (the greeting may have picked one already).
     root->AddComponent<LanguangeSelector>();
     auto* info = root->AddComponent<ParentInfo>();
@@ -236,6 +240,7 @@ GameObject* Build() {
     });
 
     info->content = page;
+    info->openButton = corner;
     page->SetActive(false);
     return root;
 }

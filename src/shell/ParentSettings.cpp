@@ -88,9 +88,25 @@ void LanguangeSelector::Choose(const std::string& language) {
 
 // --- TextTranslate ---
 
+void LanguageButton::OnEnable() {
+    Refresh();
+    Localization::OnLanguageChanged().Add(this, [this](const std::string&) { Refresh(); });
+}
+
+void LanguageButton::OnDisable() { Localization::OnLanguageChanged().Remove(this); }
+
+void LanguageButton::Refresh() {
+    if (!image) return;
+    engine::Color face = image->color();
+    face.a = language == Localization::currentLanguage() ? 1 : kOtherAlpha;
+    image->SetColor(face);
+}
+
 void TextTranslate::Start() { Apply(); }
 
 void TextTranslate::OnEnable() {
+    // The language may have changed while this label was hidden.
+    Apply();
     Localization::OnLanguageChanged().Add(this, [this](const std::string&) { Apply(); });
 }
 

@@ -48,10 +48,19 @@ public:
 };
 
 // A button on the parents' page that chooses one language; its label is the language's own name.
+// The button of the language shown is drawn full; the others are faded.
 class LanguageButton : public engine::Component {
 public:
+    static constexpr float kOtherAlpha = 0.45f;
     std::string language;
+    engine::Ref<engine::Image> image;  // the button's face
+
     void Choose() const { LanguangeSelector::Choose(language); }
+    void OnEnable() override;
+    void OnDisable() override;
+
+private:
+    void Refresh();
 };
 
 // A label that shows the localised text of key, and follows language changes.

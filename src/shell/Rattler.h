@@ -14,8 +14,9 @@ public:
     static constexpr const char* kPlayedGamesKey = "played_games";
     // Extra pause (seconds) once every mini-game has been played.
     static constexpr float kAllPlayedPause = 30;
-    // The pointing hand stands this far (units) below the shaken button.
-    static constexpr float kHintBelow = 2.5f;
+    // The hand's fingertip taps this far (units) below the shaken button's centre: on the lower
+    // half of the sign, so the hinted tap lands on the button; the hand itself hangs below it.
+    static constexpr float kHintBelow = 0.6f;
 
     struct RattleItem {
         std::string key;  // the mini-game's scene name

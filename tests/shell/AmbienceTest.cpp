@@ -303,7 +303,8 @@ TEST(Rattler, ShakesUnplayedButtonsByImportanceAndForgetsPlayedOnesOverARestart)
         ASSERT_TRUE(h.RunUntil([&] { return tween::TweensOf(w.buttons["Sheep"]) > 0; }, 60 * 6));
         TapIndicator* hand = Helper::instance()->tapIndicator.get();
         EXPECT_TRUE(hand->isShowing()) << "the last one left gets the hand";
-        EXPECT_NEAR(hand->transform()->position().y, w.buttons["Sheep"]->position().y - 2.5f, 0.5f);
+        EXPECT_NEAR(hand->transform()->position().y, w.buttons["Sheep"]->position().y - Rattler::kHintBelow, 0.5f)
+            << "the fingertip on the button";
         EXPECT_EQ(NextShakes(h, w, 2), (std::vector<std::string>{"Sheep", "Sheep"}));
         EXPECT_EQ(w.rattler->allRattlers.size(), 3u);
         for (const auto& [key, button] : w.buttons) EXPECT_EQ(tween::TweensOf(button), 0) << key;

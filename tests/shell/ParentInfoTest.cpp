@@ -309,6 +309,12 @@ TEST_F(LocaleTest, TranslatedLabelsFollowLanguageChanges) {
     EXPECT_EQ(StringExtensions::Localize("ParentInfo.Sound"), "Sound");
     Localization::SetLanguage("sv");
     EXPECT_EQ(translate->text->text(), "Ljud");
+
+    // A label hidden during a change shows the new language when it comes back.
+    translate->gameObject()->SetActive(false);
+    Localization::SetLanguage("en");
+    translate->gameObject()->SetActive(true);
+    EXPECT_EQ(translate->text->text(), "Sound");
 }
 
 }  // namespace
