@@ -1,7 +1,10 @@
 #include "shell/Ambience.h"
 
+#include <memory>
 #include <string>
 
+#include "platform/anim/AnimationClip.h"
+#include "platform/anim/Animator.h"
 #include "platform/audio/AudioClip.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/physics/BoxCollider2D.h"
@@ -63,6 +66,34 @@ void BuildBird(GameObject* parent) {
         bird->handItems.data.emplace_back(Art(go, name, file, {1.25f, 1.0f, 0}, 0.7f, 22));
 }
 
+// The shared character moves, the special hop going back to standing when it ends.
+std::shared_ptr<engine::AnimatorController> AnimalMoves() {
+    using engine::AnimationClip;
+    auto controller = std::make_shared<engine::AnimatorController>();
+    controller->name = "WorldAnimal";
+    controller->states.push_back({"Idle", AnimationClip::Load("character_idle"), 1, {}});
+    controller->states.push_back({"Dance", AnimationClip::Load("character_dance"), 1, {}});
+    controller->states.push_back({"Walk", AnimationClip::Load("character_walk"), 1, {}});
+    controller->states.push_back({"Special", AnimationClip::Load("character_special"), 1, {{"Idle", "", {}, 0}}});
+    return controller;
+}
+
+// An animal of a place, standing at `at` (local to the place), its drawing on the "Body" the
+// clips move; mirrored faces the other way.
+CharacterAnimator* Animal(GameObject* place, const std::string& name, const std::string& file, Vector3 at,
+                          float width, int order, bool mirrored = false) {
+    GameObject* go = GameObject::Create(name, place);
+    go->transform()->SetLocalPosition(at);
+    GameObject* body = GameObject::Create("Body", go);
+    GameObject* drawing = Art(body, "Drawing", file, {0, 0, 0}, width, order, {0.5f, 0});
+    if (mirrored) {
+        Vector3 scale = drawing->transform()->localScale();
+        drawing->transform()->SetLocalScale({-scale.x, scale.y, scale.z});
+    }
+    go->AddComponent<engine::Animator>()->controller = AnimalMoves();
+    return go->AddComponent<CharacterAnimator>();
+}
+
 SceneTrackerEntry* AddEntry(GameObject* trackerObject, const World::Place& p, GameObject* place) {
     GameObject* go = GameObject::Create(p.sceneName, trackerObject);
     // Areas must not catch touches meant for the start buttons.
@@ -72,9 +103,16 @@ SceneTrackerEntry* AddEntry(GameObject* trackerObject, const World::Place& p, Ga
     go->AddComponent<engine::BoxCollider2D>()->SetSize({p.width, kPlaceHeight});
     SceneTrackerEntry* entry = nullptr;
     if (p.sceneName == "ChickenCoop") {
-        entry = go->AddComponent<SceneTrackerEntryChicken>();
+        auto* chicken = go->AddComponent<SceneTrackerEntryChicken>();
+        // One on the coop's ramp, where the coop's art leaves room for her, one at its left side.
+        chicken->chicken1 = Animal(place, "Hen1", "coop_hen_white.svg", {2.02f, 1.41f, 0}, 1.41f, 4);
+        chicken->chicken2 = Animal(place, "Hen2", "coop_hen_brown.svg", {-2.75f, 0.05f, 0}, 1.41f, 4, true);
+        entry = chicken;
     } else if (p.sceneName == "SheepPen") {
-        entry = go->AddComponent<SceneTrackerEntrySheep>();
+        auto* sheep = go->AddComponent<SceneTrackerEntrySheep>();
+        // Behind the pen's art, so its fence stands in front of her.
+        sheep->sheep = Animal(place, "Sheep", "sheep.svg", {-0.9f, 0.17f, 0}, 3.22f, 2);
+        entry = sheep;
     } else if (p.sceneName == "Disco") {
         auto* music = go->AddComponent<engine::AudioSource>();
         music->clip = engine::AudioClip::Load(MusicSetup::kDiscoThemeClip);
@@ -116,7 +154,9 @@ GameObject* Ambience::Build(GameObject* worldRoot, const World::Built& built) {
     for (size_t i = 0; i < places.size() && i < built.tunnels.size(); ++i) {
         InputTunnel* tunnel = built.tunnels[i];
         GameObject* place = tunnel->gameObject()->parent();
-        tracker->entries.emplace_back(AddEntry(trackerObject, places[i], place));
+        SceneTrackerEntry* entry = AddEntry(trackerObject, places[i], place);
+        entry->hasGame = engine::SceneManager::IsRegistered(places[i].sceneName);
+        tracker->entries.emplace_back(entry);
 
         // Only buttons on show are worth shaking: a place whose mini-game is not in this build
         // shows none. The camera's opening move ends at the right end: the places there come first.

@@ -91,7 +91,7 @@ void SceneTracker::ShowEntry(SceneTrackerEntry* entry) {
         if (other && other.get() != entry) other->SetEnabled(false);
     showingEntry = entry;
     entry->SetEnabled(true);
-    if (helpCircle && !lastPlayed.contains(entry->gameObject()->name())) {
+    if (helpCircle && entry->hasGame && !lastPlayed.contains(entry->gameObject()->name())) {
         const Vector3 at = entry->GetVisualPosition();
         helpCircle->SetPosition({at.x, at.y, helpCircle->position().z});
         helpCircle->gameObject()->SetActive(true);

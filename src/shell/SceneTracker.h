@@ -21,6 +21,7 @@ public:
     static constexpr float kMinShowInterval = 0.5f;
 
     engine::Ref<engine::Transform> visualTransform;  // where the help circle goes; unset: the entry itself
+    bool hasGame = true;  // false: a place with no mini-game in this build gets no help circle
     engine::Ref<engine::Collider2D> collider2D;       // found on the own object when first needed
     float lastShown = -1e9f;
 

@@ -14,6 +14,7 @@
 #include "shell/MainCamera.h"
 #include "shell/Rattler.h"
 #include "shell/SceneTracker.h"
+#include "shell/SceneTrackerEntries.h"
 #include "shell/World.h"
 
 using namespace engine;
@@ -75,6 +76,39 @@ TEST_F(MainAmbience, ComesOnAfterTheOpeningAndATapCountsTheGameAsPlayed) {
     Transform* houseArt = Button("House")->transform()->parent()->Find("Art");
     ASSERT_NE(houseArt, nullptr);
     EXPECT_EQ(houseArt->gameObject()->GetComponent<SpriteRenderer>()->sprite(), painted);
+}
+
+// The coop's hens and the pen's sheep are animals of the world, and hop when their place is
+// switched on; a place without a mini-game in this build gets no help circle.
+TEST_F(MainAmbience, TheCoopsHensAndThePensSheepHopWhenTheirPlaceIsShown) {
+    LoadMain();
+    ASSERT_TRUE(h.RunUntil([this] { return OpeningDone(); }, 1200));
+    h.Step();
+    auto* tracker = Tracker()->GetComponent<SceneTracker>();
+    SceneTrackerEntryChicken* coop = nullptr;
+    SceneTrackerEntrySheep* pen = nullptr;
+    for (auto& entry : tracker->entries) {
+        if (!coop) coop = dynamic_cast<SceneTrackerEntryChicken*>(entry.get());
+        if (!pen) pen = dynamic_cast<SceneTrackerEntrySheep*>(entry.get());
+    }
+    ASSERT_TRUE(coop && pen);
+    ASSERT_TRUE(coop->chicken1 && coop->chicken2 && pen->sheep) << "the animals are in the world";
+
+    const bool penHasGame = SceneManager::IsRegistered("SheepPen");
+    tracker->ShowEntry(pen);
+    EXPECT_EQ(tracker->helpCircle->gameObject()->activeSelf(), penHasGame);
+    h.StepSeconds(pen->delay + 0.1f);
+    EXPECT_TRUE(pen->sheep->IsAnimationPlaying(CharacterAnimator::EAnimation::Special));
+
+    tracker->ShowEntry(coop);
+    EXPECT_TRUE(tracker->helpCircle->gameObject()->activeSelf()) << "the coop's game is in this build";
+    h.StepSeconds(coop->delay + 0.1f);
+    EXPECT_TRUE(coop->chicken1->IsAnimationPlaying(CharacterAnimator::EAnimation::Special));
+    EXPECT_FALSE(coop->chicken2->IsAnimationPlaying(CharacterAnimator::EAnimation::Special));
+    h.StepSeconds(coop->delayBetween);
+    EXPECT_TRUE(coop->chicken2->IsAnimationPlaying(CharacterAnimator::EAnimation::Special)) << "one after the other";
+    h.StepSeconds(1.5f);
+    EXPECT_TRUE(coop->chicken1->IsAnimationPlaying(CharacterAnimator::EAnimation::Idle)) << "and back to standing";
 }
 
 }  // namespace
