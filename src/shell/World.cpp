@@ -73,8 +73,10 @@ void Sky(GameObject* world) {
                                   "Background", 0);
         if (auto* r = tile->GetComponent<engine::SpriteRenderer>(); r && r->sprite()) {
             Vector2 size = r->sprite()->bounds().size().xy();
-            // Drawn at its own size: stretching in the software renderer is slow.
-            tile->transform()->SetLocalScale({kTileWidth / size.x, 2 * World::kHeight / size.y, 1});
+            // Drawn at its own size: stretching in the software renderer is slow. Neighbours
+            // overlap a little, so no hairline of the background shows between them when zoomed out.
+            constexpr float kOverlap = 0.1f;
+            tile->transform()->SetLocalScale({(kTileWidth + kOverlap) / size.x, 2 * World::kHeight / size.y, 1});
         }
     }
     Sprite(world, "Sun", "sun.svg", {0.5f, 0.5f}, {38.5f, 5.0f, 0}, 3.0f, "Background", 1);
