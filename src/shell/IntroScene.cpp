@@ -14,6 +14,7 @@
 #include "services/CharacterAnimator.h"
 #include "services/CharacterNormalUI.h"
 #include "shell/Intro.h"
+#include "shell/ParentSettings.h"
 
 using engine::GameObject;
 using engine::RectTransform;
@@ -89,6 +90,8 @@ void IntroScene::Build(engine::Scene&) {
 
     // The music begins with the greeting and carries on into the world.
     BuildAudioManager();
+    // The greeting already speaks the language the parents chose (else the device's).
+    GameObject::Create("Language")->AddComponent<LanguangeSelector>();
 
     GameObject* root = GameObject::CreateUI("Canvas");
     root->AddComponent<engine::Canvas>()->SetSortingLayerName("UI");

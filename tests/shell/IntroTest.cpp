@@ -11,8 +11,11 @@
 #include "platform/render/Camera.h"
 #include "platform/services/Localization.h"
 #include "platform/ui/TextLabel.h"
+#include "platform/services/Settings.h"
 #include "services/AudioManager.h"
+#include "services/TempStore.h"
 #include "shell/Intro.h"
+#include "shell/ParentSettings.h"
 #include "support/Harness.h"
 
 using namespace engine;
@@ -74,6 +77,18 @@ TEST(Intro, FortyLettersTypeInTwoSecondsOneWholeLetterAtATime) {
     EXPECT_EQ(t.label->text(), fortyLetters);
     for (size_t i = 1; i < counts.size(); ++i) EXPECT_LE(counts[i] - counts[i - 1], 1u) << "one letter per step";
     EXPECT_EQ(t.label->text().substr(0, text.size()), text);
+}
+
+TEST(Intro, TheGreetingSpeaksTheLanguageTheParentsChose) {
+    TempStore store;
+    Settings::SetString(LanguangeSelector::kLanguageKey, "sv");
+    Localization::SetLanguage("en");
+    Harness h;
+    ASSERT_NE(h.LoadScene("Intro"), nullptr);
+    EXPECT_EQ(Localization::currentLanguage(), "sv");
+    EXPECT_NE(Localization::GetText(Intro::kGreetingKey).find("Hej"), std::string::npos)
+        << Localization::GetText(Intro::kGreetingKey);
+    Localization::SetLanguage("en");
 }
 
 TEST(Intro, EmptyGreetingLeavesTheLabelEmpty) {
