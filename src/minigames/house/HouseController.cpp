@@ -107,7 +107,14 @@ void HouseController::Paint() {
             lastPaintPosition = p;
             painter->Paint(p, *selectedColor, true);
             nextAdmireTimer -= kAdmirePerTouch;
-            if (!draggable) helpController.Complete(static_cast<int>(EHelp::PaintStamp), true);
+            if (!draggable) {
+                helpController.Complete(static_cast<int>(EHelp::PaintStamp), true);
+                if (stampEffect && !IsErasing()) {
+                    stampEffect->transform()->SetPosition(p);
+                    stampEffect->main.startColor = MinMaxColor(*selectedColor, Color::Lerp(*selectedColor, Color::white(), 0.3f));
+                    stampEffect->Play();
+                }
+            }
         } else if (draggable && InputManager::TouchHold()) {
             if (lastPaintPosition) {
                 const float step = painter->GetBrushStepSize();
@@ -132,6 +139,7 @@ void HouseController::Paint() {
 void HouseController::Admire() {
     if (audioAdmire) audioAdmire->Play();
     if (animAdmire) animAdmire->PlayAnimation(CharacterAnimator::EAnimation::Special, 1);
+    if (admireEffect) admireEffect->Play();
     ResetAdmireTimer();
 }
 

@@ -10,6 +10,7 @@
 #include "platform/core/Math.h"
 #include "platform/core/Ref.h"
 #include "platform/core/Transform.h"
+#include "platform/particles/ParticleSystem.h"
 #include "platform/physics/BoxCollider2D.h"
 #include "platform/render/Texture.h"
 #include "platform/routine/Routine.h"
@@ -56,6 +57,9 @@ public:
     float storedPixelsPerUnit = 0;
     // The admirer itself: a tap on it admires at once.
     engine::Ref<CharacterNormal> admirer;
+    // Hearts over the admirer; twinkles in the paint's colour where a stamp lands. Optional.
+    engine::Ref<engine::ParticleSystem> admireEffect;
+    engine::Ref<engine::ParticleSystem> stampEffect;
 
     // State.
     std::optional<engine::Vector3> lastPaintPosition;

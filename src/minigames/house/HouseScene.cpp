@@ -10,6 +10,7 @@
 #include "platform/anim/Animator.h"
 #include "platform/audio/AudioClip.h"
 #include "platform/physics/BoxCollider2D.h"
+#include "platform/particles/ParticleSystem.h"
 #include "platform/physics/CircleCollider2D.h"
 #include "platform/render/Assets.h"
 #include "platform/render/SpriteRenderer.h"
@@ -185,6 +186,55 @@ CharacterNormal* MakeDog(GameObject* parent) {
     return character;
 }
 
+ParticleSystem* MakeHearts(GameObject* dog) {
+    GameObject* go = Child("Hearts", dog, {0.2f, 3.0f, 0});
+    auto* ps = go->AddComponent<ParticleSystem>();
+    ps->main.duration = 0.4f;
+    ps->main.loop = false;
+    ps->main.playOnAwake = false;
+    ps->main.startLifetime = MinMaxFloat(1.0f, 1.6f);
+    ps->main.startSpeed = MinMaxFloat(1.2f, 2.4f);
+    ps->main.startSize = MinMaxFloat(0.5f, 0.8f);
+    ps->main.startColor = MinMaxColor(Color{0.96f, 0.45f, 0.62f, 1}, Color{1.0f, 0.70f, 0.80f, 1});
+    ps->main.gravityModifier = -0.02f;
+    ps->main.simulationSpace = ParticleSystem::SimulationSpace::World;
+    ps->emission.rateOverTime = 0;
+    ps->emission.bursts.push_back({0, 6, 1, 0.01f});
+    ps->shape.angle = 40;
+    ps->shape.radius = 0.3f;
+    ps->sizeOverLifetime.enabled = true;
+    ps->sizeOverLifetime.start = 0.6f;
+    ps->sizeOverLifetime.end = 1.1f;
+    ps->colorOverLifetime.enabled = true;
+    ps->colorOverLifetime.end = Color{1, 1, 1, 0};
+    ps->sprite = Assets::LoadSprite(kArt + "spark_heart.svg");
+    ps->sortingLayerName = "Foreground";
+    return ps;
+}
+
+ParticleSystem* MakeTwinkles(GameObject* parent) {
+    GameObject* go = Child("Twinkles", parent);
+    auto* ps = go->AddComponent<ParticleSystem>();
+    ps->main.duration = 0.2f;
+    ps->main.loop = false;
+    ps->main.playOnAwake = false;
+    ps->main.startLifetime = MinMaxFloat(0.35f, 0.6f);
+    ps->main.startSpeed = MinMaxFloat(1.5f, 3.0f);
+    ps->main.startSize = MinMaxFloat(0.4f, 0.65f);
+    ps->main.simulationSpace = ParticleSystem::SimulationSpace::World;
+    ps->emission.rateOverTime = 0;
+    ps->emission.bursts.push_back({0, 8, 1, 0.01f});
+    ps->shape.shapeType = ParticleSystem::ShapeType::Circle;
+    ps->shape.radius = 0.4f;
+    ps->sizeOverLifetime.enabled = true;
+    ps->sizeOverLifetime.end = 0.3f;
+    ps->colorOverLifetime.enabled = true;
+    ps->colorOverLifetime.end = Color{1, 1, 1, 0};
+    ps->sprite = Assets::LoadSprite(kArt + "spark_star.svg");
+    ps->sortingLayerName = "Foreground";
+    return ps;
+}
+
 AudioGroupPlayer* MakeVoice(GameObject* parent) {
     GameObject* go = Child("Voice", parent);
     auto* group = go->AddComponent<AudioGroupPlayer>();
@@ -223,6 +273,8 @@ void BuildHouse(Scene&) {
     controller->animAdmire = dog->GetComponent<CharacterAnimator>();
     controller->audioAdmire = MakeVoice(dog->gameObject());
     controller->admireTimeRange = {3, 6};
+    controller->admireEffect = MakeHearts(dog->gameObject());
+    controller->stampEffect = MakeTwinkles(props);
     controller->helpBrushTransform = tools.buttons[0]->transform();
     controller->helpStampTransform = tools.buttons[1]->transform();
     // On the roof: the drag hint from there runs down over the wall.
