@@ -93,6 +93,7 @@ bool HouseController::IsErasing() const { return isEraserSelected || (selectedCo
 
 bool HouseController::RunGame() {
     Paint();
+    RefreshToolTints();
     GameController::RunGame();
     return true;
 }
@@ -141,6 +142,12 @@ void HouseController::Admire() {
     if (animAdmire) animAdmire->PlayAnimation(CharacterAnimator::EAnimation::Special, 1);
     if (admireEffect) admireEffect->Play();
     ResetAdmireTimer();
+}
+
+void HouseController::RefreshToolTints() {
+    const bool showsPaint = selectedColor && !IsErasing();
+    for (ToolTint& tint : toolTints)
+        if (tint.renderer) tint.renderer->SetColor(showsPaint ? *selectedColor : tint.idle);
 }
 
 void HouseController::OnCharacterSelect(CharacterNormal* character) {

@@ -12,6 +12,7 @@
 #include "platform/core/Transform.h"
 #include "platform/particles/ParticleSystem.h"
 #include "platform/physics/BoxCollider2D.h"
+#include "platform/render/SpriteRenderer.h"
 #include "platform/render/Texture.h"
 #include "platform/routine/Routine.h"
 #include "services/AudioGroupPlayer.h"
@@ -60,6 +61,12 @@ public:
     // Hearts over the admirer; twinkles in the paint's colour where a stamp lands. Optional.
     engine::Ref<engine::ParticleSystem> admireEffect;
     engine::Ref<engine::ParticleSystem> stampEffect;
+    // Tool pictures that show the paint in hand: tinted with the chosen colour, else their own.
+    struct ToolTint {
+        engine::Ref<engine::SpriteRenderer> renderer;
+        engine::Color idle = engine::Color::white();
+    };
+    std::vector<ToolTint> toolTints;
 
     // State.
     std::optional<engine::Vector3> lastPaintPosition;
@@ -79,6 +86,7 @@ public:
     void SelectBrush(const std::string& brushName, bool isEraser);
     void ResetAdmireTimer();
     void Admire();
+    void RefreshToolTints();
 
     // The name a painter's brush has for this image: its own, else its file name.
     static std::string BrushName(const engine::Texture* texture);

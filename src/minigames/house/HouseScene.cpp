@@ -132,25 +132,34 @@ ColorSelectGroup* MakePots(GameObject* parent, AudioSource* sound) {
 
 struct Tools {
     std::vector<BrushSelect*> buttons;
+    std::vector<HouseController::ToolTint> tints;
 };
 
 Tools MakeTools(GameObject* parent, AudioSource* sound) {
     GameObject* board = Child("Tools", parent);
     auto* activator = board->AddComponent<ObjectActivator>();
+    // The paint part of each picture (white, tinted) and its colour before any paint is chosen.
     const struct {
         const char* name;
         const char* brush;
         const char* icon;
-    } tools[] = {{"Brush", "paint_round", "tool_brush.svg"},
-                 {"Star", "paint_star", "tool_star.svg"},
-                 {"Heart", "paint_heart", "tool_heart.svg"},
-                 {"Flower", "paint_flower", "tool_flower.svg"},
-                 {"Eraser", "paint_eraser", "tool_eraser.svg"}};
+        const char* paint;
+        Color idle;
+    } tools[] = {{"Brush", "paint_round", "tool_brush.svg", "tool_brush_tip.svg", {0.31f, 0.64f, 0.88f, 1}},
+                 {"Star", "paint_star", nullptr, "tool_star.svg", {1.0f, 0.83f, 0.35f, 1}},
+                 {"Heart", "paint_heart", nullptr, "tool_heart.svg", {0.96f, 0.60f, 0.72f, 1}},
+                 {"Flower", "paint_flower", nullptr, "tool_flower.svg", {0.70f, 0.49f, 0.88f, 1}},
+                 {"Eraser", "paint_eraser", "tool_eraser.svg", nullptr, {}}};
     Tools out;
     for (int i = 0; i < 5; ++i) {
         GameObject* button = Child(std::string("Tool") + tools[i].name, board, {kToolsX, 3.6f - 1.8f * i, 0});
         AddSprite(button, "tool_button.svg", "Default", 10);
-        AddSprite(Child("Icon", button, {0, 0.06f, 0}), tools[i].icon, "Default", 12);
+        if (tools[i].icon) AddSprite(Child("Icon", button, {0, 0.06f, 0}), tools[i].icon, "Default", 12);
+        if (tools[i].paint) {
+            SpriteRenderer* paint = AddSprite(Child("Paint", button, {0, 0.06f, 0}), tools[i].paint, "Default", 13);
+            paint->SetColor(tools[i].idle);
+            out.tints.push_back({paint, tools[i].idle});
+        }
         GameObject* ring = Child("Selected", button, {0, 0.06f, 0});
         AddSprite(ring, "tool_selected.svg", "Default", 11);
         ring->SetActive(false);
@@ -269,6 +278,7 @@ void BuildHouse(Scene&) {
     controller->eraserBrushTexture = BrushImage("paint_eraser");
     controller->colorGroup = pots;
     controller->defaultTool = tools.buttons[0];
+    controller->toolTints = tools.tints;
     controller->admirer = dog;
     controller->animAdmire = dog->GetComponent<CharacterAnimator>();
     controller->audioAdmire = MakeVoice(dog->gameObject());

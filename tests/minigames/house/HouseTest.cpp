@@ -189,6 +189,7 @@ TEST_F(House, TheEraserRestoresThePictureAndTheNextToolPaintsTheLastColourAgain)
     EXPECT_FALSE(c->colorGroup->selectedBg->gameObject()->activeSelf()) << "the palette shows no colour";
     TapAt(kWallLeft);
     EXPECT_FALSE(Painted(kWallLeft)) << "erased back to the picture";
+    for (const auto& tint : c->toolTints) EXPECT_EQ(tint.renderer->color(), tint.idle) << "no paint in hand";
 
     TapTool(2);
     EXPECT_FALSE(c->isEraserSelected);
@@ -196,6 +197,8 @@ TEST_F(House, TheEraserRestoresThePictureAndTheNextToolPaintsTheLastColourAgain)
     EXPECT_EQ(c->colorGroup->lastSelected.get(), Pot(1)) << "the colour is shown again";
     EXPECT_TRUE(c->colorGroup->selectedBg->gameObject()->activeSelf());
     EXPECT_FALSE(Pot(1)->audio->isPlaying()) << "silently";
+    h.Step();
+    for (const auto& tint : c->toolTints) EXPECT_EQ(tint.renderer->color(), Pot(1)->color) << "the tools show the paint";
 }
 
 TEST_F(House, APotTappedWhileErasingBringsBackTheBrushAndStaysHighlighted) {
@@ -271,6 +274,13 @@ TEST_F(House, WhenTheAdmirationIsDueThePuppyHopsAndCheers) {
     EXPECT_TRUE(c->audioAdmire->IsPlaying());
     EXPECT_GE(c->nextAdmireTimer, 3);
     EXPECT_LE(c->nextAdmireTimer, 6);
+    EXPECT_GT(c->admireEffect->particleCount(), 0) << "hearts";
+
+    // A tap on Pip himself makes him cheer too.
+    h.StepSeconds(2);
+    ASSERT_FALSE(c->animAdmire->IsAnimationPlaying(CharacterAnimator::EAnimation::Special));
+    TapAt(c->admirer->transform()->position() + Vector3{0, 1.5f, 0});
+    EXPECT_TRUE(c->animAdmire->IsAnimationPlaying(CharacterAnimator::EAnimation::Special));
 }
 
 TEST_F(House, TheHintsShowAColourThenTheBrushThenTheStampAndWhereToStamp) {
@@ -331,6 +341,14 @@ TEST_F(House, AfterTheEndTheWorldsHouseShowsThePaintedPicture) {
     EXPECT_NEAR(size.x, 7.0f, 0.01f);
     EXPECT_NEAR(size.y, 7.4f, 0.01f);
     EXPECT_NEAR(stored->bounds().min().y, 0, 1e-4f) << "feet at the pivot";
+
+    // The next visit starts from the unpainted picture; the world keeps the painted one.
+    GameManager::StartGame(house::kSceneName, Color::white());
+    ASSERT_TRUE(h.RunUntil([] { return GameManager::IsGameStarted(); }, 400));
+    painter = GameObject::Find(house::kRootName)->GetComponentInChildren<SpritePainter>();
+    ASSERT_NE(painter->texture(), painted);
+    EXPECT_FALSE(Painted(kWallLeft));
+    EXPECT_EQ(GlobalSprite::GetSprite("house"), stored);
 }
 
 }  // namespace
