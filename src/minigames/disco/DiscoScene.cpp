@@ -194,7 +194,9 @@ GameObject* MakeButton(const std::string& name, GameObject* parent, float x, con
     tunnel->methodName = method;
     tunnel->methodValue = value;
     tunnel->bounceTransform = visual->transform();
-    tunnel->bounceTarget = {1, 1, 1};
+    tunnel->bounceTarget = {1.15f, 1.15f, 1};
+    tunnel->bounceDuration = 0.2f;  // short: the dancers should answer at once
+    button->AddComponent<AudioSource>()->clip = AudioClip::Load("pop");
     return button;
 }
 
