@@ -164,7 +164,7 @@ DiscoLight* MakeLamp(const LampLook& look, GameObject* parent, AudioClipPtr clic
     auto* glow = AddSprite(Child("Glow", flare, {0, -0.05f, 0}), "glow.svg", "Default", 61);
     glow->SetColor(look.colour);
     AddSprite(Child("Can", turn), "lamp.svg", "Default", 60, {0.5f, 0.6f});
-    auto* lens = AddSprite(Child("Lens", turn, {0, -0.42f, 0}), "lens.svg", "Default", 62);
+    auto* lens = AddSprite(Child("Lens", turn, {0, -0.44f, 0}), "lens.svg", "Default", 62);
     lens->SetColor(look.colour);
     lamp->AddComponent<CircleCollider2D>()->SetRadius(0.75f);
     auto* light = lamp->AddComponent<DiscoLight>();
