@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "input/InteractionFeedback.h"
+#include "services/AudioGroupPlayer.h"
 #include "minigames/disco/DiscoBall.h"
 #include "minigames/disco/DiscoCharacter.h"
 #include "minigames/disco/DiscoController.h"
@@ -132,9 +133,19 @@ DiscoCharacter* MakeDancer(const DancerLook& look, GameObject* parent, int order
     root->controller = RootAnimations();
     dancer->AddComponent<BoxCollider2D>()->SetSize({2.4f, 5.0f});
     dancer->GetComponent<BoxCollider2D>()->SetOffset({0, 2.5f});
+    // A tap on a dancer is no move of the game, just a hop and a happy whistle.
     auto* feedback = dancer->AddComponent<InteractionFeedback>();
     feedback->bounceTarget = {1.06f, 1.06f, 1};
-    feedback->playAudio = false;
+    GameObject* woo = Child("Woo", dancer);
+    auto* group = woo->AddComponent<AudioGroupPlayer>();
+    std::vector<Ref<AudioSource>> sources;
+    for (const char* clip : {"disco_woo1", "disco_woo2"}) {
+        auto* source = Child(clip, woo)->AddComponent<AudioSource>();
+        source->clip = AudioClip::Load(clip);
+        sources.push_back(source);
+    }
+    group->queue.SetupFrom(sources);
+    feedback->audioGroup = group;
 
     auto* character = dancer->AddComponent<DiscoCharacter>();
     character->mainSprite = torsoSprite;

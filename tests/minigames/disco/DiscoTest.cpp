@@ -15,6 +15,7 @@
 #include "platform/core/RectTransform.h"
 #include "platform/render/Camera.h"
 #include "platform/services/Settings.h"
+#include "services/AudioGroupPlayer.h"
 #include "services/AudioManager.h"
 #include "services/Helper.h"
 #include "services/TempStore.h"
@@ -129,6 +130,23 @@ TEST_F(Disco, ButtonsSwitchTheBeatLayersAndTheDancersParts) {
     for (auto& d : controller->characters) EXPECT_EQ(State(d->armsAnimator), "Arms_Move3") << "every dancer alike";
 
     EXPECT_THROW(controller->PlayFeetAnimation("Move9"), std::invalid_argument);
+}
+
+TEST_F(Disco, ATappedDancerWhistlesAndHopsButKeepsItsMoveAndTheHints) {
+    StartDisco();
+    const std::vector<int> pending = controller->GetHelpController().pendingKeys();
+    auto* group = dancer->GetComponentInChildren<AudioGroupPlayer>();
+    ASSERT_NE(group, nullptr);
+    const Vector3 base = dancer->transform()->localScale();
+    h.Down(Screen(dancer->transform()->position() + Vector3{0, 2, 0}));
+    h.StepSeconds(0.1);
+    EXPECT_TRUE(group->IsPlaying());
+    EXPECT_GT(dancer->transform()->localScale().x, base.x) << "the hop";
+    h.Up(Screen(dancer->transform()->position() + Vector3{0, 2, 0}));
+    h.StepSeconds(0.5);
+    EXPECT_NEAR(dancer->transform()->localScale().x, base.x, 1e-4f);
+    EXPECT_EQ(State(dancer->rootAnimator), "MoveHip");
+    EXPECT_EQ(controller->GetHelpController().pendingKeys(), pending);
 }
 
 TEST_F(Disco, TheSliderSetsTheSpeedOfEverythingAndTheBeatValue) {
