@@ -216,13 +216,13 @@ DiscoBall* MakeBall(GameObject* canvas) {
     GameObject* ballObject = UI("Ball", anchor, {0, 900}, {400, 400});
     AddImage(UI("Rope", ballObject, {0, 640}, {24, 900}), "rope.svg");
     AddImage(UI("Back", ballObject, {0, 0}, {400, 400}), "ball_back.svg");
-    GameObject* tiles = UI("Tiles", ballObject, {0, 5}, {10, 10});
+    GameObject* tiles = UI("Tiles", ballObject, {0, 3}, {10, 10});
     AddImage(UI("Rim", ballObject, {0, 0}, {412, 412}), "ball_rim.svg");
     ballObject->AddComponent<CircleCollider2D>()->SetRadius(200);
 
     GameObject* templates = UI("Templates", ballObject, {0, 0}, {10, 10});
     templates->SetActive(false);
-    auto* tile = AddImage(UI("Tile", templates, {0, 0}, {19, 19}), "tile.svg");
+    auto* tile = AddImage(UI("Tile", templates, {0, 0}, {21, 21}), "tile.svg");
     auto* star = AddImage(UI("Star", templates, {0, 0}, {34, 34}), "star.svg");
     star->transform()->SetLocalScale({0, 0, 1});
     star->gameObject()->AddComponent<DiscoStar>();
@@ -234,12 +234,13 @@ DiscoBall* MakeBall(GameObject* canvas) {
     ball->colorQueue.SetupFrom({Color{0.96f, 0.97f, 1.0f, 1}, Color{0.80f, 0.87f, 0.96f, 1}, Color{0.66f, 0.76f, 0.90f, 1},
                                 Color{1.0f, 0.84f, 0.35f, 1}, Color{0.96f, 0.60f, 0.72f, 1}, Color{0.55f, 0.80f, 0.95f, 1},
                                 Color{0.88f, 0.92f, 0.98f, 1}, Color{0.72f, 0.62f, 0.90f, 1}});
-    ball->itemSize = 20;
+    ball->itemSize = 22;
     ball->numColumns = 9;
-    ball->numRows = 9;
+    ball->numRows = 8;
     ball->moveSpeed = -30;
-    ball->endWidth = -180;
-    ball->curve.points = {{0, 0}, {0.4f, 0.06f}, {0.65f, 0.25f}, {0.85f, 0.6f}, {1, 1}};
+    ball->endWidth = -198;
+    // Tiles fade out before the rim, so the square grid reads as a round ball.
+    ball->curve.points = {{0, 0}, {0.35f, 0.05f}, {0.6f, 0.3f}, {0.78f, 0.7f}, {0.86f, 1}};
     ball->endDistortion = {0.1f, 0.3f, 1};
     ball->endScale = 0.05f;
     ball->heightOffset = 4;

@@ -75,7 +75,7 @@ protected:
 TEST_F(Disco, TheBallDropsThenTheBeatDancersButtonsAndSliderStart) {
     ASSERT_TRUE(h.RunUntil([&] { return controller->discoBall->gameObject()->activeSelf(); }, 60)) << "the ball comes first";
     EXPECT_FALSE(controller->beatEvent->isPlaying());
-    EXPECT_EQ(controller->discoBall->items.size(), 18u * 18u) << "the tiles are built when the ball appears";
+    EXPECT_EQ(controller->discoBall->items.size(), 18u * 16u) << "the tiles are built when the ball appears";
     h.StepSeconds(1.6);
     EXPECT_FALSE(controller->buttons->activeSelf()) << "1.5 s drop and 0.15 s wait";
     EXPECT_FALSE(controller->speedScroll->gameObject()->activeSelf());
