@@ -209,8 +209,12 @@ TEST_F(Disco, TheBallStartsDifferentShowsAndALampStopsThemAndSwitchesItsFlare) {
 
     // A later tap still switches the flare, and the Lamp hint stays done even when offered again.
     controller->GetHelpController().Uncomplete(static_cast<int>(EHelp::Lamp));
+    h.Tap(Screen(ball));
+    h.Step(2);
+    ASSERT_TRUE(lights->enabled());
     TapObject("LampRed");
     EXPECT_TRUE(lamp->flare->activeSelf());
+    EXPECT_FALSE(lights->enabled()) << "every lamp tap stops the show";
     EXPECT_FALSE(controller->GetHelpController().IsCompleted(static_cast<int>(EHelp::Lamp)))
         << "only the first lamp tap reports";
 }
