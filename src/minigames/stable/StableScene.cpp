@@ -287,7 +287,7 @@ void BuildStable(Scene&) {
         MakeHair("Tail", horseObject, {-2.75f, -3.0f, 0}, 1.4f, "tail_",
                  {{{-2.05f, -1.85f, 0}, -22}, {{-2.15f, -1.95f, 0}, -36}, {{-2.22f, -2.05f, 0}, -50}}, 3));
     GameObject* handle = Child("Handle", horseObject, {2.0f, -0.45f, 0.4f});
-    AddSprite(handle, "handle.svg", "Default", 11);
+    AddSprite(handle, "handle.svg", "Default", 15);
     horse->rotateBox = handle->AddComponent<BoxCollider2D>();
     horse->rotateBox->SetSize({1.4f, 1.1f});
     horse->chestOpenObject = open;
