@@ -15,12 +15,16 @@
 #include "minigames/stable/StableItem.h"
 #include "minigames/stable/StableScene.h"
 #include "platform/core/GameObject.h"
+#include "platform/core/RectTransform.h"
+#include "platform/core/Scene.h"
 #include "platform/core/Time.h"
 #include "platform/render/Camera.h"
 #include "platform/render/SpriteRenderer.h"
 #include "platform/render/Texture.h"
+#include "platform/services/Settings.h"
 #include "services/TempStore.h"
 #include "shell/GameManager.h"
+#include "shell/IngameHUD.h"
 #include "shell/MainScene.h"
 #include "support/Harness.h"
 
@@ -360,6 +364,20 @@ TEST_F(Stable, HintsFollowTheirOrderAndOnlyRunWhenTheyCan) {
     EXPECT_TRUE(controller->CanRunHelp(static_cast<int>(EHelp::ColorApply)));
     ASSERT_TRUE(h.RunUntil([&] { return help.isHelping(); }, 1200));
     EXPECT_EQ(help.currentKey(), static_cast<int>(EHelp::ColorApply));
+}
+
+TEST_F(Stable, LeavingWithTheHomeButtonUnloadsTheStableAndCountsThePlay) {
+    ChooseColour(1);
+    Drag(OnHorse({-0.5f, -2.3f, 0}), OnHorse({0.8f, -2.3f, 0}));
+    h.StepSeconds(1);
+    auto* rect = static_cast<RectTransform*>(IngameHUD::instance->homeButton->transform());
+    h.Tap(Camera::main()->WorldToScreenPoint(rect->TransformPoint(rect->rect().center())).xy());
+    ASSERT_TRUE(h.RunUntil([] { return !GameManager::IsGameStarted() && !GameManager::IsGameEnding(); }, 600));
+    h.Step(5);
+    EXPECT_EQ(SceneManager::GetSceneByName(stable::kSceneName), nullptr);
+    EXPECT_EQ(Settings::GetInt("timesplayed_" + stable::kRootName, 0), 1);
+    EXPECT_FALSE(StableItem::OnItemDropCheck.HasListeners()) << "the horse stopped listening with its scene";
+    EXPECT_EQ(h.CountLogs("rror"), 0);
 }
 
 // --- One hair region on its own ---------------------------------------------------------------
