@@ -1,5 +1,6 @@
 #include "minigames/stable/StableScene.h"
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -9,6 +10,8 @@
 #include "minigames/stable/StableItem.h"
 #include "minigames/stable/StableItemActivator.h"
 #include "minigames/stable/StableYarnAim.h"
+#include "platform/anim/AnimationClip.h"
+#include "platform/anim/Animator.h"
 #include "platform/audio/AudioClip.h"
 #include "platform/physics/BoxCollider2D.h"
 #include "platform/physics/CircleCollider2D.h"
@@ -255,6 +258,12 @@ void BuildStable(Scene&) {
         painter->ignoreMaxDiff = 0.12f;
     }
     AddSprite(Child("Face", horseObject, kHorseFrame), "horse_face.svg", "Default", 6);
+    AddSprite(Child("Eye", horseObject, {2.96f, 0.24f, 0}), "horse_eye.svg", "Default", 6);
+    // The toy blinks now and then.
+    auto blink = std::make_shared<AnimatorController>();
+    blink->name = "StableHorse";
+    blink->states.push_back({"Idle", AnimationClip::Load("stable_horse_idle"), 1, {}});
+    horseObject->AddComponent<Animator>()->controller = blink;
     GameObject* bodyArea = Child("BodyArea", horseObject);
     auto* bodyCollider = bodyArea->AddComponent<PolygonCollider2D>();
     bodyCollider->SetPoints({{-1.0f, -3.4f},
