@@ -87,6 +87,7 @@ bool StableHorse::AssignItem(StableItem* item) {
             break;
         default: return true;  // tools go home
     }
+    Sparkle(item->transform()->position(), 16);
     if (OnItemAttached) OnItemAttached(type);
     return false;
 }
@@ -139,6 +140,13 @@ void StableHorse::StopPaintAudio() {
 
 // --- Brush, comb, yarn ------------------------------------------------------------------------
 
+void StableHorse::Sparkle(Vector3 at, int count) {
+    ParticleSystem* ps = sparkles.get();
+    if (!ps) return;
+    ps->transform()->SetPosition(at);
+    ps->Emit(count);
+}
+
 bool StableHorse::NeighPlaying() const { return audioNeigh && audioNeigh->IsPlaying(); }
 
 void StableHorse::RefreshNextNeighTime() {
@@ -183,6 +191,7 @@ void StableHorse::OnCombMove(StableItem* item) {
         hair->Step();
         brushTimer = 0;
         if (audioHairChange) audioHairChange->Play();
+        Sparkle(at, 4);
         if (OnCombed) OnCombed();
     }
     if ((at - brushLastPosition).sqrMagnitude() >= kEqualSqr) brushTimer += Time::deltaTime();
@@ -198,6 +207,7 @@ void StableHorse::OnYarnMove(StableItem* item) {
     if (!hair) return;
     if (hair->ApplyColor(at, yarn->GetColor())) {
         if (audioHairColorChange) audioHairColorChange->Play();
+        Sparkle(at, 6);
         if (OnHairColored) OnHairColored();
     }
 }

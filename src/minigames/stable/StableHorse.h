@@ -14,6 +14,7 @@
 #include "platform/core/Math.h"
 #include "platform/core/Ref.h"
 #include "platform/core/Transform.h"
+#include "platform/particles/ParticleSystem.h"
 #include "platform/physics/BoxCollider2D.h"
 #include "platform/physics/PolygonCollider2D.h"
 #include "services/AudioGroupPlayer.h"
@@ -47,6 +48,8 @@ public:
     float rotateSpeedScaleSide = 0.25f;            // speed factor each time the swing passes rest
     float rotateLeftAngleMax = 20;                 // degrees of tilt at a swing of -1
     float rotateRightAngleMax = 20;                // and at +1
+    // Optional: a little burst of stars where tack goes on and where the comb or the yarn works.
+    engine::Ref<engine::ParticleSystem> sparkles;
 
     // State.
     engine::Ref<StableItem> bridleItem, blanketItem, saddleItem;
@@ -93,6 +96,7 @@ private:
     bool AssignItem(StableItem* item);
     void ReturnItem(StableItem* item, bool isFromDrop);
     bool NeighPlaying() const;
+    void Sparkle(engine::Vector3 at, int count);
 
     engine::Ref<engine::BoxCollider2D> collider2D_;
 };

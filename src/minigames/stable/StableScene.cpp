@@ -13,6 +13,7 @@
 #include "platform/anim/AnimationClip.h"
 #include "platform/anim/Animator.h"
 #include "platform/audio/AudioClip.h"
+#include "platform/particles/ParticleSystem.h"
 #include "platform/physics/BoxCollider2D.h"
 #include "platform/physics/CircleCollider2D.h"
 #include "platform/physics/PolygonCollider2D.h"
@@ -315,6 +316,28 @@ void BuildStable(Scene&) {
     horse->rotateSpeedScaleSide = 0.25f;
     horse->rotateLeftAngleMax = 14;
     horse->rotateRightAngleMax = 14;
+    {
+        GameObject* go = Child("Sparkles", props);
+        auto* ps = go->AddComponent<ParticleSystem>();
+        ps->main.loop = false;
+        ps->main.playOnAwake = false;
+        ps->main.simulationSpace = ParticleSystem::SimulationSpace::World;
+        ps->main.startLifetime = MinMaxFloat(0.5f, 0.9f);
+        ps->main.startSpeed = MinMaxFloat(2.0f, 3.5f);
+        ps->main.startSize = MinMaxFloat(0.35f, 0.6f);
+        ps->main.startColor = MinMaxColor(Color{1.0f, 0.83f, 0.35f, 1}, Color{0.96f, 0.6f, 0.72f, 1});
+        ps->main.gravityModifier = 0.15f;
+        ps->emission.rateOverTime = 0;
+        ps->shape.shapeType = ParticleSystem::ShapeType::Circle;
+        ps->shape.radius = 0.3f;
+        ps->sizeOverLifetime.enabled = true;
+        ps->sizeOverLifetime.end = 0.4f;
+        ps->colorOverLifetime.enabled = true;
+        ps->colorOverLifetime.end = Color{1, 1, 1, 0};
+        ps->sprite = Assets::LoadSprite(kArt + "sparkle.svg");
+        ps->sortingLayerName = "Effects";
+        horse->sparkles = ps;
+    }
     controller->horse = horse;
     controller->helpHorse = Child("HelpHorse", horseObject, {0.2f, -2.0f, 0})->transform();
     controller->helpHair = Child("HelpHair", horseObject, {1.6f, -0.4f, 0})->transform();
