@@ -40,6 +40,7 @@ protected:
     void SetUp() override {
         h.LoadScene(MainScene::kName);
         h.Step();
+        startTime = Time::time();
         GameManager::StartGame(stable::kSceneName, Color::white());
         ASSERT_TRUE(h.RunUntil([] { return GameManager::IsGameStarted(); }, 400));
         root = GameObject::Find(stable::kRootName);
@@ -88,6 +89,7 @@ protected:
 
     TempStore store;
     Harness h;
+    float startTime = 0;
     GameObject* root = nullptr;
     StableController* controller = nullptr;
     StableHorse* horse = nullptr;
@@ -113,6 +115,22 @@ TEST_F(Stable, AStrokeBeginsAtTheSecondFrameOnTheHorseAndATapOnEmptySpacePutsThe
     h.Step();
     EXPECT_FALSE(controller->lastPaintPosition.has_value());
     EXPECT_TRUE(controller->selectedColor.has_value()) << "lifting over the horse keeps the colour";
+
+    // A stroke that comes in from outside starts where it enters the horse.
+    const int before = PaintedPixels();
+    const Vector3 outside{-1.0f, 3.5f, 0}, entry = OnHorse({-0.5f, -1.6f, 0}), c = OnHorse({-0.5f, -2.6f, 0});
+    h.Down(Screen(outside));
+    h.Step();
+    h.Move(Screen(outside + Vector3{0.1f, 0, 0}));
+    h.Step();
+    h.Move(Screen(entry));
+    h.Step();
+    EXPECT_EQ(PaintedPixels(), before);
+    h.Move(Screen(c));
+    h.Step();
+    EXPECT_GT(PaintedPixels(), before);
+    h.Up(Screen(c));
+    h.Step();
 
     TapAt({3.0f, 4.5f, 0});  // bare wall
     EXPECT_FALSE(controller->selectedColor.has_value());
@@ -346,11 +364,11 @@ TEST_F(Stable, LetGoAtFullTiltTheHorseSwingsThroughRestLosingSpeedAndSettles) {
 }
 
 TEST_F(Stable, TheHorseNeighsOnItsOwnNoSoonerThanThreeSecondsAfterTheStart) {
-    // The scene was shown a little while ago: the first neigh is due 3 s + the range after that.
     const float due = horse->nextNeighAutoSoundTime;
-    EXPECT_GE(due - Time::time(), 3 - 2.0f);  // at most ~2 s of slide-in have passed
+    EXPECT_GE(due, startTime + 3 + horse->autoNeighAudioRange.x);
     ASSERT_TRUE(h.RunUntil([&] { return horse->audioNeigh->IsPlaying(); }, 60 * 30));
     EXPECT_GE(Time::time() + 1e-3f, due);
+    EXPECT_GE(horse->nextNeighAutoSoundTime, Time::time() + horse->autoNeighAudioRange.x - 0.1f) << "the next one drawn";
 }
 
 TEST_F(Stable, HintsFollowTheirOrderAndOnlyRunWhenTheyCan) {
