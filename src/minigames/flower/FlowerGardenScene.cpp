@@ -328,7 +328,8 @@ FlowerCharacter* MakeCharacter(const std::string& name, const std::string& art, 
                                Vector3 shoulder, const std::vector<std::string>& voices, int order) {
     GameObject* root = Child(name, parent, at);
     // Bottom-anchored so that the hop and the breathing stand on the feet.
-    GameObject* body = Child("Body", root, {0, -size.y / 2, 0});
+    GameObject* anchor = Child("Anchor", root, {0, -size.y / 2, 0});
+    GameObject* body = Child("Body", anchor);
     auto* sprite = AddSprite(Child("Drawing", body, {0, size.y / 2, 0}), art + "_body.svg", "Default", order);
     auto* blink = AddSprite(Child("Blink", body, {0, size.y / 2, 0}), art + "_blink.svg", "Default", order + 1);
     root->AddComponent<Animator>()->controller = CharacterAnimations(name);
@@ -349,12 +350,14 @@ FlowerCharacter* MakeCharacter(const std::string& name, const std::string& art, 
     armNormal->transform()->SetLocalEulerAngles({0, 0, 8});
     AddSprite(armNormal, art + "_arm.svg", "Foreground", 50, {0.5f, 0.86f});
     GameObject* armAttached = Child("ArmAttached", body, shoulder + Vector3{0, size.y / 2, 0});
-    armAttached->transform()->SetLocalEulerAngles({0, 0, 150});
+    // Raised up and outwards, away from the face, so the flower stands beside the head.
+    const float raise = shoulder.x < 0 ? -140.0f : 140.0f;
+    armAttached->transform()->SetLocalEulerAngles({0, 0, raise});
     AddSprite(armAttached, art + "_arm.svg", "Foreground", 50, {0.5f, 0.86f});
     // The paw, where a received flower is held upright.
     GameObject* node = Child("FlowerNode", armAttached, {0, -1.0f, 0});
-    node->transform()->SetLocalEulerAngles({0, 0, -150});
-    node->transform()->SetLocalScale({0.55f, 0.55f, 0.55f});
+    node->transform()->SetLocalEulerAngles({0, 0, -raise});
+    node->transform()->SetLocalScale({0.62f, 0.62f, 0.62f});
     armAttached->SetActive(false);
     character->armNormal = armNormal;
     character->armAttached = armAttached;
