@@ -144,7 +144,15 @@ void FlowerController::OnSeedEnter(FlowerSeed* seed, Collider2D* collider) {
 
 void FlowerController::AddSeed(FlowerSeed* seed) {
     if (!seed) return;
-    if (potTransform) seed->transform()->SetParent(potTransform.get(), true);
+    if (potTransform) {
+        seed->transform()->SetParent(potTransform.get(), true);
+        // A seed comes off the finger's layer and lies on the earth, under the can and the hints.
+        const auto* pot = potTransform->gameObject()->GetComponent<SpriteRenderer>();
+        if (auto* r = seed->gameObject()->GetComponent<SpriteRenderer>(); r && pot) {
+            r->SetSortingLayerID(pot->sortingLayerID());
+            r->SetSortingOrder(pot->sortingOrder() + 1);
+        }
+    }
     seeds.emplace_back(seed);
     Complete(EHelp::Seeds);
 }

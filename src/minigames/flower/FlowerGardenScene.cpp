@@ -305,7 +305,7 @@ ParticleSystem* MakeWaterStream(GameObject* spout) {
 }
 
 FlowerWaterCan* MakeCan(GameObject* props, GameObject* controllerObject) {
-    GameObject* go = Child("WaterCan", props, {13.5f, 1.2f, 1});
+    GameObject* go = Child("WaterCan", props, {16.5f, 1.2f, 1});
     AddSprite(go, "can.svg", "Foreground", 20);
     auto* canCollider = go->AddComponent<BoxCollider2D>();
     canCollider->SetSize({3.0f, 2.4f});
@@ -355,7 +355,7 @@ FlowerCharacter* MakeCharacter(const std::string& name, const std::string& art, 
     armAttached->transform()->SetLocalEulerAngles({0, 0, raise});
     AddSprite(armAttached, art + "_arm.svg", "Foreground", 50, {0.5f, 0.86f});
     // The paw, where a received flower is held upright.
-    GameObject* node = Child("FlowerNode", armAttached, {0, -1.0f, 0});
+    GameObject* node = Child("FlowerNode", armAttached, {0, -1.1f, 0});
     node->transform()->SetLocalEulerAngles({0, 0, -raise});
     node->transform()->SetLocalScale({0.62f, 0.62f, 0.62f});
     armAttached->SetActive(false);

@@ -13,11 +13,13 @@
 #include "minigames/flower/FlowerGardenScene.h"
 #include "platform/core/Engine.h"
 #include "platform/core/GameObject.h"
+#include "platform/core/Scene.h"
 #include "platform/render/Camera.h"
 #include "services/TempStore.h"
 #include "shell/GameManager.h"
 #include "shell/MainScene.h"
 #include "support/Harness.h"
+#include "utilities/Binder.h"
 
 using namespace engine;
 using hayloft::test::Harness;
@@ -352,6 +354,27 @@ TEST_F(Garden, MisuseIsReportedWithItsMessage) {
     } catch (const std::invalid_argument& e) {
         EXPECT_EQ(std::string(e.what()).rfind("Unknown type: ", 0), 0u);
     }
+}
+
+TEST_F(Garden, GoingHomeMidGrowthLeavesNothingBehind) {
+    PlantFromSlot(0);
+    ASSERT_TRUE(Water([&] { return c->isFlowerGrowing; }));
+    ASSERT_TRUE(Pelkin::Core::Binder::IsBound(typeid(SpriteAppear)));
+    h.ClearLogs();
+    GameManager::EndGame();
+    ASSERT_TRUE(h.RunUntil(
+        [] { return !GameManager::IsGameStarted() && !GameManager::IsGameEnding() && !SceneManager::GetSceneByName(flower::kSceneName); },
+        400));
+    h.StepSeconds(1);
+    EXPECT_FALSE(Pelkin::Core::Binder::IsBound(typeid(SpriteAppear)));
+    EXPECT_FALSE(Pelkin::Core::Binder::IsBound(typeid(FlowerAnimationModel)));
+    EXPECT_EQ(h.CountLogs("rror"), 0);
+    // And the garden opens again as new.
+    GameManager::StartGame(flower::kSceneName, Color::white());
+    ASSERT_TRUE(h.RunUntil([] { return GameManager::IsGameStarted(); }, 400));
+    c = GameObject::Find(flower::kRootName)->GetComponentInChildren<FlowerController>();
+    EXPECT_TRUE(c->seeds.empty());
+    EXPECT_TRUE(c->inventory->enabled());
 }
 
 TEST_F(Garden, LeftAloneTheFirstHintShowsTheSeeds) {
