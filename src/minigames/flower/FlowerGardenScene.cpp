@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "input/InteractionFeedback.h"
+#include "minigames/flower/FlowerAdmirer.h"
 #include "minigames/flower/FlowerController.h"
 #include "platform/anim/AnimationClip.h"
 #include "platform/anim/Animator.h"
@@ -448,10 +449,10 @@ void BuildFlowerGarden(Scene&) {
 
     // The robin on the fence post is one of the two who admire the flowers; the wolf peeks
     // over the hedge.
-    GameObject* robin = Child("Robin", props, {2.9f, 0.95f, 0});
-    AddSprite(robin, "robin.svg", "Default", 3);
-    GameObject* wolf = Child("Wolf", props, {-3.2f, 0.55f, 0});
-    AddSprite(wolf, "wolf.svg", "Background", 2);
+    GameObject* robin = Child("Robin", props, {2.9f, 0.55f, 0});
+    AddSprite(Child("Drawing", robin, {0, 0.4f, 0}), "robin.svg", "Default", 3);
+    GameObject* wolf = Child("Wolf", props, {-3.2f, -0.45f, 0});
+    AddSprite(Child("Drawing", wolf, {0, 1.0f, 0}), "wolf.svg", "Background", 2);
 
     MakeFlowers(controller, templates);
 
@@ -485,6 +486,8 @@ void BuildFlowerGarden(Scene&) {
     controller->audioPopGroup = AddGroup(controllerObject, "Pops", {"flower_pop1", "flower_pop2", "flower_pop3"});
     controller->audioAdmireWolf = AddGroup(controllerObject, "AdmireWolf", {"flower_wolf1", "flower_wolf2"});
     controller->audioAdmireBird = AddGroup(controllerObject, "AdmireBird", {"flower_bird1", "flower_bird2"});
+    wolf->AddComponent<FlowerAdmirer>()->voice = controller->audioAdmireWolf;
+    robin->AddComponent<FlowerAdmirer>()->voice = controller->audioAdmireBird;
 }
 
 }  // namespace flower
