@@ -209,6 +209,7 @@ TEST_F(Garden, AFullCycleGrowsCutsAndGivesTheFlowerThenTheTrayComesBack) {
     EXPECT_NE(GameObject::Find("FlowerLeftOver"), nullptr) << "the stump";
     FlowerCharacter* pig = c->characters[0].get();
     const Vector3 target = pig->collider2D()->bounds().center;
+    const float cutHeight = f->mainStem->sharedMaterial()->GetFloat("_CutoffHeight");
     for (int i = 1; i <= 10; ++i) {
         h.Move(Screen(Vector3{-1.3f, 0.5f, 0} + (target - Vector3{-1.3f, 0.5f, 0}) * (i / 10.0f)));
         h.Step();
@@ -218,6 +219,8 @@ TEST_F(Garden, AFullCycleGrowsCutsAndGivesTheFlowerThenTheTrayComesBack) {
     h.Step(2);
     EXPECT_EQ(pig->attachedFlower.get(), f);
     EXPECT_TRUE(pig->armAttached->activeSelf());
+    EXPECT_NEAR(f->mainStem->sharedMaterial()->GetFloat("_CutoffHeight"), cutHeight * f->mainStem->transform()->lossyScale().y, 0.05f)
+        << "held smaller, the stem is still cut at the same place";
     EXPECT_FALSE(pig->armNormal->activeSelf());
     EXPECT_TRUE(c->GetHelpController().IsCompleted(static_cast<int>(EHelp::DragFlower)));
     h.StepSeconds(1.2);
