@@ -13,6 +13,7 @@
 #include "minigames/flower/FlowerGardenScene.h"
 #include "platform/core/Engine.h"
 #include "platform/core/GameObject.h"
+#include "platform/core/Log.h"
 #include "platform/core/Scene.h"
 #include "platform/render/Camera.h"
 #include "services/TempStore.h"
@@ -40,6 +41,12 @@ protected:
         c = root->GetComponentInChildren<FlowerController>();
         ASSERT_NE(c, nullptr);
         h.Step(2);
+    }
+
+    // No test of the garden may leave a warning or an error in the log.
+    void TearDown() override {
+        for (const auto& l : h.logs())
+            EXPECT_EQ(l.level, LogLevel::Info) << l.text;
     }
 
     Vector2 Screen(Vector3 world) const { return Camera::main()->WorldToScreenPoint(world).xy(); }
@@ -371,7 +378,6 @@ TEST_F(Garden, GoingHomeMidGrowthLeavesNothingBehind) {
     h.StepSeconds(1);
     EXPECT_FALSE(Pelkin::Core::Binder::IsBound(typeid(SpriteAppear)));
     EXPECT_FALSE(Pelkin::Core::Binder::IsBound(typeid(FlowerAnimationModel)));
-    EXPECT_EQ(h.CountLogs("rror"), 0);
     // And the garden opens again as new.
     GameManager::StartGame(flower::kSceneName, Color::white());
     ASSERT_TRUE(h.RunUntil([] { return GameManager::IsGameStarted(); }, 400));
