@@ -246,6 +246,36 @@ TEST_F(Garden, AFullCycleGrowsCutsAndGivesTheFlowerThenTheTrayComesBack) {
     EXPECT_EQ(pig->attachedFlower.get(), second);
 }
 
+TEST_F(Garden, TheScissorsCutOnlyOnceTheFlowerWaitsAndDroppedElsewhereGoHomeStillUsable) {
+    PlantFromSlot(2);
+    ASSERT_TRUE(Water([&] { return c->scissor->enabled(); }));
+    ASSERT_FALSE(c->finishedFlower) << "the finished wait is still running";
+    // Blades held on the stem at once: nothing is cut before the wait is over.
+    const Vector3 grip = c->scissor->transform()->position() + Vector3{0, 0.5f, 0};
+    Drag(grip, {-1.3f, 0.5f, 0}, 6, true);
+    ASSERT_TRUE(c->isScissorSelected);
+    while (!c->finishedFlower) {
+        ASSERT_FALSE(c->isFlowerCut);
+        h.Step();
+    }
+    EXPECT_TRUE(h.RunUntil([&] { return c->isFlowerCut; }, 2)) << "the first pass of the cut loop cuts";
+    h.Up(Screen({-1.3f, 0.5f, 0}));
+    h.StepSeconds(3);
+
+    Flower* f = GrowOne(3);
+    ASSERT_NE(f, nullptr);
+    Transform* home = c->scissor->transform()->parent();
+    const Vector3 at = c->scissor->transform()->position();
+    Drag(at + Vector3{0, 0.5f, 0}, {-6, 3, 0}, 8);
+    EXPECT_FALSE(c->isScissorSelected);
+    h.StepSeconds(2);
+    EXPECT_FALSE(c->isFlowerCut);
+    EXPECT_TRUE(c->scissor->enabled()) << "still usable";
+    EXPECT_EQ(c->scissor->transform()->parent(), home);
+    EXPECT_NEAR((c->scissor->transform()->position() - at).magnitude(), 0, 0.01f) << "back in the bunny's paw";
+    EXPECT_EQ(c->characterScissor->Animator()->animator->currentStateName(), "Idle");
+}
+
 TEST_F(Garden, GrowthOnlyAdvancesWhileWateredAndTheCanHintComesBackAfter3Seconds) {
     PlantFromSlot(3);
     ASSERT_TRUE(Water([&] { return c->isFlowerGrowing; }));
