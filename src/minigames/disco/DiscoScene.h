@@ -1,0 +1,13 @@
+#pragma once
+// The disco scene: four dancing animals under the mirror ball, the lamps and the light show,
+// the move buttons along the floor and the speed slider at the right.
+#include <string>
+
+#include "platform/core/Scene.h"
+
+namespace disco {
+inline const std::string kSceneName = "Disco";
+// The root's name forms the settings keys ("timesplayed_Disco").
+inline const std::string kRootName = "Disco";
+void BuildDisco(engine::Scene& scene);
+}  // namespace disco

@@ -1,0 +1,218 @@
+#include "minigames/house/HouseController.h"
+
+#include <filesystem>
+
+#include <nlohmann/json.hpp>
+
+#include "input/InputManager.h"
+#include "platform/core/Time.h"
+#include "services/CharacterNormal.h"
+#include "services/Helper.h"
+#include "shell/GlobalSprite.h"
+#include "utilities/ExtensionMethods.h"
+
+using namespace engine;
+
+namespace {
+const Color kClear{0, 0, 0, 0};
+constexpr float kHelpSpeed = 5;
+}  // namespace
+
+void HouseController::Awake() {
+    GameController::Awake();
+    InputSelector<Texture>::OnSelect.Add(this, [this](Texture* t) { OnBrushSelect(t); });
+    InputSelector<ColorSelect>::OnSelect.Add(this, [this](ColorSelect* c) { OnColorSelect(c); });
+    InputSelector<CharacterNormal>::OnSelect.Add(this, [this](CharacterNormal* c) { OnCharacterSelect(c); });
+    ResetAdmireTimer();
+}
+
+void HouseController::OnDestroy() {
+    GameController::OnDestroy();
+    InputSelector<Texture>::OnSelect.Remove(this);
+    InputSelector<ColorSelect>::OnSelect.Remove(this);
+    InputSelector<CharacterNormal>::OnSelect.Remove(this);
+}
+
+void HouseController::OnGameStart() {
+    StartRoutine(StartRoutine());
+    GameController::OnGameStart();
+}
+
+Routine HouseController::StartRoutine() {
+    co_await Wait::Seconds(kDefaultToolDelay);
+    if (defaultTool) defaultTool->InvokeSelect(true);
+}
+
+void HouseController::ResetAdmireTimer() { nextAdmireTimer = admireTimeRange.Random(); }
+
+void HouseController::OnColorSelect(ColorSelect* colorSelect) {
+    // The palette announces "no colour" when its highlight is tapped away: the colour stays in use.
+    if (!colorSelect) return;
+    lastSelectedColor = colorSelect;
+    selectedColor = colorSelect->GetColor();
+    helpController.Complete(static_cast<int>(EHelp::SelectColor), true);
+    if (isEraserSelected && defaultTool) {
+        announcing_ = colorSelect;
+        defaultTool->InvokeSelect(true);
+        announcing_ = nullptr;
+    }
+}
+
+std::string HouseController::BrushName(const Texture* texture) {
+    if (!texture) return {};
+    if (texture->name().empty() && !texture->sourcePath().empty())
+        return std::filesystem::path(texture->sourcePath()).stem().string();
+    return texture->name();
+}
+
+void HouseController::OnBrushSelect(Texture* brushTexture) {
+    if (!brushTexture) return;
+    SelectBrush(BrushName(brushTexture), brushTexture == eraserBrushTexture.get());
+}
+
+void HouseController::SelectBrush(const std::string& brushName, bool isEraser) {
+    if (painter) painter->SetBrush(brushName);
+    if (isEraser) {
+        selectedColor = kClear;
+        if (colorGroup) colorGroup->DeselectAll();
+        isEraserSelected = true;
+        return;
+    }
+    if (!isEraserSelected) return;
+    isEraserSelected = false;
+    if (!lastSelectedColor) return;  // never chose a colour: the new tool erases too
+    // When a pot tap itself ends the erasing, announcing that pot once more would make the
+    // palette take it for a second tap and put its highlight away; the colour is already set.
+    if (lastSelectedColor.get() == announcing_)
+        selectedColor = lastSelectedColor->GetColor();
+    else
+        lastSelectedColor->InvokeSelect(true);
+}
+
+bool HouseController::IsErasing() const { return isEraserSelected || (selectedColor && *selectedColor == kClear); }
+
+bool HouseController::RunGame() {
+    Paint();
+    RefreshToolTints();
+    GameController::RunGame();
+    return true;
+}
+
+void HouseController::Paint() {
+    if (!painter) return;
+    Vector3 p = InputManager::GetWorldPosition();
+    p.z = 0;
+    const bool draggable = painter->GetIsBrushDraggable();
+    if (selectedColor && houseCollider && houseCollider->OverlapPoint(p.xy())) {
+        if (InputManager::TouchDown()) {
+            lastPaintPosition = p;
+            painter->Paint(p, *selectedColor, true);
+            nextAdmireTimer -= kAdmirePerTouch;
+            if (!draggable) {
+                helpController.Complete(static_cast<int>(EHelp::PaintStamp), true);
+                if (stampEffect && !IsErasing()) {
+                    stampEffect->transform()->SetPosition(p);
+                    stampEffect->main.startColor = MinMaxColor(*selectedColor, Color::Lerp(*selectedColor, Color::white(), 0.3f));
+                    stampEffect->Play();
+                }
+            }
+        } else if (draggable && InputManager::TouchHold()) {
+            if (lastPaintPosition) {
+                const float step = painter->GetBrushStepSize();
+                const bool farEnough = Vector3::Distance(*lastPaintPosition, p) >= kStrokeStepShare * step;
+                if (farEnough) painter->Paint(*lastPaintPosition, p, *selectedColor, true);
+                if (!IsErasing()) nextAdmireTimer -= Time::deltaTime();
+                helpController.Complete(static_cast<int>(EHelp::PaintBrush), true);
+                if (farEnough) lastPaintPosition = p;
+            } else {
+                // Entered the house from outside: strokes start here, without a stamp.
+                lastPaintPosition = p;
+            }
+        }
+        if (nextAdmireTimer <= 0) Admire();
+    }
+    if (InputManager::TouchUp()) {
+        if (draggable) painter->StopAudio(true);
+        lastPaintPosition.reset();
+    }
+}
+
+void HouseController::Admire() {
+    if (audioAdmire) audioAdmire->Play();
+    if (animAdmire) animAdmire->PlayAnimation(CharacterAnimator::EAnimation::Special, 1);
+    if (admireEffect) admireEffect->Play();
+    ResetAdmireTimer();
+}
+
+void HouseController::RefreshToolTints() {
+    const bool showsPaint = selectedColor && !IsErasing();
+    for (ToolTint& tint : toolTints)
+        if (tint.renderer) tint.renderer->SetColor(showsPaint ? *selectedColor : tint.idle);
+}
+
+void HouseController::OnCharacterSelect(CharacterNormal* character) {
+    if (!character || character != admirer.get() || hasEnded || isFrozen) return;
+    Admire();
+}
+
+void HouseController::OnEnd() {
+    if (painter) painter->StopAudio(false);
+    std::shared_ptr<Sprite> sprite = painter ? painter->GetSprite() : nullptr;
+    if (!sprite) return;
+    // The world's house stands on its feet: the same picture, pivoted at its bottom centre.
+    const float ppu = storedPixelsPerUnit > 0 ? storedPixelsPerUnit : sprite->pixelsPerUnit();
+    GlobalSprite::StoreSprite("house", Sprite::Create(sprite->texture(), sprite->rect(), {0.5f, 0}, ppu));
+}
+
+bool HouseController::CanRunHelp(int key) {
+    if (!GameController::CanRunHelp(key)) return false;
+    if (static_cast<EHelp>(key) == EHelp::PaintBrush)
+        return !isEraserSelected && painter && painter->GetIsBrushDraggable();
+    return true;
+}
+
+bool HouseController::StartHelp(int key) {
+    switch (static_cast<EHelp>(key)) {
+        case EHelp::SelectColor: {
+            if (!colorGroup) return false;
+            std::vector<Ref<ColorSelect>> pots = colorGroup->GetColorSelects();
+            std::erase_if(pots, [](const Ref<ColorSelect>& c) { return !c; });
+            Ref<ColorSelect> pot = ExtensionMethods::RandomElement(pots);
+            if (!pot) return false;
+            Helper::DisplayIndicator(TapIndicator::EType::Tap, pot->transform()->position(), std::nullopt,
+                                     ExpireHelpCallback(), kHelpSpeed);
+            return true;
+        }
+        case EHelp::PaintBrush: {
+            if (!helpTargetTransform) return false;
+            const Vector3 at = helpTargetTransform->position();
+            Helper::DisplayIndicator(TapIndicator::EType::Drag, at, at - Vector3{0, 2, 0}, ExpireHelpCallback(),
+                                     kHelpSpeed);
+            return true;
+        }
+        case EHelp::PaintStamp: {
+            if (!helpStampTransform) return false;
+            Ref<HouseController> self = this;
+            // Once the child has touched the stamp button, the hand shows where to stamp.
+            auto then = [self](bool fromUserInput) {
+                if (!fromUserInput || !self || !self->helpTargetTransform) return;
+                const Vector3 target = self->helpTargetTransform->position();
+                Helper::DisplayIndicator(TapIndicator::EType::Tap, target, target, self->ExpireHelpCallback(),
+                                         kHelpSpeed);
+            };
+            Helper::DisplayIndicator(TapIndicator::EType::Tap, helpStampTransform->position(), std::nullopt, then,
+                                     kHelpSpeed, 3);
+            return true;
+        }
+    }
+    return false;
+}
+
+void HouseController::DumpState(nlohmann::json& out) const {
+    GameController::DumpState(out);
+    out["isEraserSelected"] = isEraserSelected;
+    out["nextAdmireTimer"] = nextAdmireTimer;
+    if (selectedColor) out["selectedColor"] = {selectedColor->r, selectedColor->g, selectedColor->b, selectedColor->a};
+    const SpritePainter::Brush* brush = painter ? painter->activeBrush() : nullptr;
+    out["brush"] = brush ? brush->name() : "";
+}

@@ -1,0 +1,300 @@
+#include "minigames/house/HouseScene.h"
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "input/InteractionFeedback.h"
+#include "minigames/house/HouseController.h"
+#include "platform/anim/AnimationClip.h"
+#include "platform/anim/Animator.h"
+#include "platform/audio/AudioClip.h"
+#include "platform/physics/BoxCollider2D.h"
+#include "platform/particles/ParticleSystem.h"
+#include "platform/physics/CircleCollider2D.h"
+#include "platform/render/Assets.h"
+#include "platform/render/SpriteRenderer.h"
+#include "services/CharacterNormal.h"
+#include "services/ObjectActivator.h"
+#include "shell/Content.h"
+#include "shell/MiniGames.h"
+
+using namespace engine;
+
+namespace house {
+namespace {
+
+const std::string kArt = "art/house/";
+
+// Where the picture hangs: its centre; it is drawn at its authored size (the painter paints in
+// the picture's own pixels).
+const Vector3 kHouseAt{0, 1.0f, 0};
+const float kPotsY = -5.75f;
+const float kPotsSpacing = 1.6f;
+const float kToolsX = 8.3f;
+
+struct PotColour {
+    const char* name;
+    Color color;
+};
+const PotColour kPots[] = {
+    {"Red", {0.95f, 0.31f, 0.29f, 1}},    {"Orange", {1.0f, 0.60f, 0.24f, 1}}, {"Yellow", {1.0f, 0.83f, 0.35f, 1}},
+    {"Green", {0.42f, 0.80f, 0.37f, 1}},  {"Blue", {0.31f, 0.64f, 0.88f, 1}},  {"Purple", {0.70f, 0.49f, 0.88f, 1}},
+    {"Pink", {0.96f, 0.60f, 0.72f, 1}},   {"Brown", {0.70f, 0.48f, 0.25f, 1}},
+};
+
+GameObject* Child(const std::string& name, GameObject* parent, Vector3 local = {}) {
+    GameObject* go = GameObject::Create(name, parent);
+    go->transform()->SetLocalPosition(local);
+    return go;
+}
+
+SpriteRenderer* AddSprite(GameObject* go, const std::string& file, const std::string& layer, int order,
+                          Vector2 pivot = {0.5f, 0.5f}) {
+    auto* r = go->AddComponent<SpriteRenderer>();
+    r->SetSprite(Assets::LoadSprite(kArt + file, pivot));
+    r->SetSortingLayerName(layer);
+    r->SetSortingOrder(order);
+    return r;
+}
+
+AudioSource* AddSound(GameObject* parent, const std::string& name, const std::string& clip, bool loop = false) {
+    auto* source = Child(name, parent)->AddComponent<AudioSource>();
+    source->clip = AudioClip::Load(clip);
+    source->loop = loop;
+    return source;
+}
+
+std::shared_ptr<Texture> BrushImage(const std::string& name) { return Assets::LoadTexture(kArt + name + ".svg"); }
+
+SpritePainter::Brush MakeBrush(const std::string& name, bool draggable, float step, AudioSource* audio) {
+    SpritePainter::Brush brush;
+    brush.brushTexture = BrushImage(name);
+    brush.isDraggable = draggable;
+    brush.step = step;
+    brush.audio = audio;
+    return brush;
+}
+
+std::shared_ptr<AnimatorController> DogAnimations() {
+    auto controller = std::make_shared<AnimatorController>();
+    controller->name = "Dog";
+    controller->states.push_back({"Idle", AnimationClip::Load("character_idle"), 1, {}});
+    controller->states.push_back({"Dance", AnimationClip::Load("character_dance"), 1, {}});
+    controller->states.push_back({"Walk", AnimationClip::Load("character_walk"), 1, {}});
+    // The happy hop goes back to sitting when it ends.
+    controller->states.push_back({"Special", AnimationClip::Load("house_dog_special"), 1, {{"Idle", "", {}, 0}}});
+    return controller;
+}
+
+SpritePainter* MakeHouse(GameObject* parent, GameObject* sounds) {
+    GameObject* go = Child("Picture", parent, kHouseAt);
+    AddSprite(go, "house.svg", "Default", 1);
+    go->AddComponent<BoxCollider2D>()->SetSize({8.75f, 9.25f});
+    auto* painter = go->AddComponent<SpritePainter>();
+    AudioSource* brushSound = AddSound(sounds, "Brush", "house_brush", true);
+    AudioSource* eraserSound = AddSound(sounds, "Eraser", "house_eraser", true);
+    AudioSource* stampSound = AddSound(sounds, "Stamp", "house_stamp");
+    painter->brushes = {
+        MakeBrush("paint_round", true, 0.15f, brushSound),  MakeBrush("paint_star", false, 1, stampSound),
+        MakeBrush("paint_heart", false, 1, stampSound),     MakeBrush("paint_flower", false, 1, stampSound),
+        MakeBrush("paint_eraser", true, 0.15f, eraserSound),
+    };
+    // The outline stays whatever is painted over it.
+    painter->ignoreColor = {0x5A / 255.0f, 0x3A / 255.0f, 0x22 / 255.0f, 1};
+    painter->ignoreMaxDiff = 0.1f;
+    return painter;
+}
+
+ColorSelectGroup* MakePots(GameObject* parent, AudioSource* sound) {
+    GameObject* shelf = Child("Pots", parent);
+    GameObject* glow = Child("Chosen", shelf, {0, kPotsY, 0});
+    AddSprite(glow, "pot_highlight.svg", "Default", 10);
+    auto* group = shelf->AddComponent<ColorSelectGroup>();
+    group->selectedBg = glow->transform();
+    const int count = static_cast<int>(std::size(kPots));
+    for (int i = 0; i < count; ++i) {
+        const float x = (static_cast<float>(i) - (count - 1) / 2.0f) * kPotsSpacing;
+        GameObject* pot = Child(std::string("Pot") + kPots[i].name, shelf, {x, kPotsY, 0});
+        AddSprite(pot, "pot.svg", "Default", 11);
+        AddSprite(Child("Paint", pot), "pot_paint.svg", "Default", 12)->SetColor(kPots[i].color);
+        pot->AddComponent<CircleCollider2D>()->SetRadius(0.8f);
+        auto* select = pot->AddComponent<ColorSelect>();
+        select->color = kPots[i].color;
+        select->audio = sound;
+        group->colors.push_back(select);
+        auto* feedback = pot->AddComponent<InteractionFeedback>();
+        feedback->bounceTarget = {1.12f, 1.12f, 1.12f};
+        feedback->playAudio = false;
+    }
+    return group;
+}
+
+struct Tools {
+    std::vector<BrushSelect*> buttons;
+    std::vector<HouseController::ToolTint> tints;
+};
+
+Tools MakeTools(GameObject* parent, AudioSource* sound) {
+    GameObject* board = Child("Tools", parent);
+    auto* activator = board->AddComponent<ObjectActivator>();
+    // The paint part of each picture (white, tinted) and its colour before any paint is chosen.
+    const struct {
+        const char* name;
+        const char* brush;
+        const char* icon;
+        const char* paint;
+        Color idle;
+    } tools[] = {{"Brush", "paint_round", "tool_brush.svg", "tool_brush_tip.svg", {0.31f, 0.64f, 0.88f, 1}},
+                 {"Star", "paint_star", nullptr, "tool_star.svg", {1.0f, 0.83f, 0.35f, 1}},
+                 {"Heart", "paint_heart", nullptr, "tool_heart.svg", {0.96f, 0.60f, 0.72f, 1}},
+                 {"Flower", "paint_flower", nullptr, "tool_flower.svg", {0.70f, 0.49f, 0.88f, 1}},
+                 {"Eraser", "paint_eraser", "tool_eraser.svg", nullptr, {}}};
+    Tools out;
+    for (int i = 0; i < 5; ++i) {
+        GameObject* button = Child(std::string("Tool") + tools[i].name, board, {kToolsX, 3.6f - 1.8f * i, 0});
+        AddSprite(button, "tool_button.svg", "Default", 10);
+        if (tools[i].icon) AddSprite(Child("Icon", button, {0, 0.06f, 0}), tools[i].icon, "Default", 12);
+        if (tools[i].paint) {
+            SpriteRenderer* paint = AddSprite(Child("Paint", button, {0, 0.06f, 0}), tools[i].paint, "Default", 13);
+            paint->SetColor(tools[i].idle);
+            out.tints.push_back({paint, tools[i].idle});
+        }
+        GameObject* ring = Child("Selected", button, {0, 0.06f, 0});
+        AddSprite(ring, "tool_selected.svg", "Default", 11);
+        ring->SetActive(false);
+        activator->deactivateObjects.push_back(ring);
+        button->AddComponent<CircleCollider2D>()->SetRadius(0.82f);
+        auto* select = button->AddComponent<BrushSelect>();
+        select->brushTexture = BrushImage(tools[i].brush);
+        select->activator = activator;
+        select->selectedVisuals = ring;
+        select->audio = sound;
+        auto* feedback = button->AddComponent<InteractionFeedback>();
+        feedback->bounceTarget = {1.1f, 1.1f, 1.1f};
+        feedback->playAudio = false;
+        out.buttons.push_back(select);
+    }
+    return out;
+}
+
+CharacterNormal* MakeDog(GameObject* parent) {
+    GameObject* dog = Child("Pip", parent, {-7.6f, -4.1f, 0});
+    GameObject* body = Child("Body", dog);
+    // Feet at the object's origin, so that the hop squashes on the ground.
+    auto* sprite = AddSprite(Child("Drawing", body, {0, 1.7f, 0}), "dog.svg", "Default", 20);
+    auto* blink = AddSprite(Child("Blink", body, {0, 1.7f, 0}), "dog_blink.svg", "Default", 21);
+    dog->AddComponent<Animator>()->controller = DogAnimations();
+    dog->AddComponent<CharacterAnimator>();
+    auto* collider = dog->AddComponent<BoxCollider2D>();
+    collider->SetSize({2.6f, 3.2f});
+    collider->SetOffset({0, 1.6f});
+    auto* character = dog->AddComponent<CharacterNormal>();
+    character->mainSprite = sprite;
+    character->blinkSprite = blink;
+    return character;
+}
+
+ParticleSystem* MakeHearts(GameObject* dog) {
+    GameObject* go = Child("Hearts", dog, {0.2f, 3.0f, 0});
+    auto* ps = go->AddComponent<ParticleSystem>();
+    ps->main.duration = 0.4f;
+    ps->main.loop = false;
+    ps->main.playOnAwake = false;
+    ps->main.startLifetime = MinMaxFloat(1.0f, 1.6f);
+    ps->main.startSpeed = MinMaxFloat(1.2f, 2.4f);
+    ps->main.startSize = MinMaxFloat(0.5f, 0.8f);
+    ps->main.startColor = MinMaxColor(Color{0.96f, 0.45f, 0.62f, 1}, Color{1.0f, 0.70f, 0.80f, 1});
+    ps->main.gravityModifier = -0.02f;
+    ps->main.simulationSpace = ParticleSystem::SimulationSpace::World;
+    ps->emission.rateOverTime = 0;
+    ps->emission.bursts.push_back({0, 6, 1, 0.01f});
+    ps->shape.angle = 40;
+    ps->shape.radius = 0.3f;
+    ps->sizeOverLifetime.enabled = true;
+    ps->sizeOverLifetime.start = 0.6f;
+    ps->sizeOverLifetime.end = 1.1f;
+    ps->colorOverLifetime.enabled = true;
+    ps->colorOverLifetime.end = Color{1, 1, 1, 0};
+    ps->sprite = Assets::LoadSprite(kArt + "spark_heart.svg");
+    ps->sortingLayerName = "Foreground";
+    return ps;
+}
+
+ParticleSystem* MakeTwinkles(GameObject* parent) {
+    GameObject* go = Child("Twinkles", parent);
+    auto* ps = go->AddComponent<ParticleSystem>();
+    ps->main.duration = 0.2f;
+    ps->main.loop = false;
+    ps->main.playOnAwake = false;
+    ps->main.startLifetime = MinMaxFloat(0.35f, 0.6f);
+    ps->main.startSpeed = MinMaxFloat(1.5f, 3.0f);
+    ps->main.startSize = MinMaxFloat(0.4f, 0.65f);
+    ps->main.simulationSpace = ParticleSystem::SimulationSpace::World;
+    ps->emission.rateOverTime = 0;
+    ps->emission.bursts.push_back({0, 8, 1, 0.01f});
+    ps->shape.shapeType = ParticleSystem::ShapeType::Circle;
+    ps->shape.radius = 0.4f;
+    ps->sizeOverLifetime.enabled = true;
+    ps->sizeOverLifetime.end = 0.3f;
+    ps->colorOverLifetime.enabled = true;
+    ps->colorOverLifetime.end = Color{1, 1, 1, 0};
+    ps->sprite = Assets::LoadSprite(kArt + "spark_star.svg");
+    ps->sortingLayerName = "Foreground";
+    return ps;
+}
+
+AudioGroupPlayer* MakeVoice(GameObject* parent) {
+    GameObject* go = Child("Voice", parent);
+    auto* group = go->AddComponent<AudioGroupPlayer>();
+    std::vector<Ref<AudioSource>> sources;
+    for (int i = 1; i <= 3; ++i) sources.push_back(AddSound(go, "Admire" + std::to_string(i), "house_admire" + std::to_string(i)));
+    group->queue.SetupFrom(sources);
+    return group;
+}
+
+}  // namespace
+
+void BuildHouse(Scene&) {
+    GameObject* root = GameObject::Create(kRootName);
+    auto* content = root->AddComponent<Content>();
+    content->musicVolume = 0.4f;  // a quiet tune to paint by
+    GameObject* props = Child("Props", root);
+    content->contentGroup = props;
+
+    AddSprite(Child("Garden", props), "background.svg", "Background", 0);
+
+    GameObject* sounds = Child("Sounds", root);
+    SpritePainter* painter = MakeHouse(props, sounds);
+    ColorSelectGroup* pots = MakePots(props, AddSound(sounds, "Pot", "house_pot"));
+    Tools tools = MakeTools(props, AddSound(sounds, "Tool", "house_tool"));
+    CharacterNormal* dog = MakeDog(props);
+
+    GameObject* controllerObject = Child("Controller", root);
+    auto* controller = controllerObject->AddComponent<HouseController>();
+    content->controller = controller;
+    controller->houseCollider = painter->GetComponent<BoxCollider2D>();
+    controller->painter = painter;
+    controller->eraserBrushTexture = BrushImage("paint_eraser");
+    controller->colorGroup = pots;
+    controller->defaultTool = tools.buttons[0];
+    controller->toolTints = tools.tints;
+    controller->admirer = dog;
+    controller->animAdmire = dog->GetComponent<CharacterAnimator>();
+    controller->audioAdmire = MakeVoice(dog->gameObject());
+    controller->admireTimeRange = {3, 6};
+    controller->admireEffect = MakeHearts(dog->gameObject());
+    controller->stampEffect = MakeTwinkles(props);
+    controller->helpBrushTransform = tools.buttons[0]->transform();
+    controller->helpStampTransform = tools.buttons[1]->transform();
+    // On the roof: the drag hint from there runs down over the wall.
+    controller->helpTargetTransform = Child("HelpTarget", painter->gameObject(), {-1.9f, 1.0f, 0})->transform();
+    // The picture is drawn 1.25 times the world's house: handed over at the world's size.
+    controller->storedPixelsPerUnit = 125;
+}
+
+namespace {
+const MiniGameRegistration kRegistration(kSceneName, BuildHouse, {1.0f, 0.95f, 0.86f, 1});
+}
+
+}  // namespace house
