@@ -1,0 +1,16 @@
+#include "minigames/flower/FlowerAdmirer.h"
+
+#include "platform/core/Transform.h"
+#include "platform/tween/Tweens.h"
+
+using namespace engine;
+
+void FlowerAdmirer::Update() {
+    const bool speaking = voice && voice->IsPlaying();
+    if (speaking && !wasSpeaking_) {
+        bob_.Kill();
+        transform()->SetLocalScale({1, 1, 1});
+        bob_ = tween::PunchScale(transform(), {bob, bob, 0}, duration, 4, 0.6f);
+    }
+    wasSpeaking_ = speaking;
+}

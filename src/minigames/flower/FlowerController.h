@@ -1,0 +1,156 @@
+#pragma once
+// FlowerController: the flower garden, played in cycles without end. Seeds from the tray are
+// planted in the pot (dropped on it, or thrown and landing in its earth); the watering can then
+// comes, and enough water starts a flower chosen by the seed colours; the flower grows only while
+// the child keeps watering; once complete, the scissors cut it and the child carries it to a
+// character, or lets it fade. Then the tray comes back.
+#include <array>
+#include <deque>
+#include <functional>
+#include <map>
+#include <memory>
+#include <vector>
+
+#include "input/OwnedTween.h"
+#include "minigames/flower/Flower.h"
+#include "minigames/flower/FlowerAnimation.h"
+#include "minigames/flower/FlowerCharacter.h"
+#include "minigames/flower/FlowerScissor.h"
+#include "minigames/flower/FlowerSeed.h"
+#include "minigames/flower/FlowerWaterCan.h"
+#include "platform/audio/AudioSource.h"
+#include "platform/particles/ParticleSystem.h"
+#include "platform/physics/Collider2D.h"
+#include "platform/render/Material.h"
+#include "platform/routine/Routine.h"
+#include "services/AudioGroupPlayer.h"
+#include "services/InventoryGroup.h"
+#include "services/ParticleTrigger.h"
+#include "services/SpriteAppear.h"
+#include "shell/GameController.h"
+
+// One entry of the garden's flower list: the seed colours and the flower that grows from them.
+struct FlowerCombination {
+    std::vector<EFlowerSeed> seedTypes;
+    engine::Ref<Flower> flowerTemplate;
+};
+
+class FlowerController : public GameController {
+public:
+    enum class EHelp { Seeds = 0, WaterCan = 1, Scissors = 2, DragFlower = 3 };
+    friend constexpr auto EnumNames(EHelp) {
+        return std::array{EnumName<EHelp>{"Seeds", EHelp::Seeds}, EnumName<EHelp>{"WaterCan", EHelp::WaterCan},
+                          EnumName<EHelp>{"Scissors", EHelp::Scissors}, EnumName<EHelp>{"DragFlower", EHelp::DragFlower}};
+    }
+
+    // The pot's wobble while it is watered.
+    struct Rattle {
+        int numIterations = 2;
+        float duration = 0.1f;  // seconds of one swing
+        float scale = 0.1f;     // extra scale at full watering
+    };
+
+    // From this many seeds in the pot the tray goes away.
+    static constexpr int kMaxSeeds = 24;
+    // Seconds without water during growth before the can hint comes back first.
+    static constexpr float kWaterHintAfter = 3;
+    // Seconds a carried flower waits untouched before it fades.
+    static constexpr float kFloatTime = 1.5f;
+
+    engine::Ref<InventoryGroup> inventory;
+    engine::Ref<engine::Transform> flowerGrowNode;
+    float delayBeforeFlowerGrow = 1.5f;
+    std::shared_ptr<FlowerAnimationModel> animationModel = std::make_shared<FlowerAnimationModel>();
+    std::shared_ptr<engine::Material> spriteAppearMaterial;
+    engine::Ref<engine::Transform> potTransform;
+    engine::Ref<engine::Collider2D> potEarthCollider;
+    engine::Ref<engine::Collider2D> potEarthExactArea;
+    Rattle rattleInfo;
+    engine::Ref<FlowerWaterCan> waterCan;
+    engine::Ref<ParticleTrigger> particleTrigger;
+    int numWaterDropsNeeded = 10;
+    engine::Ref<FlowerScissor> scissor;
+    engine::Ref<FlowerCharacter> characterScissor;
+    std::vector<engine::Ref<FlowerCharacter>> characters;
+    float seedThrowForceScale = 1;
+    engine::Vector2 seedMaxThrowForce{1, 1};
+    engine::Ref<Flower> flowerFallbackTemplate;
+    std::vector<FlowerCombination> flowerCombinations;
+    engine::Ref<engine::ParticleSystem> flowerGrowEffectTemplate;
+    engine::Ref<engine::AudioSource> audioThrowSeeds, audioShowWaterCan, audioPotRattle, audioFlowerGrow, audioFlowerDone,
+        audioFlowerCut, audioFlowerPlaced, audioScissorsSelect, audioScissorsDrop;
+    engine::Ref<AudioGroupPlayer> audioPopGroup;
+    engine::Ref<AudioGroupPlayer> audioAdmireWolf, audioAdmireBird;
+
+    // Run-time state, readable by dumps and tests.
+    int numWaterDrops = 0;
+    std::map<EFlowerSeed, int> numSeedGroupsDropped;
+    std::vector<engine::Ref<FlowerSeed>> seeds;
+    engine::Ref<Flower> finishedFlower;
+    bool isScissorSelected = false;
+    bool isFlowerGrowing = false;
+    bool isFlowerCut = false;
+    engine::Ref<engine::Transform> scissorParent;
+    std::function<void(int)> onWatering;
+    std::deque<engine::Ref<engine::ParticleSystem>> petalEffects;
+    float lastRattlePlayTime = 0;
+    int numLeafPetalGrown = 0;
+
+    void Awake() override;
+    void OnDestroy() override;
+
+    void ShowInventory(bool show);
+    void RemoveAllSeeds();
+    bool OnSeedCanUse(InventoryItem* item);
+    void OnSeedEnter(FlowerSeed* seed, engine::Collider2D* collider);
+    void AddSeed(FlowerSeed* seed);
+    void PostAddedSeed();
+    void OnWatering(engine::GameObject* source, int numDrops);
+    void DoRattleEffect();
+    void GrowFlower();
+    void OnFlowerSubDone(FlowerAnimationScale* part);
+    bool OnScissorSelect(FlowerScissor* scissors);
+    bool OnScissorDrop(FlowerScissor* scissors);
+    void HandleScissorDrop();
+    void OnScissorReturned(FlowerScissor* scissors);
+    // The flower the seeds in the pot ask for: see the combination list, else the fallback.
+    Flower* GetFlowerTemplateFromSeeds();
+    engine::ParticleSystem* FetchPetalVFX();
+    void RecyclePetalVFX(engine::ParticleSystem* system);
+
+    engine::Routine GrowFlowerRoutine();
+    engine::Routine MoveFlowerRoutine(engine::Ref<Flower> flower);
+    engine::Routine FlowerPetalEffectRoutine(engine::Ref<Flower> flower, float longestDelay);
+    engine::Routine SwitchParentRoutine();
+
+    // Help hooks.
+    bool IsHelpImportant(int key) override;
+    bool CanRunHelp(int key) override;
+    float PreStartHelp(int key, int count) override;
+    bool StartHelp(int key) override;
+    std::string HelpKeyName(int key) const override { return NameOfKey<EHelp>(key); }
+
+    void DumpState(nlohmann::json& out) const override;
+
+protected:
+    std::vector<int> GetHelpKeys() override {
+        return HelpKeys({EHelp::Seeds, EHelp::WaterCan, EHelp::Scissors, EHelp::DragFlower});
+    }
+
+private:
+    // What the growth routine shares with its watering callback.
+    struct GrowState {
+        float admireTime = 0;
+        float timeSinceLastWater = -1;
+        bool hasWateredSinceLastRattle = false;
+        bool doRattleEffect = false;
+        bool isWaiting = false;
+    };
+
+    void Complete(EHelp key) { helpController.Complete(static_cast<int>(key), true); }
+    void PlayCharacter(CharacterAnimator::EAnimation animation);
+
+    std::shared_ptr<SpriteAppear> spriteAppear_;
+    OwnedTween rattleTween_;
+    engine::Bounds cutArea_;
+};
