@@ -18,6 +18,11 @@ using namespace engine;
 namespace {
 constexpr float kDegToRad = 3.14159265358979f / 180.0f;
 constexpr float kHintSpeed = 5;
+
+// While the scene is torn down, tufts still let their decorations go: those calls stay silent.
+void PlayIfLive(const Ref<AudioSource>& source) {
+    if (source && source->isActiveAndEnabled()) source->Play();
+}
 }  // namespace
 
 void SheepController::Awake() {
@@ -108,7 +113,7 @@ void SheepController::DeselectPalette() {
 
 void SheepController::OnItemSelect(InventoryItem* item) {
     const bool isDecoration = dynamic_cast<SheepDecoration*>(item) != nullptr;
-    if (isDecoration && audioDecroationSelect) audioDecroationSelect->Play();
+    if (isDecoration) PlayIfLive(audioDecroationSelect);
     DeselectPalette();
     if (dynamic_cast<SheepWoolTool*>(item)) hasSelectedItem = true;
     if (helpController.IsCompleted(static_cast<int>(EHelp::DragAccessories))) helpController.ResetTime();
@@ -121,15 +126,15 @@ void SheepController::OnItemReturn(InventoryItem* item) {
 void SheepController::OnItemPickup(InventoryItem*) { DeselectPalette(); }
 
 void SheepController::OnItemAttached(InventoryItem*) {
-    if (audioDecroationDrop) audioDecroationDrop->Play();
+    PlayIfLive(audioDecroationDrop);
     Complete(EHelp::Shower);
     Complete(EHelp::DragAccessories);
 }
 
 void SheepController::OnItemDetached(InventoryItem* item) {
-    if (audioDecroationSelect) audioDecroationSelect->Play();
+    PlayIfLive(audioDecroationSelect);
     Complete(EHelp::DragAccessories);
-    if (!item) return;
+    if (!item || !item->gameObject()->activeInHierarchy()) return;
     GameObject* go = item->gameObject();
     auto* body = go->GetComponent<Rigidbody2D>();
     if (!body) body = go->AddComponent<Rigidbody2D>();

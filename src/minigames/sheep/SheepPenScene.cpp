@@ -123,7 +123,7 @@ SheepCharacter* MakeSheep(GameObject* parent) {
         float x;
     } legs[] = {{"LegBackA", 1.9f}, {"LegBackB", 1.1f}, {"LegFrontA", -1.3f}, {"LegFrontB", -2.1f}};
     for (const auto& leg : legs) {
-        GameObject* go = Child(leg.name, body, {leg.x, -1.3f, 0});
+        GameObject* go = Child(leg.name, body, {leg.x, -1.45f, 0});
         // The far pair is drawn a little darker behind the near pair.
         const bool far = leg.name[std::string(leg.name).size() - 1] == 'B';
         auto* r = AddSprite(Child("Drawing", go), "sheep_leg.svg", "Default", far ? 3 : 4, {0.5f, 0.97f});
@@ -230,6 +230,7 @@ SheepWoolController* MakeCoat(GameObject* parent) {
     templateObject->SetActive(false);
     controller->woolTemplate = templateObject->GetComponent<SheepWool>();
 
+    controller->waterReduceStrength = 0.35f;
     controller->waterDripVFX = MakeDrips(coat);
     controller->audioWoolAppear = AddSound(coat, "WoolAppear", "sheep_wool_appear");
     controller->audioWoolDisappear = AddSound(coat, "WoolDisappear", "sheep_wool_disappear");
@@ -247,10 +248,10 @@ ParticleSystem* MakeWater(GameObject* shower, int woolLayer) {
     ps->main.simulationSpace = ParticleSystem::SimulationSpace::World;
     ps->main.startLifetime = MinMaxFloat(0.8f, 0.9f);
     ps->main.startSpeed = MinMaxFloat(6.5f, 8.0f);
-    ps->main.startSize = MinMaxFloat(0.14f, 0.24f);
+    ps->main.startSize = MinMaxFloat(0.18f, 0.3f);
     ps->main.startColor = MinMaxColor(Color{0.62f, 0.85f, 1.0f, 0.95f}, Color{0.40f, 0.70f, 0.95f, 0.95f});
     ps->main.gravityModifier = 0.5f;
-    ps->emission.rateOverTime = 140;
+    ps->emission.rateOverTime = 180;
     ps->shape.shapeType = ParticleSystem::ShapeType::Cone;
     ps->shape.radius = 1.55f;
     ps->shape.angle = 5;
@@ -283,22 +284,22 @@ ParticleSystem* MakeWater(GameObject* shower, int woolLayer) {
 }
 
 SheepShower* MakeShower(GameObject* parent, int woolLayer, Transform*& helpPoint) {
-    GameObject* anchor = Child("ShowerAnchor", parent, {kBodyCentre.x, 4.45f, 0});
+    GameObject* anchor = Child("ShowerAnchor", parent, {kBodyCentre.x, 5.6f, 0});
     // A rect under a plain parent: its anchored position is its local position in world units.
     GameObject* go = GameObject::CreateUI("Shower", anchor);
-    AddSprite(Child("Drawing", go), "shower.svg", "Foreground", 0, {0.5f, 0.063f});
+    AddSprite(Child("Drawing", go), "shower.svg", "Foreground", 0, {0.5f, 0.225f});
     auto* box = go->AddComponent<BoxCollider2D>();
-    box->SetSize({3.8f, 4.2f});
-    box->SetOffset({0.2f, 1.6f});
+    box->SetSize({3.8f, 3.3f});
+    box->SetOffset({0.2f, -0.85f});
     auto* shower = go->AddComponent<SheepShower>();
-    shower->inactivePositionY = 2.6f;
+    shower->inactivePositionY = 2.0f;
     shower->moveDuration = 1;
     shower->moveEaseType = Ease::OutBack;
     shower->audioChain = AddSound(go, "Chain", "sheep_chain");
     shower->audioWater = AddSound(go, "Water", "sheep_water");
     shower->waterEffects.push_back(MakeWater(go, woolLayer));
     static_cast<RectTransform*>(go->transform())->SetAnchoredPosition3D({0, shower->inactivePositionY, 0});
-    helpPoint = Child("HelpPoint", go, {1.1f, 2.5f, 0})->transform();
+    helpPoint = Child("HelpPoint", go, {1.42f, -2.0f, 0})->transform();
     return shower;
 }
 
@@ -381,7 +382,7 @@ std::vector<Slot> ToolPage(GameObject* templates) {
     // The snip sounds with every cut: the clip asks for it as the blades close.
     scissors->AddComponent<AudioSource>()->clip = AudioClip::Load("sheep_snip");
     scissors->SetActive(false);
-    slots.push_back({cutter, Assets::LoadSprite(kArt + "scissors_b.svg")});
+    slots.push_back({cutter, Assets::LoadSprite(kArt + "scissors.svg")});
     return slots;
 }
 
@@ -503,7 +504,7 @@ void BuildSheepPen(Scene&) {
     trayRect->SetPivot({0.5f, 0});
     UIPicture(tray, Assets::LoadSprite(kArt + "tray.svg"))->SetPreserveAspect(false);
     tray->AddComponent<RectMask>();
-    GameObject* pages = UI("Pages", tray, {0, 125}, {1440, 230});
+    GameObject* pages = UI("Pages", tray, {0, 0}, {1440, 230});
     auto* inventory = pages->AddComponent<Inventory>();
     inventory->controlLayout = false;
 
@@ -555,3 +556,7 @@ void BuildSheepPen(Scene&) {
 }
 
 }  // namespace sheep
+
+namespace {
+const MiniGameRegistration kRegistration(sheep::kSceneName, sheep::BuildSheepPen, {0.75f, 0.89f, 0.97f, 1});
+}
