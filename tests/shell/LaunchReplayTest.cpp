@@ -3,6 +3,7 @@
 // page, sound off, Swedish, and back to the world; no error on the way.
 // The gate's sum is random: a first run with the same seed stops at the gate and tells it, and
 // where its buttons are. HAYLOFT_KEEP_SHOTS=1 keeps the screenshots (the folder is printed).
+#include <algorithm>
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -144,7 +145,9 @@ TEST(LaunchReplay, GreetingWorldGatePageSoundLanguageAndBack) {
     EXPECT_EQ(StateOf(world, "Main Camera", "MainCamera")["isAnimating"], false);
     EXPECT_EQ(FindObject(world, "MainSlide")["children"][0]["position"][1].get<float>() > 15, true)
         << "the sky and barn left upwards";
-    EXPECT_EQ(StateOf(world, "Tracker", "Rattler")["rattlers"], json::array({"ChickenCoop"}));
+    // Every registered place in view rattles; the coop is the one this walk stands by.
+    const json rattlers = StateOf(world, "Tracker", "Rattler")["rattlers"];
+    EXPECT_NE(std::find(rattlers.begin(), rattlers.end(), json("ChickenCoop")), rattlers.end()) << rattlers.dump();
 
     // A wrong answer shakes the gate; the right one opens the page.
     EXPECT_EQ(StateOf(ReadJson(dir / "shake.json"), "Lock", "ParentInfoLock")["isInTransition"], true);
