@@ -366,6 +366,27 @@ std::vector<Slot> ToolPage(GameObject* templates) {
     auto* dryer = MakeItem<SheepDryer>("Dryer", templates, "dryer.svg", 0.9f, 1.0f);
     SetScan(dryer, {-1.25f, 0.3f, 0});
     dryer->dryerAudio = AddSound(dryer->gameObject(), "Whirr", "sheep_dryer", true);
+    // Warm air puffing out of the nozzle while the dryer is out.
+    GameObject* air = Child("Air", dryer->gameObject(), {-1.35f, 0.3f, 0});
+    air->transform()->SetLocalEulerAngles({0, 0, 90});
+    auto* puffs = air->AddComponent<ParticleSystem>();
+    puffs->main.simulationSpace = ParticleSystem::SimulationSpace::World;
+    puffs->main.startLifetime = MinMaxFloat(0.3f, 0.45f);
+    puffs->main.startSpeed = MinMaxFloat(2.5f, 3.5f);
+    puffs->main.startSize = MinMaxFloat(0.15f, 0.3f);
+    puffs->main.startColor = MinMaxColor(Color{1, 1, 1, 0.8f}, Color{1, 0.93f, 0.8f, 0.8f});
+    puffs->emission.rateOverTime = 28;
+    puffs->shape.shapeType = ParticleSystem::ShapeType::Cone;
+    puffs->shape.angle = 18;
+    puffs->shape.radius = 0.12f;
+    puffs->sizeOverLifetime.enabled = true;
+    puffs->sizeOverLifetime.start = 0.6f;
+    puffs->sizeOverLifetime.end = 1.5f;
+    puffs->colorOverLifetime.enabled = true;
+    puffs->colorOverLifetime.start = Color::white();
+    puffs->colorOverLifetime.end = Color{1, 1, 1, 0};
+    puffs->sortingLayerName = "UI Overlay";
+    puffs->sortingOrder = -1;
     slots.push_back({dryer, Assets::LoadSprite(kArt + "dryer.svg")});
 
     GameObject* scissors = Child("Scissors", templates);
