@@ -10,6 +10,7 @@
 #include "minigames/sheep/SheepController.h"
 #include "minigames/sheep/SheepInventorySwitch.h"
 #include "minigames/sheep/SheepShower.h"
+#include "minigames/sheep/SheepTrayShow.h"
 #include "minigames/sheep/SheepWoolController.h"
 #include "minigames/sheep/SheepWoolTool.h"
 #include "platform/anim/AnimationClip.h"
@@ -525,6 +526,7 @@ void BuildSheepPen(Scene&) {
     trayRect->SetPivot({0.5f, 0});
     UIPicture(tray, Assets::LoadSprite(kArt + "tray.svg"))->SetPreserveAspect(false);
     tray->AddComponent<RectMask>();
+    tray->AddComponent<SheepTrayShow>()->duration = content->showDuration;
     GameObject* pages = UI("Pages", tray, {0, 0}, {1440, 230});
     auto* inventory = pages->AddComponent<Inventory>();
     inventory->controlLayout = false;
@@ -560,6 +562,7 @@ void BuildSheepPen(Scene&) {
     GameObject* frameB = UI("PoleB", pole, {0, 0}, {130, 260});
     UIPicture(frameB, Assets::LoadSprite(kArt + "pole_b.svg"));
     frameB->SetActive(false);
+    pole->AddComponent<SheepTrayShow>()->duration = content->showDuration;
     auto* poleSound = pole->AddComponent<AudioSource>();
     poleSound->clip = AudioClip::Load("sheep_switch");
     auto* pager = pole->AddComponent<SheepInventorySwitch>();
