@@ -48,11 +48,13 @@ constexpr float kSkinWidth = 6.6f, kSkinHeight = 4.0f;
 // The tufts live on their own layer, the one the water reaches; the skin joins it once bald.
 int WoolLayer() {
     int layer = Physics2D::NameToLayer("Physics#1");
-    if (layer < 0) {
-        Physics2D::SetLayerName(8, "Physics#1");
-        layer = 8;
-    }
-    return layer;
+    // Unnamed so far: take the first free user layer for it.
+    for (int candidate = 8; layer < 0 && candidate < 32; ++candidate)
+        if (Physics2D::LayerToName(candidate).empty()) {
+            Physics2D::SetLayerName(candidate, "Physics#1");
+            layer = candidate;
+        }
+    return layer < 0 ? 0 : layer;
 }
 
 GameObject* Child(const std::string& name, GameObject* parent, Vector3 local = {}) {
