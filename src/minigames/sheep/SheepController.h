@@ -1,0 +1,80 @@
+#pragma once
+// SheepController: the sheep pen. It colours tufts under a held finger with the chosen palette
+// colour, answers the coat's, the tools', the shower's and the trays' events (sounds, the cut
+// puff, falling decorations) and runs the idle hints.
+#include <array>
+#include <optional>
+
+#include "minigames/sheep/SheepShower.h"
+#include "minigames/sheep/SheepWoolController.h"
+#include "platform/audio/AudioSource.h"
+#include "platform/core/Ref.h"
+#include "platform/core/Transform.h"
+#include "platform/particles/ParticleSystem.h"
+#include "services/AudioGroupPlayer.h"
+#include "services/ColorSelect.h"
+#include "services/ColorSelectGroup.h"
+#include "services/FloatRange.h"
+#include "services/InventoryItem.h"
+#include "shell/GameController.h"
+
+class SheepController : public GameController {
+public:
+    enum class EHelp { Shower = 0, Hairdryer = 1, Scissors = 2, Coloring = 3, DragAccessories = 4, BarberSpinner = 5 };
+    friend constexpr auto EnumNames(EHelp) {
+        return std::array{EnumName<EHelp>{"Shower", EHelp::Shower}, EnumName<EHelp>{"Hairdryer", EHelp::Hairdryer},
+                          EnumName<EHelp>{"Scissors", EHelp::Scissors}, EnumName<EHelp>{"Coloring", EHelp::Coloring},
+                          EnumName<EHelp>{"DragAccessories", EHelp::DragAccessories},
+                          EnumName<EHelp>{"BarberSpinner", EHelp::BarberSpinner}};
+    }
+
+    // Squared reach of the finger when colouring.
+    static constexpr float kColorRangeSqr = 0.5f;
+
+    engine::Ref<SheepWoolController> woolController;
+    engine::Ref<engine::ParticleSystem> woolCutEffect;
+    engine::Ref<ColorSelectGroup> colorSelectGroup;
+    engine::Ref<SheepShower> shower;
+    // Degrees of the push given to a decoration that falls off.
+    FloatRange detachedForceRange{1, 1};
+    engine::Ref<engine::AudioSource> audioDecroationSelect;
+    engine::Ref<engine::AudioSource> audioDecroationDrop;
+    engine::Ref<AudioGroupPlayer> audioWoolColor;
+    engine::Ref<engine::Transform> helpSheep, helpShower, helpHairdryer, helpScissors, helpColoring,
+        helpDragAccessories, helpBarberSpinner;
+    std::optional<engine::Color> selectedColor;
+    bool hasSelectedItem = false;
+
+    void Awake() override;
+    void OnDestroy() override;
+
+    std::string HelpKeyName(int key) const override { return NameOfKey<EHelp>(key); }
+    bool IsHelpImportant(int key) override { return static_cast<EHelp>(key) == EHelp::BarberSpinner; }
+    bool CanRunHelp(int key) override;
+    bool StartHelp(int key) override;
+
+    void DumpState(nlohmann::json& out) const override;
+
+protected:
+    void OnGameStart() override;
+    bool RunGame() override;
+    std::vector<int> GetHelpKeys() override {
+        return HelpKeys({EHelp::Shower, EHelp::Hairdryer, EHelp::Scissors, EHelp::Coloring, EHelp::DragAccessories,
+                         EHelp::BarberSpinner});
+    }
+
+private:
+    void Complete(EHelp key) { helpController.Complete(static_cast<int>(key), true); }
+    void UpdateColoring();
+    void OnWoolCut(SheepWool* wool);
+    void OnShowerState(bool on);
+    void OnItemSelect(InventoryItem* item);
+    void OnItemReturn(InventoryItem* item);
+    void OnItemPickup(InventoryItem* item);
+    void OnItemAttached(InventoryItem* item);
+    void OnItemDetached(InventoryItem* item);
+    void OnColorSelect(ColorSelect* select);
+    void DeselectPalette();
+    void ShowColoringRub(bool fromUserInput);
+    void Unsubscribe();
+};

@@ -1,0 +1,13 @@
+#pragma once
+// The sheep pen scene: the sheep with its coat of tufts, the shower above it, the balls of yarn
+// of the palette on the right, and the paged tray of tools and decorations with its barber pole.
+#include <string>
+
+#include "platform/core/Scene.h"
+
+namespace sheep {
+inline const std::string kSceneName = "SheepPen";
+// The root's name forms the settings keys ("timesplayed_SheepPen").
+inline const std::string kRootName = "SheepPen";
+void BuildSheepPen(engine::Scene& scene);
+}  // namespace sheep
