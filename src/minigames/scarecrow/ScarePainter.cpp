@@ -44,7 +44,9 @@ void ScarePainter::PaintGroup::SelectBrush(bool eraser) {
 }
 
 void ScarePainter::PaintGroup::ResetSmallPosition() {
-    if (small) small->transform()->SetPosition(smallPrevPosition);
+    if (!small) return;
+    small->transform()->SetPosition(smallPrevPosition);
+    small->transform()->SetLocalRotation(smallPrevRotation);
 }
 
 void ScarePainter::PaintGroup::ResetSprites() {
@@ -79,7 +81,13 @@ bool ScarePainter::Show(SpritePainter* smallPainter) {
     for (PaintGroup& g : paintGroups) g.Show(&g == group);
     group->SetSmallPainter(smallPainter);
     group->smallPrevPosition = smallPainter->transform()->position();
-    if (group->large) smallPainter->transform()->SetPosition(group->large->transform()->position());
+    group->smallPrevRotation = smallPainter->transform()->localRotation();
+    // Upright on the large head, so both pictures line up pixel for pixel (the scarecrow may have
+    // been swaying when the view opened).
+    if (group->large) {
+        smallPainter->transform()->SetPosition(group->large->transform()->position());
+        smallPainter->transform()->SetRotation(group->large->transform()->rotation());
+    }
     gameObject()->SetActive(true);
     if (crayonsParent) crayonsParent->SetActive(true);
     hasAppliedColor = false;

@@ -45,6 +45,8 @@ public:
         float scaleOffset = 4.5f;          // how many times larger the large head is
         engine::Ref<SpritePainter> small;
         engine::Vector3 smallPrevPosition;
+        // The small head's own turn before the view opened: it stands upright on the large one.
+        engine::Quaternion smallPrevRotation = engine::Quaternion::identity();
 
         bool IsMatching(const SpritePainter* other) const;
         void SetSmallPainter(SpritePainter* painter) { small = painter; }

@@ -224,7 +224,7 @@ void BuildScarecrow(Scene&) {
     crow->scareAnimations.SetupFrom({std::string("ScareJump"), std::string("ScareSpin"), std::string("ScareShake"),
                                      std::string("ScareGrow")});
     crow->undressItemDuration = 0.25f;
-    crow->undressEaseType = Ease::InBack;
+    crow->undressEaseType = Ease::OutQuad;
     crow->audioItemSelect = AddSound(crowObject, "ItemSelect", "scarecrow_select");
     crow->audioItemDrop = AddSound(crowObject, "ItemDrop", "scarecrow_drop");
 
