@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "input/InputManager.h"
@@ -15,7 +16,9 @@
 #include "platform/core/Engine.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Log.h"
+#include "platform/core/Time.h"
 #include "platform/render/Camera.h"
+#include "platform/render/SpriteRenderer.h"
 #include "platform/render/Texture.h"
 #include "services/Helper.h"
 #include "services/InventoryGroup.h"
@@ -211,6 +214,10 @@ TEST_F(Field, TheSmallHeadTakesTheLargeHeadsStrokeAndTheEraserRestoresBoth) {
     EXPECT_TRUE(c->normalMode->activeSelf()) << "nothing changed";
 
     DressFully();
+    GameObject* stranger = GameObject::Create("Head_Stranger");
+    stranger->AddComponent<SpriteRenderer>();
+    EXPECT_FALSE(c->painterMode->Show(stranger->AddComponent<SpritePainter>()));
+    EXPECT_FALSE(c->painterMode->gameObject()->activeSelf()) << "a head without a paint group opens nothing";
     ASSERT_TRUE(c->painterOpenObject->gameObject()->activeSelf());
     OpenPainter();
     ASSERT_TRUE(c->painterMode->gameObject()->activeSelf());
@@ -375,6 +382,53 @@ TEST_F(Field, HintsLeadFromTheHeadButtonThroughTheTrayAndPointAtTheHatForChanges
         if (hand->gameObject()->activeInHierarchy())
             pointsAtHat = pointsAtHat || (hand->transform()->position() - c->helpHat->position()).magnitude() < 1.5f;
     EXPECT_TRUE(pointsAtHat);
+}
+
+}  // namespace
+
+namespace {
+
+// Counts its triggers, with the frame of the last one.
+class CountingEvent : public ScareEvent {
+public:
+    int count = 0;
+    int frame = -1;
+    void Trigger() override {
+        ++count;
+        frame = Time::frameCount();
+    }
+};
+
+TEST(ScareShow, EachGroupWaitsForTheNextTapAndAGroupWithoutDelaysFiresAtOnce) {
+    Harness h;
+    ScareSet* show = nullptr;
+    std::vector<CountingEvent*> events;
+    h.BuildScene("Show", [&](Scene&) {
+        GameObject* root = GameObject::Create("Show");
+        show = root->AddComponent<ScareSet>();
+        auto* quick = GameObject::Create("Quick", root)->AddComponent<ScareEventGroup>();
+        auto* slow = GameObject::Create("Slow", root)->AddComponent<ScareEventGroup>();
+        for (int i = 0; i < 4; ++i) events.push_back(root->AddComponent<CountingEvent>());
+        quick->events = {{events[0], 0}, {nullptr, 0}, {events[1], 0}};
+        slow->events = {{events[2], 0.5f}, {events[3], 0}};
+        show->groups = {quick, slow};
+    });
+    bool next = false;
+    show->StartRoutine(show->PlayRoutine([&] { return std::exchange(next, false); }));
+    h.StepSeconds(1);
+    EXPECT_EQ(events[0]->count, 0) << "nothing before the first go";
+    next = true;
+    h.Step(2);
+    EXPECT_EQ(events[0]->count, 1);
+    EXPECT_EQ(events[1]->count, 1);
+    EXPECT_EQ(events[0]->frame, events[1]->frame) << "no delays: one frame";
+    EXPECT_EQ(events[2]->count, 0) << "the next group waits for its own go";
+    next = true;
+    h.Step(2);
+    EXPECT_EQ(events[2]->count, 1);
+    EXPECT_EQ(events[3]->count, 0) << "half a second after its predecessor";
+    h.StepSeconds(0.55);
+    EXPECT_EQ(events[3]->count, 1);
 }
 
 }  // namespace
