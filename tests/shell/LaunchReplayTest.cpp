@@ -5,6 +5,7 @@
 // where its buttons are. HAYLOFT_KEEP_SHOTS=1 keeps the screenshots (the folder is printed).
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -18,6 +19,7 @@
 #include "platform/core/Log.h"
 #include "platform/render/Texture.h"
 #include "shell/DumpReading.h"
+#include "shell/MiniGames.h"
 
 namespace hayloft::test {
 namespace {
@@ -144,7 +146,10 @@ TEST(LaunchReplay, GreetingWorldGatePageSoundLanguageAndBack) {
     EXPECT_EQ(StateOf(world, "Main Camera", "MainCamera")["isAnimating"], false);
     EXPECT_EQ(FindObject(world, "MainSlide")["children"][0]["position"][1].get<float>() > 15, true)
         << "the sky and barn left upwards";
-    EXPECT_EQ(StateOf(world, "Tracker", "Rattler")["rattlers"], json::array({"ChickenCoop"}));
+    // Every registered mini-game is still unplayed here, the coop among them.
+    const json rattlers = StateOf(world, "Tracker", "Rattler")["rattlers"];
+    EXPECT_NE(std::find(rattlers.begin(), rattlers.end(), "ChickenCoop"), rattlers.end()) << rattlers.dump();
+    for (const auto& name : rattlers) EXPECT_TRUE(MiniGames::IsMiniGame(name.get<std::string>())) << name;
 
     // A wrong answer shakes the gate; the right one opens the page.
     EXPECT_EQ(StateOf(ReadJson(dir / "shake.json"), "Lock", "ParentInfoLock")["isInTransition"], true);
