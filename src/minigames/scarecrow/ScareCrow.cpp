@@ -48,7 +48,11 @@ bool ScareCrow::OnItemDrop(InventoryItem* item) {
     const std::string itemName = Lower(item->gameObject()->name());
     for (const auto& group : groups) {
         if (!group || itemName.find(Lower(group->gameObject()->name())) == std::string::npos) continue;
-        group->Show(item->gameObject()->name());
+        GameObject* worn = group->Show(item->gameObject()->name());
+        if (dressEffect && worn) {
+            dressEffect->transform()->SetPosition(worn->transform()->position());
+            dressEffect->Play();
+        }
         OnGroupUpdated.Raise(group->gameObject()->name());
         break;
     }

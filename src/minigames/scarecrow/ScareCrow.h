@@ -12,6 +12,7 @@
 #include "platform/core/Event.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Ref.h"
+#include "platform/particles/ParticleSystem.h"
 #include "platform/physics/BoxCollider2D.h"
 #include "platform/routine/Routine.h"
 #include "platform/tween/Ease.h"
@@ -32,6 +33,8 @@ public:
     engine::Ease undressEaseType = engine::Ease::Linear;
     engine::Ref<engine::BoxCollider2D> boxCollider;
     engine::Ref<engine::Animator> animator;
+    // Sparkles over a piece as it is put on; may be none.
+    engine::Ref<engine::ParticleSystem> dressEffect;
 
     void Awake() override;
     void OnEnable() override;

@@ -228,6 +228,32 @@ void BuildScarecrow(Scene&) {
     crow->audioItemSelect = AddSound(crowObject, "ItemSelect", "scarecrow_select");
     crow->audioItemDrop = AddSound(crowObject, "ItemDrop", "scarecrow_drop");
 
+    GameObject* sparkle = Child("DressSparkles", crowObject, kHeadLocal);
+    auto* ps = sparkle->AddComponent<ParticleSystem>();
+    ps->main.duration = 0.4f;
+    ps->main.loop = false;
+    ps->main.playOnAwake = false;
+    ps->main.startLifetime = MinMaxFloat(0.5f, 0.9f);
+    ps->main.startSpeed = MinMaxFloat(2.0f, 4.0f);
+    ps->main.startSize = MinMaxFloat(0.7f, 1.1f);
+    ps->main.startColor = MinMaxColor(Color{1, 0.83f, 0.35f, 1}, Color{1, 0.95f, 0.65f, 1});
+    ps->main.gravityModifier = 0.25f;
+    ps->main.simulationSpace = ParticleSystem::SimulationSpace::World;
+    ps->emission.rateOverTime = 0;
+    ps->emission.bursts.push_back({0, 12, 1, 0.01f});
+    ps->shape.angle = 80;
+    ps->shape.radius = 0.6f;
+    ps->sizeOverLifetime.enabled = true;
+    ps->sizeOverLifetime.start = 1;
+    ps->sizeOverLifetime.end = 0.3f;
+    ps->colorOverLifetime.enabled = true;
+    ps->colorOverLifetime.start = Color::white();
+    ps->colorOverLifetime.end = Color{1, 1, 1, 0};
+    ps->sprite = Assets::LoadSprite(kArt + "sparkle.svg");
+    ps->sortingLayerName = "Foreground";
+    ps->sortingOrder = 20;
+    crow->dressEffect = ps;
+
     GameObject* body = Child("Body", crowObject);
     GameObject* bare = Child("Base", body);
     AddSprite(bare, "base.svg", "Default", 10, {0.5f, 0});
@@ -407,7 +433,7 @@ void BuildScarecrow(Scene&) {
         auto* select = crayon->AddComponent<ScarePaintSelect>();
         select->color = crayonRows[i].color;
         select->selectedOffset = 85;
-        if (i == 0) controller->helpSelectColor = Child("HelpPoint", crayon, {1.6f, -0.1f, 0})->transform();
+        if (i == 0) controller->helpSelectColor = Child("HelpPoint", crayon, {215, 8, 0})->transform();
     }
     crayons->SetActive(false);
     paintView->SetActive(false);
