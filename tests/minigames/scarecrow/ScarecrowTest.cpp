@@ -16,6 +16,8 @@
 #include "platform/core/Engine.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Log.h"
+#include "platform/core/RectTransform.h"
+#include "platform/services/Settings.h"
 #include "platform/core/Time.h"
 #include "platform/render/Camera.h"
 #include "platform/render/SpriteRenderer.h"
@@ -336,6 +338,20 @@ TEST_F(Field, TheScareWaitsForEachTapThenUndressesAndErasesThePaintedHead) {
     // The next round starts as the first.
     Dress("Head", 2);
     EXPECT_EQ(Worn("Head"), "Head_Turnip");
+    for (const auto& line : h.logs())
+        EXPECT_EQ(line.level, LogLevel::Info) << "a whole round without complaint: " << line.text;
+}
+
+TEST_F(Field, LeavingWithTheHomeButtonUnloadsTheFieldAndCountsThePlay) {
+    Dress("Head", 0);
+    h.StepSeconds(2);
+    auto* rect = static_cast<RectTransform*>(IngameHUD::instance->homeButton->transform());
+    h.Tap(Camera::main()->WorldToScreenPoint(rect->TransformPoint(rect->rect().center())).xy());
+    ASSERT_TRUE(h.RunUntil([] { return !GameManager::IsGameStarted() && !GameManager::IsGameEnding(); }, 600));
+    h.Step(5);
+    EXPECT_EQ(SceneManager::GetSceneByName(scarecrow::kSceneName), nullptr);
+    EXPECT_EQ(Settings::GetInt("timesplayed_" + scarecrow::kRootName, 0), 1);
+    EXPECT_TRUE(InventoryItem::OnItemCanUse.HasListeners() == false) << "the scarecrow stopped answering drops";
 }
 
 TEST_F(Field, UndressingPopsThePiecesOffInTurnAndTheBareLookBackFromNothing) {
