@@ -95,6 +95,14 @@ bool ScareController::RunGame() {
             activeInventory = nullptr;
         }
     }
+    // A tapped bird chirps and hops (only birds with a collider of their own can be tapped).
+    if (IsNormalModeShown() && !isScareActive && InputManager::TouchUp()) {
+        GameObject* hit = InputManager::lastHitObject();
+        if (hit && bird1Animator && hit == bird1Animator->gameObject())
+            PlayReaction(true, true);
+        else if (hit && bird2Animator && hit == bird2Animator->gameObject())
+            PlayReaction(true, false);
+    }
     return GameController::RunGame();
 }
 

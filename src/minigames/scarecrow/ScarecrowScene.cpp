@@ -102,6 +102,9 @@ Animator* MakeBird(const std::string& name, const std::string& colour, GameObjec
     AddSprite(body, "bird_" + colour + ".svg", "Default", order, {0.5f, 0.02f});
     GameObject* wing = Child("Wing", body, {-0.12f, 0.95f, 0});
     AddSprite(wing, "bird_wing_" + colour + ".svg", "Default", order + 1, {0.85f, 0.7f});
+    auto* tap = bird->AddComponent<CircleCollider2D>();
+    tap->SetRadius(0.9f);
+    tap->SetOffset({0, 0.8f});
     auto* animator = bird->AddComponent<Animator>();
     animator->controller = BirdAnimations();
     // The birds wait for the game to start before they move.

@@ -210,6 +210,23 @@ TEST_F(Field, WithOneToOneBirdsAdmireEveryPieceBirdTwoFirst) {
     }
 }
 
+TEST_F(Field, ATappedBirdChirpsAndHopsButNotDuringAScare) {
+    h.StepSeconds(1.5);  // bird 1 has landed
+    for (int bird : {1, 2}) {
+        SCOPED_TRACE(bird);
+        Animator* animator = (bird == 1 ? c->bird1Animator : c->bird2Animator).get();
+        h.Tap(Screen(animator->transform()->position() + Vector3{0, 0.8f, 0}));
+        EXPECT_EQ(BirdState(bird), "ReactionToIdle");
+        EXPECT_TRUE((bird == 1 ? c->bird1AdmireAudios : c->bird2AdmireAudios)->IsPlaying());
+        h.StepSeconds(1.5);
+        EXPECT_EQ(BirdState(bird), "Idle");
+    }
+    c->DoScare();
+    h.StepSeconds(2);
+    TapAt(c->bird1Animator->transform()->position() + Vector3{0, 0.8f, 0});
+    EXPECT_EQ(BirdState(1), "Reaction") << "a frightened bird does not hop";
+}
+
 TEST_F(Field, TheSmallHeadTakesTheLargeHeadsStrokeAndTheEraserRestoresBoth) {
     c->ShowPainter();
     EXPECT_TRUE(h.HasLog(LogLevel::Error, "Failed to find active head painter!"));
