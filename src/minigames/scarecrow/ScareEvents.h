@@ -8,6 +8,7 @@
 #include "platform/anim/Animator.h"
 #include "platform/core/Component.h"
 #include "platform/core/Ref.h"
+#include "platform/particles/ParticleSystem.h"
 #include "platform/routine/Routine.h"
 #include "services/QueueAudio.h"
 #include "services/QueueString.h"
@@ -34,6 +35,16 @@ public:
     QueueAudio audios;
 
     void Trigger() override;
+};
+
+// Starts a particle system: feathers when the birds take off, a puff when the scarecrow booes.
+class ScareEventParticles : public ScareEvent {
+public:
+    engine::Ref<engine::ParticleSystem> particles;
+
+    void Trigger() override {
+        if (particles) particles->Play();
+    }
 };
 
 class ScareEventGroup : public engine::Component {

@@ -188,6 +188,40 @@ ScareEventAnimation* AnimationEvent(GameObject* parent, const std::string& name,
     return e;
 }
 
+ParticleSystem* Burst(GameObject* parent, const std::string& name, Vector3 at, std::shared_ptr<Sprite> sprite,
+                      Color from, Color to, int count, float size, float speed, float gravity) {
+    auto* ps = Child(name, parent, at)->AddComponent<ParticleSystem>();
+    ps->main.duration = 0.4f;
+    ps->main.loop = false;
+    ps->main.playOnAwake = false;
+    ps->main.startLifetime = MinMaxFloat(0.7f, 1.2f);
+    ps->main.startSpeed = MinMaxFloat(speed * 0.5f, speed);
+    ps->main.startSize = MinMaxFloat(size * 0.7f, size);
+    ps->main.startColor = MinMaxColor(from, to);
+    ps->main.gravityModifier = gravity;
+    ps->main.simulationSpace = ParticleSystem::SimulationSpace::World;
+    ps->emission.rateOverTime = 0;
+    ps->emission.bursts.push_back({0, count, 1, 0.01f});
+    ps->shape.angle = 90;
+    ps->shape.radius = 0.5f;
+    ps->sizeOverLifetime.enabled = true;
+    ps->sizeOverLifetime.start = 1;
+    ps->sizeOverLifetime.end = 0.6f;
+    ps->colorOverLifetime.enabled = true;
+    ps->colorOverLifetime.start = Color::white();
+    ps->colorOverLifetime.end = Color{1, 1, 1, 0};
+    ps->sprite = std::move(sprite);
+    ps->sortingLayerName = "Foreground";
+    ps->sortingOrder = 20;
+    return ps;
+}
+
+ScareEventParticles* ParticleEvent(GameObject* parent, const std::string& name, ParticleSystem* system) {
+    auto* e = Child(name, parent)->AddComponent<ScareEventParticles>();
+    e->particles = system;
+    return e;
+}
+
 ScareEventAudio* AudioEvent(GameObject* parent, const std::string& name, const std::vector<AudioSource*>& sounds) {
     auto* e = Child(name, parent)->AddComponent<ScareEventAudio>();
     std::vector<Ref<AudioSource>> refs(sounds.begin(), sounds.end());
@@ -449,6 +483,18 @@ void BuildScarecrow(Scene&) {
     AudioSource* flap = AddSound(shows, "Flap", "scarecrow_flap");
     AudioSource* squawk = AddSound(shows, "Squawk", "scarecrow_squawk");
     Animator* birds[] = {controller->bird1Animator.get(), controller->bird2Animator.get()};
+    auto feather = Assets::LoadSprite(kArt + "feather.svg");
+    ParticleSystem* feathers[] = {
+        Burst(birds[0]->gameObject(), "Feathers", {0, 1.2f, 0}, feather, Color{0.31f, 0.64f, 0.88f, 1},
+              Color{0.55f, 0.8f, 0.95f, 1}, 6, 0.7f, 2.5f, 0.12f),
+        Burst(birds[1]->gameObject(), "Feathers", {0, 1.2f, 0}, feather, Color{0.91f, 0.36f, 0.29f, 1},
+              Color{1.0f, 0.6f, 0.5f, 1}, 6, 0.7f, 2.5f, 0.12f)};
+    // The "boo" blows from beside the head towards the birds.
+    ParticleSystem* puff = Burst(crowObject, "BooPuff", {1.2f, 7.0f, 0}, Assets::LoadSprite(kArt + "puff.svg"),
+                                 Color{1, 1, 1, 0.9f}, Color{1, 0.96f, 0.88f, 0.9f}, 7, 1.6f, 5.0f, -0.05f);
+    puff->transform()->SetLocalEulerAngles({0, 0, -65});
+    puff->shape.angle = 30;
+    puff->shape.radius = 0.2f;
     const std::vector<std::vector<std::string>> plans = {
         {"ScareJump", "ScareShake", "ScareGrow"},
         {"ScareSpin", "ScareJump", "ScareShake"},
@@ -465,11 +511,14 @@ void BuildScarecrow(Scene&) {
             step->events.push_back({AnimationEvent(stepObject, "Scarecrow", crowAnimator, {move}), 0.15f});
             AudioSource* voice = move == "ScareSpin" ? whoosh : (g % 2 == 0 ? boo1 : boo2);
             step->events.push_back({AudioEvent(stepObject, "Voice", {voice}), 0});
+            step->events.push_back({ParticleEvent(stepObject, "Puff", puff), 0});
             if (g + 1 == plans[s].size()) {
                 // The last fright sends both birds off; they come back when the clothes are off.
                 step->events.push_back({AudioEvent(stepObject, "Squawk", {squawk}), 0.25f});
                 step->events.push_back({AnimationEvent(stepObject, "Bird1Flee", birds[0], {"Flee"}), 0.12f});
                 step->events.push_back({AnimationEvent(stepObject, "Bird2Flee", birds[1], {"Flee"}), 0});
+                step->events.push_back({ParticleEvent(stepObject, "Feathers1", feathers[0]), 0});
+                step->events.push_back({ParticleEvent(stepObject, "Feathers2", feathers[1]), 0});
                 step->events.push_back({AudioEvent(stepObject, "Flap", {flap}), 0});
             } else {
                 step->events.push_back({AudioEvent(stepObject, "Flap", {flap}), 0});
