@@ -417,7 +417,7 @@ void BuildScarecrow(Scene&) {
     InputTunnel* paintButton = MakeButton("PaintButton", field, {8.45f, -5.35f, 0}, "button_paint.svg",
                                           controllerObject, "ShowPainter", "", 1.1f);
     auto* move = paintButton->gameObject()->AddComponent<GoMove>();
-    move->fromPosition = {12.5f, -5.35f, 0};
+    move->fromPosition = {15.5f, -5.35f, 0};
     move->toPosition = {8.45f, -5.35f, 0};
     move->duration = 0.7f;
     move->easeType = Ease::OutBack;
