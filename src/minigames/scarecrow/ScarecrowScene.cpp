@@ -307,7 +307,6 @@ void BuildScarecrow(Scene&) {
 
     GameObject* traysObject = Child("Trays", field, {-0.6f, -6.45f, 0});
     std::vector<Ref<GameObject>> trays;
-    std::vector<SpriteRenderer*> headSprites;
     for (const Spot& spot : Spots()) {
         // The worn variants on the scarecrow.
         GameObject* groupObject = Child(spot.name, body, spot.worn);
@@ -340,11 +339,8 @@ void BuildScarecrow(Scene&) {
                 picture = Child(piece.name, worn);
                 picture->transform()->SetLocalScale({spot.pieceScale, spot.pieceScale, 1});
             }
-            SpriteRenderer* sprite = AddSprite(picture, piece.file, "Default", spot.order);
-            if (spot.pieceScale != 1) {
-                headSprites.push_back(sprite);
-                controller->headPainters.push_back(MakePainter(picture, brush, eraser, nullptr));
-            }
+            AddSprite(picture, piece.file, "Default", spot.order);
+            if (spot.pieceScale != 1) controller->headPainters.push_back(MakePainter(picture, brush, eraser, nullptr));
             group->objects.emplace_back(worn);
 
             GameObject* item = Child(piece.name, templates);
