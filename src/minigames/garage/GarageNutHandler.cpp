@@ -32,6 +32,8 @@ void GarageNutHandler::OnNutSelect(GarageNut* selected) {
 
 void GarageNutHandler::Update() {
     if (!nut) return;
+    // Also on the release frame, so the nut is judged where the finger let go.
+    nut->transform()->SetPosition(InputManager::GetWorldPosition() + Vector3{0, 0, carryDepth});
     if (InputManager::TouchUp()) {
         GarageNut* released = nut.get();
         nut = nullptr;
@@ -43,9 +45,7 @@ void GarageNutHandler::Update() {
             released->gameObject()->SetActive(false);
             Destroy(released->gameObject());
         }
-        return;
     }
-    nut->transform()->SetPosition(InputManager::GetWorldPosition() + Vector3{0, 0, carryDepth});
 }
 
 void GarageNutHandler::PlayAudio(bool isDrop) {

@@ -428,7 +428,8 @@ GarageNut* MakeNutTemplate(GameObject* parent, const std::string& name, const st
 
 std::vector<GarageDrawer*> MakeCabinet(GameObject* parent, GameObject* templates, GarageNutHandler* handler) {
     GameObject* cabinet = Child("Cabinet", parent, {-8.5f, kFloorY + 2.1f, 0});
-    AddSprite(Child("Frame", cabinet), "cabinet.svg", "Default", 0);
+    // Behind the car, which drives past it.
+    AddSprite(Child("Frame", cabinet), "cabinet.svg", "Default", -20);
     const struct {
         const char* kind;
         float size;
@@ -440,9 +441,9 @@ std::vector<GarageDrawer*> MakeCabinet(GameObject* parent, GameObject* templates
         GameObject* go = Child(std::string("Drawer_") + kinds[i].kind, cabinet, {0, ys[i], 0});
         AddBox(go, {2.4f, 1.0f});
         GameObject* front = Child("Front", go);
-        AddSprite(front, std::string("drawer_") + kinds[i].kind + ".svg", "Default", 2 + i * 2);
+        AddSprite(front, std::string("drawer_") + kinds[i].kind + ".svg", "Default", -17 + i * 2);
         GameObject* inside = Child("Inside", front, {0, 0.62f, 0});
-        AddSprite(inside, std::string("inside_") + kinds[i].kind + ".svg", "Default", 1 + i * 2);
+        AddSprite(inside, std::string("inside_") + kinds[i].kind + ".svg", "Default", -18 + i * 2);
         inside->SetActive(false);
         auto* drawer = go->AddComponent<GarageDrawer>();
         drawer->nutHandler = handler;
@@ -606,4 +607,10 @@ void BuildGarage(Scene&) {
     controller->admireTimeRange = {1, 2};
 }
 
+}  // namespace garage
+
+namespace garage {
+namespace {
+const MiniGameRegistration kRegistration(kSceneName, BuildGarage, {0.96f, 0.86f, 0.66f, 1});
+}
 }  // namespace garage
