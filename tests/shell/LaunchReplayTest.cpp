@@ -5,6 +5,7 @@
 // where its buttons are. HAYLOFT_KEEP_SHOTS=1 keeps the screenshots (the folder is printed).
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -144,7 +145,9 @@ TEST(LaunchReplay, GreetingWorldGatePageSoundLanguageAndBack) {
     EXPECT_EQ(StateOf(world, "Main Camera", "MainCamera")["isAnimating"], false);
     EXPECT_EQ(FindObject(world, "MainSlide")["children"][0]["position"][1].get<float>() > 15, true)
         << "the sky and barn left upwards";
-    EXPECT_EQ(StateOf(world, "Tracker", "Rattler")["rattlers"], json::array({"ChickenCoop"}));
+    // Other registered mini-games whose signs are in view rattle too.
+    const json rattlers = StateOf(world, "Tracker", "Rattler")["rattlers"];
+    EXPECT_NE(std::find(rattlers.begin(), rattlers.end(), json("ChickenCoop")), rattlers.end()) << rattlers.dump();
 
     // A wrong answer shakes the gate; the right one opens the page.
     EXPECT_EQ(StateOf(ReadJson(dir / "shake.json"), "Lock", "ParentInfoLock")["isInTransition"], true);
