@@ -138,24 +138,31 @@ float RoofHeight(const BodyShape& s) {
     return top;
 }
 
-// Columns of vertices from the underside to the roof line: dense enough that a brush stroke
-// colours a soft patch, and the outline falls exactly on the mesh's edge.
+// Columns of cells from the underside to the roof line: dense enough that a brush stroke
+// colours a soft patch, and the outline falls exactly on the mesh's edge. Each cell has its own
+// four corners, pushed out by a hair so that neighbouring cells overlap: shared edges would let
+// the wall show through as hairlines where the rasteriser leaves a pixel out.
 std::shared_ptr<Mesh> BodyMesh(const BodyShape& s) {
     constexpr float kColumn = 0.1f;
     constexpr int kRows = 16;
+    constexpr float kOverlap = 0.01f;
     const int columns = static_cast<int>(std::round(s.width / kColumn));
-    std::vector<Vector3> vertices;
-    std::vector<int> triangles;
-    for (int i = 0; i <= columns; ++i) {
+    auto corner = [&](int i, int j) {
         const float x = -s.width / 2 + s.width * static_cast<float>(i) / static_cast<float>(columns);
         const float lo = BottomAt(s, x), hi = std::max(TopAt(s, x), lo + 0.01f);
-        for (int j = 0; j <= kRows; ++j)
-            vertices.push_back({x, lo + (hi - lo) * static_cast<float>(j) / kRows, 0});
-    }
+        return Vector3{x, lo + (hi - lo) * static_cast<float>(j) / kRows, 0};
+    };
+    std::vector<Vector3> vertices;
+    std::vector<int> triangles;
     for (int i = 0; i < columns; ++i)
         for (int j = 0; j < kRows; ++j) {
-            const int a = i * (kRows + 1) + j, b = a + kRows + 1;
-            triangles.insert(triangles.end(), {a, b, a + 1, a + 1, b, b + 1});
+            const int a = static_cast<int>(vertices.size());
+            const Vector3 c00 = corner(i, j), c10 = corner(i + 1, j), c01 = corner(i, j + 1), c11 = corner(i + 1, j + 1);
+            vertices.push_back(c00 + Vector3{-kOverlap, -kOverlap, 0});
+            vertices.push_back(c10 + Vector3{kOverlap, -kOverlap, 0});
+            vertices.push_back(c01 + Vector3{-kOverlap, kOverlap, 0});
+            vertices.push_back(c11 + Vector3{kOverlap, kOverlap, 0});
+            triangles.insert(triangles.end(), {a, a + 1, a + 2, a + 2, a + 1, a + 3});
         }
     auto mesh = Mesh::Create(s.name + "Paint");
     mesh->SetVertices(std::move(vertices));
