@@ -2,7 +2,6 @@
 
 #include <cmath>
 #include <limits>
-#include <memory>
 
 #include <fmt/format.h>
 #include <nlohmann/json.hpp>
@@ -231,18 +230,25 @@ Routine GarageController::SwitchBody(Ref<GarageBody> bodyTemplate) {
         SpawnNewBody(bodyTemplate.get());
         co_return;
     }
-    auto arrived = std::make_shared<bool>(false);
-    hook->MoveDown(activeBody->GetAnchorPoint(), 0, true, 0, [arrived] { *arrived = true; });
-    co_await Wait::Until([arrived] { return *arrived; });
+    // The waits capture nothing that needs destroying: the compiler may destroy a co_await's
+    // temporaries twice.
+    Ref<GarageController> self = this;
+    hookArrived_ = false;
+    hook->MoveDown(activeBody->GetAnchorPoint(), 0, true, 0, [self] {
+        if (self) self->hookArrived_ = true;
+    });
+    co_await Wait::Until([this] { return hookArrived_; });
 
     if (activeBody) {
         if (activeBody->UseHookFront()) hook->ShowFrontHook(true);
         hook->AudioPlayHookInteraction(true);
         AttachHook(false);
         meshPainter = nullptr;
-        auto lifted = std::make_shared<bool>(false);
-        hook->MoveUp(activeBody->height(), false, 0.5f, [lifted] { *lifted = true; });
-        co_await Wait::Until([lifted] { return *lifted; });
+        hookArrived_ = false;
+        hook->MoveUp(activeBody->height(), false, 0.5f, [self] {
+            if (self) self->hookArrived_ = true;
+        });
+        co_await Wait::Until([this] { return hookArrived_; });
     }
     co_await Wait::Seconds(0.25f);
     isSwitchingBody = false;
@@ -454,9 +460,14 @@ Routine GarageController::DriveCarRoutine(Ref<CharacterDraggable> driver) {
     co_await Wait::Seconds(0.8f * door);
     PlayIfSet(audios.engine);
     co_await Wait::Seconds(0.2f * door);
-    auto done = std::make_shared<bool>(false);
-    if (body) body->DriveOffScreen([done] { *done = true; });
-    co_await Wait::Until([done, body] { return *done || !body; });
+    // As in SwitchBody, the wait captures only what needs no destroying.
+    Ref<GarageController> self = this;
+    driveDone_ = false;
+    if (body)
+        body->DriveOffScreen([self] {
+            if (self) self->driveDone_ = true;
+        });
+    co_await Wait::Until([this, &body] { return driveDone_ || !body; });
     if (audios.engine) audios.engine->Stop();
     if (body) Destroy(body->gameObject());
     if (shadow) shadow->gameObject()->SetActive(false);

@@ -167,4 +167,8 @@ private:
     }
     void SendWrenchHome();
     void SendHookUpEmpty();
+
+    // Set by the hook's and the body's completion callbacks that the timed routines wait for.
+    bool hookArrived_ = false;
+    bool driveDone_ = false;
 };
