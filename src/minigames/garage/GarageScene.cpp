@@ -566,7 +566,7 @@ void BuildGarage(Scene&) {
     controller->shadow = shadow;
     controller->groundCollisionNotifier = notifier;
     controller->hook = MakeHook(props);
-    controller->dropNode = Child("DropNode", props, {kHookX, kAxleY + 1.15f, 0})->transform();
+    controller->dropNode = Child("DropNode", props, {kHookX, kAxleY + 2.2f, 0})->transform();
     controller->bodySelection = MakePanel(props, bodies);
 
     GameObject* items = Child("TyresOut", props);

@@ -97,6 +97,7 @@ TEST_F(Garage, AChosenBodyComesDownOnTheHookDropsOntoItsWheelsAndTheDriverWalksI
     ASSERT_TRUE(h.RunUntil([&] { return !body->IsAttached(); }, 600));
     EXPECT_EQ(body->rigidbody2D()->bodyType(), RigidbodyType2D::Dynamic);
     EXPECT_EQ(c->meshPainter.get(), body->painter());
+    EXPECT_TRUE(h.RunUntil([&] { return c->audios.vehicleHitGround->isPlaying(); }, 60)) << "it lands with a thump";
     ASSERT_TRUE(h.RunUntil([&] { return !c->hook->isMoving; }, 600));
     EXPECT_NEAR(c->hook->transform()->position().y, c->hook->startPosition.y - 5, 1e-3f);
     h.StepSeconds(1);
@@ -261,6 +262,22 @@ TEST_F(Garage, PaintingNeedsABodyColoursItsMeshAndASecondTapDeselects) {
     EXPECT_FALSE(c->activeColor);
     h.Step(3);  // the palette's empty announcement a frame later changes nothing
     EXPECT_FALSE(c->activeColor);
+
+    // Taking the wrench while a colour is chosen clears the palette, and the palette's empty
+    // announcement a frame later sends the wrench home again.
+    TapAt(red->transform()->position());
+    ASSERT_TRUE(c->activeColor);
+    GarageWrench* wrench = c->wrench.get();
+    const Vector3 grip = wrench->transform()->position() + Vector3{0.6f, 0, 0};
+    h.Down(Screen(grip));
+    h.Step();
+    EXPECT_FALSE(c->activeColor);
+    h.Move(Screen(grip - Vector3{2, 2, 0}));
+    h.Step(3);
+    EXPECT_FALSE(wrench->isSelected()) << "it has to be picked up again";
+    EXPECT_TRUE(wrench->IsHome());
+    h.Up(Screen(grip - Vector3{2, 2, 0}));
+    h.Step();
 }
 
 TEST_F(Garage, NutsFromADrawerStayOnTheFrameAndVanishElsewhere) {
