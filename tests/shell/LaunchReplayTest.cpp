@@ -5,20 +5,22 @@
 // where its buttons are. HAYLOFT_KEEP_SHOTS=1 keeps the screenshots (the folder is printed).
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iostream>
 #include <map>
+#include <set>
 #include <sstream>
 
 #include <nlohmann/json.hpp>
 
 #include "platform/app/App.h"
 #include "platform/core/Log.h"
+#include "platform/core/Scene.h"
 #include "platform/render/Texture.h"
 #include "shell/DumpReading.h"
+#include "shell/World.h"
 
 namespace hayloft::test {
 namespace {
@@ -145,9 +147,14 @@ TEST(LaunchReplay, GreetingWorldGatePageSoundLanguageAndBack) {
     EXPECT_EQ(StateOf(world, "Main Camera", "MainCamera")["isAnimating"], false);
     EXPECT_EQ(FindObject(world, "MainSlide")["children"][0]["position"][1].get<float>() > 15, true)
         << "the sky and barn left upwards";
-    // Other registered mini-games whose signs are in view rattle too.
+    // Every mini-game of this build rattles its sign, whichever are built in.
+    std::set<std::string> rattling, built;
     const json rattlers = StateOf(world, "Tracker", "Rattler")["rattlers"];
-    EXPECT_NE(std::find(rattlers.begin(), rattlers.end(), json("ChickenCoop")), rattlers.end()) << rattlers.dump();
+    for (const auto& key : rattlers) rattling.insert(key.get<std::string>());
+    for (const auto& place : World::Places())
+        if (engine::SceneManager::IsRegistered(place.sceneName)) built.insert(place.sceneName);
+    EXPECT_TRUE(built.contains("ChickenCoop"));
+    EXPECT_EQ(rattling, built);
 
     // A wrong answer shakes the gate; the right one opens the page.
     EXPECT_EQ(StateOf(ReadJson(dir / "shake.json"), "Lock", "ParentInfoLock")["isInTransition"], true);
