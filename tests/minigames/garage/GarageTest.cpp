@@ -1,0 +1,485 @@
+// The garage played through the game flow on its real scene: choosing, lowering and switching
+// bodies, hook taps, tyres, paint, oil, nuts, the wrench, the drive-away, the onlooker and hints.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "minigames/garage/GarageController.h"
+#include "minigames/garage/GarageScene.h"
+#include "platform/core/GameObject.h"
+#include "platform/render/Camera.h"
+#include "services/TempStore.h"
+#include "shell/GameManager.h"
+#include "shell/MainScene.h"
+#include "support/Harness.h"
+
+using namespace engine;
+using hayloft::test::Harness;
+using EHelp = GarageController::EHelp;
+
+namespace {
+
+class Garage : public ::testing::Test {
+protected:
+    void SetUp() override {
+        h.LoadScene(MainScene::kName);
+        h.Step();
+        GameManager::StartGame(garage::kSceneName, Color::white());
+        ASSERT_TRUE(h.RunUntil([] { return GameManager::IsGameStarted(); }, 400));
+        GameObject* root = GameObject::Find(garage::kRootName);
+        ASSERT_NE(root, nullptr);
+        c = root->GetComponentInChildren<GarageController>();
+        ASSERT_NE(c, nullptr);
+        ASSERT_TRUE(h.RunUntil([&] { return c->isBodySelectionActive; }, 200)) << "the panel slides in at the start";
+    }
+
+    Vector2 Screen(Vector3 world) const { return Camera::main()->WorldToScreenPoint(world).xy(); }
+    void TapAt(Vector3 world) { h.Tap(Screen(world)); }
+    void DragBetween(Vector3 from, Vector3 to, double seconds = 0.4) { h.Drag(Screen(from), Screen(to), seconds); }
+    HelpController& help() { return c->GetHelpController(); }
+    bool Done(EHelp key) { return help().IsCompleted(static_cast<int>(key)); }
+
+    GarageBodyItem* Entry(int i) { return c->bodySelection->GetItems()[static_cast<size_t>(i)].get(); }
+    // Taps entry i and waits until its body stands on the floor and the hook has gone up.
+    GarageBody* Choose(int i) {
+        TapAt(Entry(i)->transform()->position());
+        const bool landed = h.RunUntil([&] { return c->activeBody && !c->activeBody->IsAttached() && !c->hook->isMoving &&
+                                                    !c->isSwitchingBody; },
+                                       900)
+                                .has_value();
+        EXPECT_TRUE(landed);
+        h.StepSeconds(1);  // settle on the suspension
+        return c->activeBody.get();
+    }
+    Vector3 WheelAt(int i) { return c->activeBody->GetWheel(i)->transform()->position(); }
+    Vector3 TyreSlot(int i) { return c->tires->availableItems[static_cast<size_t>(i)]->transform()->position(); }
+    void FitTyres() {
+        for (int i = 0; i < 2; ++i) DragBetween(TyreSlot(i), WheelAt(i));
+        h.Step(2);
+    }
+    Vector3 FrameSpot(float x) {
+        const Bounds b = c->activeBody->GetFrameCollider()->bounds();
+        return {b.center.x + x, b.center.y, 0};
+    }
+    // Opens the middle drawer and carries a nut from it to to.
+    void CarryNut(Vector3 to) {
+        GarageDrawer* drawer = c->helpDrawer->gameObject()->GetComponent<GarageDrawer>();
+        if (!drawer->isOpen()) {
+            TapAt(drawer->transform()->position());
+            h.Step();
+        }
+        DragBetween(drawer->transform()->position(), to, 0.5);
+        h.Step();
+    }
+
+    TempStore store;
+    Harness h;
+    GarageController* c = nullptr;
+};
+
+TEST_F(Garage, AChosenBodyComesDownOnTheHookDropsOntoItsWheelsAndTheDriverWalksIn) {
+    EXPECT_FALSE(c->activeBody);
+    EXPECT_FALSE(c->character->enabled()) << "no driving without a body";
+    // A second tap inside the quarter second chooses nothing more.
+    TapAt(Entry(0)->transform()->position());
+    TapAt(Entry(2)->transform()->position());
+    ASSERT_TRUE(h.RunUntil([&] { return static_cast<bool>(c->activeBody); }, 60));
+    GarageBody* body = c->activeBody.get();
+    EXPECT_EQ(body->gameObject()->name(), "Car");
+    EXPECT_TRUE(body->IsAttached());
+    EXPECT_EQ(body->rigidbody2D()->bodyType(), RigidbodyType2D::Static);
+    EXPECT_TRUE(Done(EHelp::ChooseVehicle));
+    EXPECT_FALSE(c->meshPainter) << "no painting while it hangs";
+    h.StepSeconds(0.6);
+    ASSERT_TRUE(h.RunUntil([&] { return !body->IsAttached(); }, 600));
+    EXPECT_EQ(body->rigidbody2D()->bodyType(), RigidbodyType2D::Dynamic);
+    EXPECT_EQ(c->meshPainter.get(), body->painter());
+    EXPECT_TRUE(h.RunUntil([&] { return c->audios.vehicleHitGround->isPlaying(); }, 60)) << "it lands with a thump";
+    ASSERT_TRUE(h.RunUntil([&] { return !c->hook->isMoving; }, 600));
+    EXPECT_NEAR(c->hook->transform()->position().y, c->hook->startPosition.y - 5, 1e-3f);
+    h.StepSeconds(1);
+    EXPECT_LT(std::abs(body->GetWheel(0)->transform()->position().y - body->GetWheel(1)->transform()->position().y), 0.05f)
+        << "standing level on both wheels";
+    EXPECT_LT(body->rigidbody2D()->velocity().magnitude(), 0.2f);
+    EXPECT_LT(c->character->transform()->localPosition().magnitude(), 1e-3f);
+    EXPECT_TRUE(c->character->enabled());
+    std::vector<GarageBody*> bodies;
+    for (Transform* t : std::vector<Transform*>{c->workshop->transform()})
+        for (int i = 0; i < t->childCount(); ++i)
+            if (auto* b = t->GetChild(i)->gameObject()->GetComponent<GarageBody>()) bodies.push_back(b);
+    EXPECT_EQ(bodies.size(), 1u);
+}
+
+TEST_F(Garage, TappingTheHookWhileABodyComesDownDropsItThereAndSendsTheHookUp) {
+    TapAt(Entry(1)->transform()->position());
+    ASSERT_TRUE(h.RunUntil([&] { return c->activeBody && c->hook->isMoving && c->activeBody->transform()->position().y < 4; }, 900));
+    GarageBody* body = c->activeBody.get();
+    TapAt(c->hook->transform()->position());
+    EXPECT_FALSE(body->IsAttached()) << "let go in mid-air";
+    EXPECT_EQ(body->rigidbody2D()->bodyType(), RigidbodyType2D::Dynamic);
+    ASSERT_TRUE(h.RunUntil([&] { return !c->hook->isMoving; }, 600));
+    EXPECT_NEAR(c->hook->transform()->position().y, c->hook->startPosition.y - 5, 1e-3f);
+    EXPECT_EQ(c->activeBody.get(), body);
+}
+
+TEST_F(Garage, AHookTapAtRestTogglesThePanelAndAnotherChoiceLiftsTheOldBodyAway) {
+    GarageBody* first = Choose(0);
+    ASSERT_FALSE(c->bodySelection->gameObject()->activeSelf());
+    const Vector3 hookAt = c->hook->transform()->position();
+    TapAt(hookAt);
+    ASSERT_TRUE(h.RunUntil([&] { return c->isBodySelectionActive; }, 120));
+    EXPECT_FALSE(c->tires->enabled());
+    TapAt(hookAt);
+    EXPECT_FALSE(c->isBodySelectionActive);
+    ASSERT_TRUE(h.RunUntil([&] { return !c->bodySelection->gameObject()->activeSelf(); }, 120));
+    EXPECT_TRUE(c->tires->enabled());
+    TapAt(hookAt);
+    ASSERT_TRUE(h.RunUntil([&] { return c->isBodySelectionActive; }, 120));
+
+    TapAt(Entry(2)->transform()->position());
+    ASSERT_TRUE(h.RunUntil([&] { return c->isSwitchingBody; }, 60));
+    ASSERT_TRUE(h.RunUntil([&] { return first->IsAttached(); }, 600)) << "the empty hook comes down for the old body";
+    ASSERT_TRUE(h.RunUntil([&] { return c->activeBody.get() != first; }, 900));
+    EXPECT_EQ(c->activeBody->gameObject()->name(), "Bus");
+    h.Step(2);
+    EXPECT_EQ(GameObject::Find("Car"), nullptr) << "the lifted body is gone";
+}
+
+TEST_F(Garage, WheelsTakeTheClosestTyreLookAndSoundAndBadIndicesAreRefused) {
+    GarageBody* body = Choose(0);
+    GarageWheel* w0 = body->GetWheel(0);
+    GarageWheel* w1 = body->GetWheel(1);
+    EXPECT_THROW(
+        {
+            try {
+                body->GetWheel(2);
+            } catch (const std::out_of_range& e) {
+                EXPECT_STREQ(e.what(), "Invalid index!");
+                throw;
+            }
+        },
+        std::out_of_range);
+    EXPECT_THROW(body->GetWheel(-1), std::out_of_range);
+
+    // A tyre near both wheels fits the first; a far drop changes nothing but still counts.
+    InventoryItem* red = c->tires->availableItems[1]->GetItem();
+    body->ChangeWheelSprite((w0->transform()->position() + w1->transform()->position()) * 0.5f, 100, red);
+    EXPECT_FALSE(w0->IsDefaultSprite());
+    EXPECT_TRUE(w1->IsDefaultSprite());
+    EXPECT_EQ(body->GetWheelThatHasAudio(), w0);
+    EXPECT_EQ(body->wheelAudios[0]->clip, red->GetComponent<AudioSource>()->clip);
+
+    const float before = c->nextAdmireTimer;
+    DragBetween(TyreSlot(2), {9, 6, 0});
+    EXPECT_TRUE(w1->IsDefaultSprite());
+    EXPECT_TRUE(Done(EHelp::Tire)) << "any drop counts for the hint";
+    EXPECT_NEAR(c->nextAdmireTimer, before - 0.25f, 1e-4f);
+
+    DragBetween(TyreSlot(3), w1->transform()->position());
+    EXPECT_FALSE(w1->IsDefaultSprite());
+    EXPECT_TRUE(body->HasAllWheelsSprite());
+    // A new tyre replaces the look and the sound.
+    DragBetween(TyreSlot(2), w0->transform()->position());
+    EXPECT_EQ(body->wheelAudios[0]->clip, c->tires->availableItems[2]->GetItem()->GetComponent<AudioSource>()->clip);
+    h.Step(2);
+    EXPECT_EQ(c->tires->spawnParent->childCount(), 0) << "tyres always go back to the shelf";
+
+    // The look whose name is closest wins, even without an exact match.
+    const std::string blue = w0->sprites[2]->name();
+    w0->ChangeSprite(blue.substr(0, blue.size() - 1) + "x");
+    EXPECT_EQ(w0->spriteRenderer->sprite(), w0->sprites[2]);
+    w0->Reset();
+    EXPECT_TRUE(w0->IsDefaultSprite());
+    EXPECT_FALSE(body->HasAllWheelsSprite());
+}
+
+TEST_F(Garage, TheOilCanDripsWhenLowAndStraightensWhenLiftedAndOiledTyresSpin) {
+    GarageBody* body = Choose(1);
+    GarageOil* can = c->oilCan.get();
+    GarageWheel* wheel = body->GetWheel(0);
+    EXPECT_FALSE(body->DoWheelEffect(wheel, 0)) << "a bare wheel does not spin";
+    FitTyres();
+    AudioSource* tyreSound = body->wheelAudios[0].get();
+    ASSERT_TRUE(tyreSound->clip);
+
+    // Hold the can so that its drops fall onto the first wheel.
+    const Vector3 home = can->transform()->position();
+    const Vector3 low{wheel->transform()->position().x - 0.5f * can->GetInteractionPosition(true).x, c->oilToWheelHighestY - 1, 0};
+    const Vector2 grab = Screen(home);
+    h.Down(grab);
+    h.Step();
+    for (int i = 1; i <= 20; ++i) {
+        h.Move(Vector2::Lerp(grab, Screen(low), i / 20.0f));
+        h.Step();
+    }
+    EXPECT_TRUE(can->isRotated());
+    EXPECT_TRUE(Done(EHelp::Oil));
+    ASSERT_TRUE(h.RunUntil([&] { return tyreSound->isPlaying(); }, 240)) << "a drop reached the tyre";
+    EXPECT_TRUE(c->audios.oilUse->isPlaying());
+    h.StepSeconds(0.2);
+    EXPECT_GT(std::abs(wheel->transform()->localEulerAngles().z), 1) << "the tyre spins while its sound plays";
+    EXPECT_FALSE(body->DoWheelEffect(wheel, 0)) << "not again while its sound plays";
+
+    // Lifted above the limit it straightens within a quarter second.
+    const Vector3 high{low.x, c->oilToWheelHighestY + 3, 0};
+    for (int i = 1; i <= 5; ++i) {
+        h.Move(Vector2::Lerp(Screen(low), Screen(high), i / 5.0f));
+        h.Step();
+    }
+    EXPECT_TRUE(can->isResetting());
+    h.StepSeconds(0.3);
+    EXPECT_FALSE(can->isRotated());
+    h.Up(Screen(high));
+    h.Step();
+    ASSERT_TRUE(h.RunUntil([&] { return (can->transform()->position() - home).magnitude() < 1e-3f; }, 300));
+    EXPECT_NEAR(can->transform()->localEulerAngles().z, 0, 1e-3f);
+}
+
+TEST_F(Garage, PaintingNeedsABodyColoursItsMeshAndASecondTapDeselects) {
+    ColorSelect* red = c->colorSelectGroup->GetColorSelects()[0].get();
+    TapAt(red->transform()->position());
+    h.Step(2);
+    EXPECT_FALSE(c->activeColor) << "no body: nothing to paint";
+    EXPECT_FALSE(Done(EHelp::PaintSelect));
+
+    GarageBody* body = Choose(0);
+    TapAt(red->transform()->position());
+    EXPECT_EQ(c->activeColor.get(), red);
+    EXPECT_TRUE(Done(EHelp::PaintSelect));
+    const Vector3 centre = body->collider2D()->bounds().center;
+    DragBetween(centre - Vector3{1.5f, 0, 0}, centre + Vector3{1.5f, 0, 0}, 0.5);
+    int reddish = 0;
+    for (const Color& col : body->painter()->colors())
+        if (col.g < 0.9f && col.r > 0.9f) ++reddish;
+    EXPECT_GT(reddish, 20);
+    EXPECT_TRUE(c->hasPainted);
+    EXPECT_TRUE(Done(EHelp::PaintApply));
+
+    TapAt(red->transform()->position());
+    EXPECT_FALSE(c->activeColor);
+    h.Step(3);  // the palette's empty announcement a frame later changes nothing
+    EXPECT_FALSE(c->activeColor);
+
+    // Taking the wrench while a colour is chosen clears the palette, and the palette's empty
+    // announcement a frame later sends the wrench home again.
+    TapAt(red->transform()->position());
+    ASSERT_TRUE(c->activeColor);
+    GarageWrench* wrench = c->wrench.get();
+    const Vector3 grip = wrench->transform()->position() + Vector3{0.6f, 0, 0};
+    h.Down(Screen(grip));
+    h.Step();
+    EXPECT_FALSE(c->activeColor);
+    h.Move(Screen(grip - Vector3{2, 2, 0}));
+    h.Step(3);
+    EXPECT_FALSE(wrench->isSelected()) << "it has to be picked up again";
+    EXPECT_TRUE(wrench->IsHome());
+    h.Up(Screen(grip - Vector3{2, 2, 0}));
+    h.Step();
+}
+
+TEST_F(Garage, NutsFromADrawerStayOnTheFrameAndVanishElsewhere) {
+    GarageBody* body = Choose(1);
+    GarageDrawer* drawer = c->helpDrawer->gameObject()->GetComponent<GarageDrawer>();
+    TapAt(drawer->transform()->position());
+    EXPECT_TRUE(drawer->isOpen());
+    EXPECT_TRUE(Done(EHelp::DrawerOpen));
+    EXPECT_EQ(c->selectedDrawer.get(), drawer);
+
+    const struct {
+        const char* where;
+        Vector3 at;
+        bool stays;
+    } cases[] = {{"on the frame", FrameSpot(0.3f), true},
+                 {"on the first wheel", body->GetWheel(0)->transform()->position(), false},
+                 {"in the air", {6, 5, 0}, false},
+                 {"on the frame again", FrameSpot(-0.6f), true}};
+    size_t placed = 0;
+    for (const auto& k : cases) {
+        SCOPED_TRACE(k.where);
+        CarryNut(k.at);
+        h.Step();
+        if (k.stays) ++placed;
+        EXPECT_EQ(c->nuts.size(), placed);
+        EXPECT_EQ(GameObject::Find("Nuts")->transform()->childCount(), 4) << "no nut left loose: only the sounds";
+    }
+    EXPECT_TRUE(Done(EHelp::DragNut));
+    for (auto& nut : c->nuts) EXPECT_EQ(nut->transform()->parent(), body->transform());
+
+    TapAt(drawer->transform()->position());
+    EXPECT_FALSE(drawer->isOpen());
+    EXPECT_FALSE(c->selectedDrawer);
+}
+
+TEST_F(Garage, TheWrenchFitsANearbyNutTurnsItWithTheFingerAndComesOffWhenPulledAway) {
+    Choose(1);
+    CarryNut(FrameSpot(0));
+    ASSERT_EQ(c->nuts.size(), 1u);
+    GarageNut* nut = c->nuts[0].get();
+    GarageWrench* wrench = c->wrench.get();
+    const Vector3 home = wrench->transform()->position();
+    // Grab the handle and bring the jaw onto the nut.
+    const Vector3 grip = home + Vector3{0.6f, 0, 0};
+    const Vector3 jawFromGrip = wrench->GetPivotPoint() - grip;
+    DragBetween(grip, nut->transform()->position() - jawFromGrip + Vector3{0.2f, 0.1f, 0});
+    ASSERT_TRUE(wrench->isAttached());
+    EXPECT_EQ(wrench->attachedToNut.get(), nut->transform());
+    EXPECT_FALSE(nut->enabled()) << "a nut under the wrench cannot be picked up";
+    EXPECT_LT((wrench->GetPivotPoint() - nut->transform()->position()).xy().magnitude(), 1e-3f);
+    EXPECT_TRUE(Done(EHelp::WrenchDrag));
+
+    // Circle around the nut holding the handle: slowly (half a degree a frame) nothing turns.
+    const Vector3 centre = nut->transform()->position();
+    const float radius = (grip - jawFromGrip - grip).magnitude();
+    auto around = [&](float degrees) {
+        const float r = degrees * 3.14159265f / 180;
+        return centre + Vector3{radius * std::cos(r), radius * std::sin(r), 0};
+    };
+    // Turned relative to where it was placed (the body may lean a hair on its springs).
+    const float placed = nut->transform()->localEulerAngles().z;
+    auto turned = [&] { return std::remainder(nut->transform()->localEulerAngles().z - placed, 360.0f); };
+    h.Down(Screen(around(0)));
+    h.Step();
+    for (int i = 1; i <= 10; ++i) {
+        h.Move(Screen(around(0.5f * i)));
+        h.Step();
+    }
+    EXPECT_NEAR(turned(), 0, 1e-3f);
+    EXPECT_FALSE(Done(EHelp::WrenchRotate));
+    for (int i = 1; i <= 10; ++i) {
+        h.Move(Screen(around(5 + 6.0f * i)));
+        h.Step();
+    }
+    EXPECT_TRUE(Done(EHelp::WrenchRotate));
+    EXPECT_NEAR(turned(), 60, 6) << "turned along with the finger";
+    EXPECT_TRUE(wrench->audioRotate->isPlaying());
+    EXPECT_LT((wrench->GetPivotPoint() - centre).xy().magnitude(), 1e-3f) << "the jaw stays on the nut";
+    // Pulled three units away it comes off and follows the finger.
+    h.Move(Screen(centre + Vector3{0, 3.2f, 0}));
+    h.Step();
+    EXPECT_FALSE(wrench->isAttached());
+    EXPECT_TRUE(nut->enabled());
+    h.Move(Screen(centre + Vector3{0, 4, 0}));
+    h.Step();
+    h.Up(Screen(centre + Vector3{0, 4, 0}));
+    h.Step();
+    ASSERT_TRUE(h.RunUntil([&] { return wrench->IsHome(); }, 300)) << "released away from every nut it goes home";
+}
+
+TEST_F(Garage, TheDriverInTheDoorDrivesTheCarAwayAndThePanelComesBack) {
+    CharacterDraggable* bird = c->character.get();
+    GarageBody* body = nullptr;
+    TapAt(Entry(0)->transform()->position());
+    ASSERT_TRUE(h.RunUntil([&] { return c->activeBody && c->activeBody->IsAttached(); }, 60));
+    h.StepSeconds(0.6);
+    const Vector3 birdAt = bird->transform()->position() + Vector3{0, 0.9f, 0};
+    DragBetween(birdAt, {0, -1, 0});
+    EXPECT_FALSE(bird->isPickupOk) << "no driving off the hook";
+    body = Choose(0) ? c->activeBody.get() : nullptr;
+    ASSERT_NE(body, nullptr);
+    const Vector3 standing = bird->transform()->position();
+
+    DragBetween(standing + Vector3{0, 0.9f, 0}, {6, 4, 0});
+    ASSERT_TRUE(h.RunUntil([&] { return (bird->transform()->position() - standing).magnitude() < 1e-3f; }, 300))
+        << "dropped outside the door it goes back";
+    EXPECT_FALSE(c->isDrivingAway);
+
+    const Vector3 door = body->GetEntranceBounds().center;
+    DragBetween(standing + Vector3{0, 0.9f, 0}, door - Vector3{0, 0.9f, 0});
+    ASSERT_TRUE(c->isDrivingAway);
+    EXPECT_TRUE(Done(EHelp::Bird));
+    EXPECT_FALSE(c->activeBody);
+    EXPECT_TRUE(body->driver->activeSelf()) << "the driver sits inside";
+    EXPECT_EQ(bird->transform()->localPosition(), c->characterOffscreenPosition);
+    EXPECT_TRUE(c->audios.doorOpen->isPlaying());
+    Ref<GarageBody> leaving = body;
+    ASSERT_TRUE(h.RunUntil([&] { return c->audios.engine->isPlaying(); }, 120));
+    ASSERT_TRUE(h.RunUntil([&] { return !leaving; }, 1200)) << "gone once off screen";
+    EXPECT_FALSE(c->audios.engine->isPlaying());
+    EXPECT_FALSE(c->isDrivingAway);
+    ASSERT_TRUE(h.RunUntil([&] { return c->isBodySelectionActive; }, 120));
+    // The next body brings the driver back.
+    Choose(2);
+    EXPECT_LT(bird->transform()->localPosition().magnitude(), 1e-3f);
+}
+
+TEST_F(Garage, TheOnlookerReactsAfterEachFullRangeOfWorkWithoutRepeatingAtOnce) {
+    Choose(0);
+    CharacterAnimator* dog = c->admireAnimations.get();
+    c->admireTimeRange = {1, 1};
+    c->ResetAdmire();
+    std::vector<std::string> reactions;
+    for (int drop = 1; drop <= 12; ++drop) {
+        c->StepAdmire(0.25f);
+        if (drop % 4 == 0) {
+            EXPECT_TRUE(dog->currentAnimation().starts_with("React")) << drop;
+            reactions.push_back(dog->currentAnimation());
+            EXPECT_TRUE(c->audios.admire->IsPlaying());
+            dog->PlayAnimation(CharacterAnimator::EAnimation::Idle, 1);
+        }
+    }
+    ASSERT_EQ(reactions.size(), 3u);
+    EXPECT_NE(reactions[0], reactions[1]);
+    EXPECT_NE(reactions[1], reactions[2]);
+    EXPECT_NE(reactions[0], reactions[2]) << "each of the three once per round";
+}
+
+TEST_F(Garage, HintsFollowTheWorkAndDroppedHintsTakeTheirFollowersAlong) {
+    ASSERT_TRUE(h.RunUntil([&] { return help().isHelping(); }, 900));
+    EXPECT_EQ(help().currentKey(), static_cast<int>(EHelp::ChooseVehicle));
+    GarageBody* body = Choose(0);
+
+    // The driver's hint waits for tyres and paint.
+    for (int k : {1, 2, 3, 4, 5, 6, 7, 8}) help().Complete(k, true);
+    EXPECT_EQ(help().pendingKeys(), std::vector<int>{static_cast<int>(EHelp::Bird)});
+    EXPECT_FALSE(c->CanRunHelp(static_cast<int>(EHelp::Bird)));
+    FitTyres();
+    EXPECT_FALSE(c->CanRunHelp(static_cast<int>(EHelp::Bird)));
+    c->hasPainted = true;
+    EXPECT_TRUE(c->CanRunHelp(static_cast<int>(EHelp::Bird)));
+    EXPECT_FLOAT_EQ(c->PreStartHelp(static_cast<int>(EHelp::Bird), 0),
+                    c->PreStartHelp(static_cast<int>(EHelp::Tire), 0) + 5);
+    ASSERT_TRUE(h.RunUntil([&] { return help().isHelping(); }, 1200));
+    EXPECT_EQ(help().currentKey(), static_cast<int>(EHelp::Bird));
+    EXPECT_TRUE(body->HasAllWheelsSprite());
+
+    const struct {
+        EHelp dropped;
+        std::vector<EHelp> alsoGone, stays;
+    } cases[] = {{EHelp::PaintSelect, {EHelp::PaintApply}, {EHelp::Tire}},
+                 {EHelp::Tire, {EHelp::Oil}, {EHelp::DrawerOpen}},
+                 {EHelp::DrawerOpen, {EHelp::DragNut, EHelp::WrenchDrag, EHelp::WrenchRotate}, {EHelp::Bird}},
+                 {EHelp::WrenchDrag, {EHelp::WrenchRotate}, {EHelp::DragNut}}};
+    for (const auto& k : cases) {
+        SCOPED_TRACE(static_cast<int>(k.dropped));
+        for (int key = 1; key <= 9; ++key) help().Uncomplete(key);
+        c->RemovedNonImportantHelp(static_cast<int>(k.dropped));
+        for (EHelp gone : k.alsoGone) EXPECT_TRUE(Done(gone));
+        for (EHelp kept : k.stays) EXPECT_FALSE(Done(kept));
+    }
+    EXPECT_TRUE(c->IsHelpImportant(static_cast<int>(EHelp::Bird)));
+    EXPECT_FALSE(c->IsHelpImportant(static_cast<int>(EHelp::Oil)));
+}
+
+TEST_F(Garage, TheHookMotorPlaysAtFullVolumeAndFadesOverTheLastHalfSecond) {
+    GarageHook* hook = c->hook.get();
+    bool arrived = false;
+    // Six units at the loaded speed of 4.5 units a second.
+    const float seconds = 6 / hook->speedWeight;
+    hook->MoveDown(6, false, 0, [&] { arrived = true; });
+    h.Step();
+    EXPECT_TRUE(hook->audioLoop->isPlaying());
+    h.StepSeconds(seconds - 0.7);
+    EXPECT_FLOAT_EQ(hook->audioLoop->volume, 1);
+    h.StepSeconds(0.45);
+    EXPECT_GT(hook->audioLoop->volume, 0);
+    EXPECT_LT(hook->audioLoop->volume, 0.6f);
+    ASSERT_TRUE(h.RunUntil([&] { return arrived; }, 60));
+    EXPECT_FALSE(hook->audioLoop->isPlaying());
+    EXPECT_FALSE(hook->isMoving);
+    EXPECT_NEAR(hook->transform()->position().y, hook->startPosition.y - 6, 1e-3f);
+}
+
+}  // namespace
