@@ -12,6 +12,7 @@
 #include "minigames/disco/DiscoLight.h"
 #include "minigames/disco/DiscoLights.h"
 #include "minigames/disco/DiscoStar.h"
+#include "minigames/common/SceneKit.h"
 #include "platform/anim/AnimationClip.h"
 #include "platform/anim/Animator.h"
 #include "platform/audio/AudioClip.h"
@@ -31,25 +32,17 @@
 #include "shell/Scroll.h"
 
 using namespace engine;
+using scenekit::Child;
 
 namespace disco {
 namespace {
 
 const std::string kArt = "art/disco/";
 
-GameObject* Child(const std::string& name, GameObject* parent, Vector3 local = {}) {
-    GameObject* go = GameObject::Create(name, parent);
-    go->transform()->SetLocalPosition(local);
-    return go;
-}
-
+// Art of this mini-game's folder.
 SpriteRenderer* AddSprite(GameObject* go, const std::string& file, const std::string& layer, int order,
                           Vector2 pivot = {0.5f, 0.5f}) {
-    auto* r = go->AddComponent<SpriteRenderer>();
-    r->SetSprite(Assets::LoadSprite(kArt + file, pivot));
-    r->SetSortingLayerName(layer);
-    r->SetSortingOrder(order);
-    return r;
+    return scenekit::AddSprite(go, kArt + file, layer, order, pivot);
 }
 
 GameObject* UI(const std::string& name, GameObject* parent, Vector2 anchored, Vector2 size) {

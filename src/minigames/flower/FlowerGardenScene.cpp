@@ -7,6 +7,7 @@
 #include "input/InteractionFeedback.h"
 #include "minigames/flower/FlowerAdmirer.h"
 #include "minigames/flower/FlowerController.h"
+#include "minigames/common/SceneKit.h"
 #include "platform/anim/AnimationClip.h"
 #include "platform/anim/Animator.h"
 #include "platform/audio/AudioClip.h"
@@ -20,6 +21,9 @@
 #include "shell/MiniGames.h"
 
 using namespace engine;
+using scenekit::Child;
+using scenekit::AddSound;
+using scenekit::AddGroup;
 
 namespace flower {
 namespace {
@@ -38,35 +42,10 @@ const SeedColour kColours[] = {
     {EFlowerSeed::Orange, "orange", {1.00f, 0.60f, 0.24f, 1}}, {EFlowerSeed::Black, "black", {0.33f, 0.31f, 0.40f, 1}},
 };
 
+// Art of this mini-game's folder.
 SpriteRenderer* AddSprite(GameObject* go, const std::string& file, const std::string& layer, int order,
                           Vector2 pivot = {0.5f, 0.5f}) {
-    auto* r = go->AddComponent<SpriteRenderer>();
-    r->SetSprite(Assets::LoadSprite(kArt + file, pivot));
-    r->SetSortingLayerName(layer);
-    r->SetSortingOrder(order);
-    return r;
-}
-
-GameObject* Child(const std::string& name, GameObject* parent, Vector3 local = {}) {
-    GameObject* go = GameObject::Create(name, parent);
-    go->transform()->SetLocalPosition(local);
-    return go;
-}
-
-AudioSource* AddSound(GameObject* parent, const std::string& name, const std::string& clip, bool loop = false) {
-    auto* source = Child(name, parent)->AddComponent<AudioSource>();
-    source->clip = AudioClip::Load(clip);
-    source->loop = loop;
-    return source;
-}
-
-AudioGroupPlayer* AddGroup(GameObject* parent, const std::string& name, const std::vector<std::string>& clips) {
-    GameObject* go = Child(name, parent);
-    auto* group = go->AddComponent<AudioGroupPlayer>();
-    std::vector<Ref<AudioSource>> sources;
-    for (size_t i = 0; i < clips.size(); ++i) sources.push_back(AddSound(go, name + std::to_string(i + 1), clips[i]));
-    group->queue.SetupFrom(sources);
-    return group;
+    return scenekit::AddSprite(go, kArt + file, layer, order, pivot);
 }
 
 std::shared_ptr<AnimatorController> CharacterAnimations(const std::string& name) {

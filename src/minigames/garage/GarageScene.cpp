@@ -20,6 +20,7 @@
 #include "minigames/garage/GarageOil.h"
 #include "minigames/garage/GarageWheel.h"
 #include "minigames/garage/GarageWrench.h"
+#include "minigames/common/SceneKit.h"
 #include "platform/anim/AnimationClip.h"
 #include "platform/anim/Animator.h"
 #include "platform/audio/AudioClip.h"
@@ -46,6 +47,8 @@
 #include "shell/MiniGames.h"
 
 using namespace engine;
+using scenekit::Child;
+using scenekit::AddSound;
 
 namespace garage {
 namespace {
@@ -58,26 +61,10 @@ constexpr float kHookX = -0.5f;
 
 // --- small builders --------------------------------------------------------------------------
 
-GameObject* Child(const std::string& name, GameObject* parent, Vector3 local = {}) {
-    GameObject* go = GameObject::Create(name, parent);
-    go->transform()->SetLocalPosition(local);
-    return go;
-}
-
+// Art of this mini-game's folder.
 SpriteRenderer* AddSprite(GameObject* go, const std::string& file, const std::string& layer, int order,
                           Vector2 pivot = {0.5f, 0.5f}) {
-    auto* r = go->AddComponent<SpriteRenderer>();
-    r->SetSprite(Assets::LoadSprite(kArt + file, pivot));
-    r->SetSortingLayerName(layer);
-    r->SetSortingOrder(order);
-    return r;
-}
-
-AudioSource* AddSound(GameObject* parent, const std::string& name, const std::string& clip, bool loop = false) {
-    auto* source = Child(name, parent)->AddComponent<AudioSource>();
-    source->clip = AudioClip::Load(clip);
-    source->loop = loop;
-    return source;
+    return scenekit::AddSprite(go, kArt + file, layer, order, pivot);
 }
 
 BoxCollider2D* AddBox(GameObject* go, Vector2 size, Vector2 offset = {}, bool trigger = true) {

@@ -6,6 +6,7 @@
 
 #include "input/InteractionFeedback.h"
 #include "minigames/house/HouseController.h"
+#include "minigames/common/SceneKit.h"
 #include "platform/anim/AnimationClip.h"
 #include "platform/anim/Animator.h"
 #include "platform/audio/AudioClip.h"
@@ -20,6 +21,8 @@
 #include "shell/MiniGames.h"
 
 using namespace engine;
+using scenekit::Child;
+using scenekit::AddSound;
 
 namespace house {
 namespace {
@@ -43,26 +46,10 @@ const PotColour kPots[] = {
     {"Pink", {0.96f, 0.60f, 0.72f, 1}},   {"Brown", {0.70f, 0.48f, 0.25f, 1}},
 };
 
-GameObject* Child(const std::string& name, GameObject* parent, Vector3 local = {}) {
-    GameObject* go = GameObject::Create(name, parent);
-    go->transform()->SetLocalPosition(local);
-    return go;
-}
-
+// Art of this mini-game's folder.
 SpriteRenderer* AddSprite(GameObject* go, const std::string& file, const std::string& layer, int order,
                           Vector2 pivot = {0.5f, 0.5f}) {
-    auto* r = go->AddComponent<SpriteRenderer>();
-    r->SetSprite(Assets::LoadSprite(kArt + file, pivot));
-    r->SetSortingLayerName(layer);
-    r->SetSortingOrder(order);
-    return r;
-}
-
-AudioSource* AddSound(GameObject* parent, const std::string& name, const std::string& clip, bool loop = false) {
-    auto* source = Child(name, parent)->AddComponent<AudioSource>();
-    source->clip = AudioClip::Load(clip);
-    source->loop = loop;
-    return source;
+    return scenekit::AddSprite(go, kArt + file, layer, order, pivot);
 }
 
 std::shared_ptr<Texture> BrushImage(const std::string& name) { return Assets::LoadTexture(kArt + name + ".svg"); }

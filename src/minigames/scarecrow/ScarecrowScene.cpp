@@ -6,6 +6,7 @@
 
 #include "minigames/scarecrow/PopIn.h"
 #include "minigames/scarecrow/ScareController.h"
+#include "minigames/common/SceneKit.h"
 #include "platform/anim/AnimationClip.h"
 #include "platform/anim/Animator.h"
 #include "platform/audio/AudioClip.h"
@@ -24,6 +25,8 @@
 #include "shell/MiniGames.h"
 
 using namespace engine;
+using scenekit::Child;
+using scenekit::AddGroup;
 
 namespace scarecrow {
 namespace {
@@ -35,35 +38,16 @@ constexpr float kHeadScale = 4.5f;
 const Vector3 kScarecrowFoot{0.6f, -5.5f, 0};
 const Vector3 kHeadLocal{0, 7.35f, 0};
 
+// Art of this mini-game's folder.
 SpriteRenderer* AddSprite(GameObject* go, const std::string& file, const std::string& layer, int order,
                           Vector2 pivot = {0.5f, 0.5f}) {
-    auto* r = go->AddComponent<SpriteRenderer>();
-    r->SetSprite(Assets::LoadSprite(kArt + file, pivot));
-    r->SetSortingLayerName(layer);
-    r->SetSortingOrder(order);
-    return r;
-}
-
-GameObject* Child(const std::string& name, GameObject* parent, Vector3 local = {}) {
-    GameObject* go = GameObject::Create(name, parent);
-    go->transform()->SetLocalPosition(local);
-    return go;
+    return scenekit::AddSprite(go, kArt + file, layer, order, pivot);
 }
 
 AudioSource* AddSound(GameObject* parent, const std::string& name, const std::string& clip, float volume = 1) {
-    auto* source = Child(name, parent)->AddComponent<AudioSource>();
-    source->clip = AudioClip::Load(clip);
+    auto* source = scenekit::AddSound(parent, name, clip);
     source->volume = volume;
     return source;
-}
-
-AudioGroupPlayer* AddGroup(GameObject* parent, const std::string& name, const std::vector<std::string>& clips) {
-    GameObject* go = Child(name, parent);
-    auto* group = go->AddComponent<AudioGroupPlayer>();
-    std::vector<Ref<AudioSource>> sources;
-    for (size_t i = 0; i < clips.size(); ++i) sources.push_back(AddSound(go, name + std::to_string(i + 1), clips[i]));
-    group->queue.SetupFrom(sources);
-    return group;
 }
 
 using Transition = AnimatorController::Transition;

@@ -10,6 +10,7 @@
 #include "minigames/stable/StableItem.h"
 #include "minigames/stable/StableItemActivator.h"
 #include "minigames/stable/StableYarnAim.h"
+#include "minigames/common/SceneKit.h"
 #include "platform/anim/AnimationClip.h"
 #include "platform/anim/Animator.h"
 #include "platform/audio/AudioClip.h"
@@ -28,6 +29,9 @@
 #include "shell/MiniGames.h"
 
 using namespace engine;
+using scenekit::Child;
+using scenekit::AddSound;
+using scenekit::AddGroup;
 
 namespace stable {
 namespace {
@@ -40,35 +44,10 @@ const Color kHairStart{0.66f, 0.42f, 0.27f, 1};
 const Vector3 kHorseFrame{0.8f, -1.6f, 0};
 // The chest's three drawings share one 380 x 440 frame.
 
-GameObject* Child(const std::string& name, GameObject* parent, Vector3 local = {}) {
-    GameObject* go = GameObject::Create(name, parent);
-    go->transform()->SetLocalPosition(local);
-    return go;
-}
-
+// Art of this mini-game's folder.
 SpriteRenderer* AddSprite(GameObject* go, const std::string& file, const std::string& layer, int order,
                           Vector2 pivot = {0.5f, 0.5f}) {
-    auto* r = go->AddComponent<SpriteRenderer>();
-    r->SetSprite(Assets::LoadSprite(kArt + file, pivot));
-    r->SetSortingLayerName(layer);
-    r->SetSortingOrder(order);
-    return r;
-}
-
-AudioSource* AddSound(GameObject* parent, const std::string& name, const std::string& clip, bool loop = false) {
-    auto* source = Child(name, parent)->AddComponent<AudioSource>();
-    source->clip = AudioClip::Load(clip);
-    source->loop = loop;
-    return source;
-}
-
-AudioGroupPlayer* AddGroup(GameObject* parent, const std::string& name, const std::vector<std::string>& clips) {
-    GameObject* go = Child(name, parent);
-    auto* group = go->AddComponent<AudioGroupPlayer>();
-    std::vector<Ref<AudioSource>> sources;
-    for (size_t i = 0; i < clips.size(); ++i) sources.push_back(AddSound(go, name + std::to_string(i + 1), clips[i]));
-    group->queue.SetupFrom(sources);
-    return group;
+    return scenekit::AddSprite(go, kArt + file, layer, order, pivot);
 }
 
 StableItem* MakeItem(const std::string& name, StableItem::EType type, const std::string& file, GameObject* parent,

@@ -1,0 +1,26 @@
+#pragma once
+// SceneKit: the few building steps every mini-game scene builder repeats: a placed child object,
+// a sprite on a sorting layer, a sound, and a group of sounds played without repeats.
+#include <string>
+#include <vector>
+
+#include "platform/audio/AudioSource.h"
+#include "platform/core/GameObject.h"
+#include "platform/core/Math.h"
+#include "platform/render/SpriteRenderer.h"
+#include "services/AudioGroupPlayer.h"
+
+namespace scenekit {
+
+// A new object under parent at a local position.
+engine::GameObject* Child(const std::string& name, engine::GameObject* parent, engine::Vector3 local = {});
+// A sprite renderer on go showing the art at path (below assets/), its pivot as given.
+engine::SpriteRenderer* AddSprite(engine::GameObject* go, const std::string& path, const std::string& layer,
+                                  int order, engine::Vector2 pivot = {0.5f, 0.5f});
+// An audio source on a new child object, playing the clip (a recipe or WAV name) when asked.
+engine::AudioSource* AddSound(engine::GameObject* parent, const std::string& name, const std::string& clip,
+                              bool loop = false);
+// A group under parent with one source per clip (name1, name2, ...), fetched without repeats.
+AudioGroupPlayer* AddGroup(engine::GameObject* parent, const std::string& name, const std::vector<std::string>& clips);
+
+}  // namespace scenekit
