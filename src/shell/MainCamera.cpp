@@ -9,6 +9,7 @@
 #include "platform/core/GameObject.h"
 #include "platform/core/Log.h"
 #include "platform/core/Time.h"
+#include "platform/render/Camera.h"
 #include "platform/tween/Tweens.h"
 
 using engine::Bounds;
@@ -125,6 +126,12 @@ void MainCamera::PrepareCameraForMiniGame() {
     if (confiner) confiner->SetEnabled(false);
     engine::Transform* cam = virtualCamera->transform();
     cam->SetPosition({0, 0, cam->position().z});
+    if (engine::Camera* view = engine::Camera::main()) SetOrthoSize(MiniGameOrthoSize(view->aspect()));
+}
+
+float MainCamera::MiniGameOrthoSize(float screenAspect) {
+    if (!(screenAspect > 0)) return kDesignHalfHeight;
+    return kDesignHalfHeight * std::max(1.0f, (kDesignWidth / kDesignHeight) / screenAspect);
 }
 
 void MainCamera::ResetCameraForMainMenu() {
@@ -133,6 +140,7 @@ void MainCamera::ResetCameraForMainMenu() {
     engine::Transform* cam = virtualCamera->transform();
     cam->SetPosition({lastPosition.x, lastPosition.y, cam->position().z});
     virtualCamera->follow = followTarget;
+    if (!isAnimating) SetOrthoSize(kDesignHalfHeight);
     if (confiner && !isAnimating) confiner->SetEnabled(true);
 }
 

@@ -41,6 +41,9 @@ public:
     void Update() override;
 
     void PrepareCameraForMiniGame() override;
+    // A mini-game is laid out on the design screen: on a screen narrower than 4:3 its view grows
+    // taller, so the whole design width stays in sight; elsewhere it is the design height.
+    static float MiniGameOrthoSize(float screenAspect);
     void ResetCameraForMainMenu() override;
 
     bool GetNamedProperty(std::string_view name, engine::PropertyValue& out) const override;

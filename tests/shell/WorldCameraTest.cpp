@@ -135,6 +135,26 @@ TEST(WorldCamera, ParksAtTheOriginForAMiniGameAndComesBack) {
     EXPECT_EQ(cam->virtualCamera->follow.get(), cam->followTarget.get());
 }
 
+TEST(WorldCamera, AMiniGameKeepsTheDesignWidthInSightOnNarrowScreens) {
+    struct Case {
+        int w, h;
+        float orthoSize;
+    };
+    for (const Case& c : {Case{1024, 768, 7.68f}, Case{1280, 720, 7.68f}, Case{900, 900, 10.24f}}) {
+        SCOPED_TRACE(testing::Message() << c.w << " x " << c.h);
+        Harness h;
+        Rig rig = BuildRig(h, c.w, c.h);
+        ASSERT_TRUE(h.RunUntil([&] { return !rig.cam->isAnimating; }, 1200));
+        rig.cam->PrepareCameraForMiniGame();
+        h.Step();
+        EXPECT_NEAR(Camera::main()->orthographicSize(), c.orthoSize, 1e-3f);
+        EXPECT_GE(2 * Camera::main()->orthographicSize() * Camera::main()->aspect(), 20.48f - 1e-3f);
+        rig.cam->ResetCameraForMainMenu();
+        h.Step();
+        EXPECT_NEAR(Camera::main()->orthographicSize(), 7.68f, 1e-3f) << "the world at its own size again";
+    }
+}
+
 TEST(WorldCamera, AMiniGameStartedDuringTheOpeningGetsAStillCamera) {
     Harness h;
     Rig rig = BuildRig(h, 1024, 768);
