@@ -137,7 +137,8 @@ engine::Routine TapIndicator::ShowRoutine(Vector3 worldStart, std::optional<Vect
         hasChain_ = true;
 
         const engine::TweenHandle playing = chain_;
-        co_await Wait::Until([playing] { return !playing.IsActive(); });
+        auto chainOver = [playing] { return !playing.IsActive(); };  // named: see Wait::Until
+        co_await Wait::Until(chainOver);
         if (!chainCompleted_) {
             // Someone else killed the chain: end the hint as run out, so its owner does not wait
             // for a hand that no longer moves.

@@ -72,7 +72,9 @@ Routine FlowerAnimationScale::Play(Ref<Flower> flower) {
         owner->StartRoutine(Grow(this, renderers[i], static_cast<float>(i) * values.delay, values.duration, values.ease, progress));
         ++started;
     }
-    co_await Wait::Until([progress, started] { return progress->done >= started; });
+    // Named first: GCC 12 destroys a lambda written inside the co_await twice (its shared_ptr too).
+    auto allGrown = [progress, started] { return progress->done >= started; };
+    co_await Wait::Until(allGrown);
     OnDone.Raise(this);
 }
 
