@@ -164,6 +164,10 @@ void BuildChickenCoop(Scene&) {
     content->contentGroup = props;
 
     AddSprite(Child("Background", props), "coop.svg", "Background", 0);
+    // Wider screens see more wall and straw at both sides.
+    for (float side : {-1.0f, 1.0f})
+        AddSprite(Child(side < 0 ? "WallLeft" : "WallRight", props, {side * 15.36f, 0, 0}), "coop_sides.svg",
+                  "Background", -1);
 
     GameObject* eggTemplate = Child("EggTemplate", root);
     AddSprite(eggTemplate, "egg.svg", "Default", 2, {0.5f, 0.05f});
