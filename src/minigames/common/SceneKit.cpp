@@ -2,8 +2,26 @@
 
 #include "platform/audio/AudioClip.h"
 #include "platform/render/Assets.h"
+#include "platform/render/Camera.h"
+#include "platform/render/Sprite.h"
+
+#include <algorithm>
 
 using namespace engine;
+
+void BackdropCover::LateUpdate() {
+    auto* renderer = gameObject()->GetComponent<SpriteRenderer>();
+    Camera* camera = Camera::main();
+    if (!renderer || !renderer->sprite() || !camera) return;
+    Vector3 scale = transform()->localScale();
+    if (drawnScaleX_ == 0) drawnScaleX_ = scale.x;
+    const float drawnWidth = renderer->sprite()->bounds().size().x * drawnScaleX_;
+    if (drawnWidth <= 0) return;
+    // A little more than the view: the content slides in and the camera never sits off centre.
+    const float viewWidth = 2 * camera->orthographicSize() * camera->aspect() + 0.5f;
+    scale.x = drawnScaleX_ * std::max(1.0f, viewWidth / drawnWidth);
+    transform()->SetLocalScale(scale);
+}
 
 namespace scenekit {
 
@@ -35,6 +53,12 @@ AudioGroupPlayer* AddGroup(GameObject* parent, const std::string& name, const st
     for (size_t i = 0; i < clips.size(); ++i) sources.push_back(AddSound(go, name + std::to_string(i + 1), clips[i]));
     group->queue.SetupFrom(sources);
     return group;
+}
+
+SpriteRenderer* AddBackdrop(GameObject* go, const std::string& path) {
+    SpriteRenderer* renderer = AddSprite(go, path, "Background", 0);
+    go->AddComponent<BackdropCover>();
+    return renderer;
 }
 
 }  // namespace scenekit

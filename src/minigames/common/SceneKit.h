@@ -5,10 +5,21 @@
 #include <vector>
 
 #include "platform/audio/AudioSource.h"
+#include "platform/core/Component.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Math.h"
 #include "platform/render/SpriteRenderer.h"
 #include "services/AudioGroupPlayer.h"
+
+// Stretches the backdrop sprite on its object sideways on screens wider than the backdrop (the
+// longest phones), so none of its edges shows; elsewhere it stays as drawn.
+class BackdropCover : public engine::Component {
+public:
+    void LateUpdate() override;
+
+private:
+    float drawnScaleX_ = 0;  // the object's own x scale, taken at the first frame
+};
 
 namespace scenekit {
 
@@ -22,5 +33,7 @@ engine::AudioSource* AddSound(engine::GameObject* parent, const std::string& nam
                               bool loop = false);
 // A group under parent with one source per clip (name1, name2, ...), fetched without repeats.
 AudioGroupPlayer* AddGroup(engine::GameObject* parent, const std::string& name, const std::vector<std::string>& clips);
+// The scene's backdrop: AddSprite on the "Background" layer at order 0, covering wide screens.
+engine::SpriteRenderer* AddBackdrop(engine::GameObject* go, const std::string& path);
 
 }  // namespace scenekit

@@ -285,7 +285,8 @@ ParticleSystem* MakeWaterStream(GameObject* spout) {
 }
 
 FlowerWaterCan* MakeCan(GameObject* props, GameObject* controllerObject) {
-    GameObject* go = Child("WaterCan", props, {16.5f, 1.2f, 1});
+    // Waits beyond the right edge of the longest phones.
+    GameObject* go = Child("WaterCan", props, {19.5f, 1.2f, 1});
     AddSprite(go, "can.svg", "Foreground", 20);
     auto* canCollider = go->AddComponent<BoxCollider2D>();
     canCollider->SetSize({3.0f, 2.4f});
@@ -354,7 +355,7 @@ void BuildFlowerGarden(Scene&) {
     GameObject* props = Child("Props", root);
     content->contentGroup = props;
 
-    AddSprite(Child("Background", props), "garden.svg", "Background", 0);
+    scenekit::AddBackdrop(Child("Background", props), kArt + "garden.svg");
     GameObject* templates = Child("Templates", root);
     templates->SetActive(false);
 

@@ -480,7 +480,7 @@ std::shared_ptr<AnimatorController> DogAnimations() {
 CharacterDraggable* MakeBird(GameObject* parent) {
     GameObject* spot = Child("BirdSpot", parent, {5.3f, kFloorY, 0});
     // Starts beyond the right edge of the widest screen and walks in with the first body.
-    GameObject* go = Child("Bird", spot, {10, 0, 0.3f});
+    GameObject* go = Child("Bird", spot, {13.5f, 0, 0.3f});
     AddBox(go, {1.4f, 1.8f}, {0, 0.9f});
     GameObject* body = Child("Body", go);
     auto* sprite = AddSprite(Child("Drawing", body, {0, 0.91f, 0}), "bird.svg", "Default", 20);
@@ -525,7 +525,7 @@ void BuildGarage(Scene&) {
     GameObject* templates = Child("Templates", root);
     templates->SetActive(false);
 
-    AddSprite(Child("Background", props), "background.svg", "Background", 0);
+    scenekit::AddBackdrop(Child("Background", props), kArt + "background.svg");
     AddSprite(Child("Beam", props, {0, 7.23f, 0}), "beam.svg", "Foreground", 0);
     AddSprite(Child("Trolley", props, {kHookX, 7.0f, 0}), "trolley.svg", "Foreground", 1);
     AddSprite(Child("Shelf", props, {0, -6.33f, 0}), "shelf.svg", "Foreground", 5);

@@ -230,7 +230,7 @@ void BuildScarecrow(Scene&) {
     // --- the dressing view ---------------------------------------------------------------------
     GameObject* field = Child("Field", props);
     controller->normalMode = field;
-    AddSprite(Child("Background", field), "field.svg", "Background", 0);
+    scenekit::AddBackdrop(Child("Background", field), kArt + "field.svg");
 
     GameObject* crowObject = Child("ScareCrow", field, kScarecrowFoot);
     auto* crow = crowObject->AddComponent<ScareCrow>();

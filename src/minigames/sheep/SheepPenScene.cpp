@@ -429,7 +429,7 @@ void BuildSheepPen(Scene&) {
     GameObject* props = Child("Props", root);
     content->contentGroup = props;
 
-    AddSprite(Child("Background", props), "pen.svg", "Background", 0);
+    scenekit::AddBackdrop(Child("Background", props), kArt + "pen.svg");
 
     auto* controllerObject = Child("Controller", root);
     auto* controller = controllerObject->AddComponent<SheepController>();
