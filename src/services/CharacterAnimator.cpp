@@ -6,6 +6,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "platform/anim/AnimationClip.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Log.h"
 
@@ -18,6 +19,19 @@ std::string Lower(std::string_view text) {
     return out;
 }
 }  // namespace
+
+std::shared_ptr<engine::AnimatorController> CharacterAnimator::Moves(const std::string& name, const std::string& idle,
+                                                                    const std::string& dance, const std::string& walk,
+                                                                    const std::string& special) {
+    using engine::AnimationClip;
+    auto controller = std::make_shared<engine::AnimatorController>();
+    controller->name = name;
+    controller->states.push_back({"Idle", AnimationClip::Load(idle), 1, {}});
+    controller->states.push_back({"Dance", AnimationClip::Load(dance), 1, {}});
+    controller->states.push_back({"Walk", AnimationClip::Load(walk), 1, {}});
+    controller->states.push_back({"Special", AnimationClip::Load(special), 1, {{"Idle", "", {}, 0}}});
+    return controller;
+}
 
 void CharacterAnimator::Awake() {
     Animator* found = GetComponent<Animator>();

@@ -4,6 +4,7 @@
 // "Idle", "Dance", "Walk" and "Special" (layer 0).
 #include <array>
 #include <map>
+#include <memory>
 #include <string>
 #include <string_view>
 
@@ -23,6 +24,12 @@ public:
             EnumName<EAnimation>{"Special", EAnimation::Special},
         };
     }
+
+    // An animator controller with the four shared states from the named clips (assets/anim); the
+    // special move goes back to Idle when it ends. Callers may append states of their own.
+    static std::shared_ptr<engine::AnimatorController> Moves(const std::string& name, const std::string& idle,
+                                                             const std::string& dance, const std::string& walk,
+                                                             const std::string& special);
 
     // The animator on this object, else the first one among its active children; found at creation.
     engine::Ref<engine::Animator> animator;

@@ -3,10 +3,10 @@
 #include <memory>
 #include <string>
 
-#include "platform/anim/AnimationClip.h"
 #include "platform/anim/Animator.h"
 #include "platform/audio/AudioClip.h"
 #include "platform/audio/AudioSource.h"
+#include "platform/core/Scene.h"
 #include "platform/physics/BoxCollider2D.h"
 #include "platform/render/Assets.h"
 #include "platform/render/SpriteRenderer.h"
@@ -14,7 +14,6 @@
 #include "shell/BirdFront.h"
 #include "shell/GlobalSprite.h"
 #include "shell/InputTunnel.h"
-#include "platform/core/Scene.h"
 #include "shell/Rattler.h"
 #include "shell/SceneTracker.h"
 #include "shell/SceneTrackerEntries.h"
@@ -66,18 +65,6 @@ void BuildBird(GameObject* parent) {
         bird->handItems.data.emplace_back(Art(go, name, file, {1.25f, 1.0f, 0}, 0.7f, 22));
 }
 
-// The shared character moves, the special hop going back to standing when it ends.
-std::shared_ptr<engine::AnimatorController> AnimalMoves() {
-    using engine::AnimationClip;
-    auto controller = std::make_shared<engine::AnimatorController>();
-    controller->name = "WorldAnimal";
-    controller->states.push_back({"Idle", AnimationClip::Load("character_idle"), 1, {}});
-    controller->states.push_back({"Dance", AnimationClip::Load("character_dance"), 1, {}});
-    controller->states.push_back({"Walk", AnimationClip::Load("character_walk"), 1, {}});
-    controller->states.push_back({"Special", AnimationClip::Load("character_special"), 1, {{"Idle", "", {}, 0}}});
-    return controller;
-}
-
 // An animal of a place, standing at `at` (local to the place), its drawing on the "Body" the
 // clips move; mirrored faces the other way.
 CharacterAnimator* Animal(GameObject* place, const std::string& name, const std::string& file, Vector3 at,
@@ -90,7 +77,8 @@ CharacterAnimator* Animal(GameObject* place, const std::string& name, const std:
         Vector3 scale = drawing->transform()->localScale();
         drawing->transform()->SetLocalScale({-scale.x, scale.y, scale.z});
     }
-    go->AddComponent<engine::Animator>()->controller = AnimalMoves();
+    go->AddComponent<engine::Animator>()->controller = CharacterAnimator::Moves(
+        "WorldAnimal", "character_idle", "character_dance", "character_walk", "character_special");
     return go->AddComponent<CharacterAnimator>();
 }
 
@@ -154,13 +142,14 @@ GameObject* Ambience::Build(GameObject* worldRoot, const World::Built& built) {
     for (size_t i = 0; i < places.size() && i < built.tunnels.size(); ++i) {
         InputTunnel* tunnel = built.tunnels[i];
         GameObject* place = tunnel->gameObject()->parent();
+        // A place whose mini-game is not in this build shows no sign: no help circle, no shaking.
+        const bool hasGame = engine::SceneManager::IsRegistered(places[i].sceneName);
         SceneTrackerEntry* entry = AddEntry(trackerObject, places[i], place);
-        entry->hasGame = engine::SceneManager::IsRegistered(places[i].sceneName);
+        entry->hasGame = hasGame;
         tracker->entries.emplace_back(entry);
 
-        // Only buttons on show are worth shaking: a place whose mini-game is not in this build
-        // shows none. The camera's opening move ends at the right end: the places there come first.
-        if (engine::SceneManager::IsRegistered(places[i].sceneName)) {
+        // The camera's opening move ends at the right end: the places there come first.
+        if (hasGame) {
             Rattler::RattleItem item;
             item.key = places[i].sceneName;
             item.importance = static_cast<float>(i + 1);

@@ -34,25 +34,13 @@ SpriteRenderer* AddSprite(GameObject* go, const std::string& file, const std::st
     return scenekit::AddSprite(go, kArt + file, layer, order, pivot);
 }
 
+// The special flap goes back to standing when it ends.
 std::shared_ptr<AnimatorController> HenAnimations() {
-    auto controller = std::make_shared<AnimatorController>();
-    controller->name = "Chicken";
-    controller->states.push_back({"Idle", AnimationClip::Load("chicken_idle"), 1, {}});
-    controller->states.push_back({"Dance", AnimationClip::Load("chicken_dance"), 1, {}});
-    controller->states.push_back({"Walk", AnimationClip::Load("chicken_idle"), 1, {}});
-    // The special flap goes back to standing when it ends.
-    controller->states.push_back({"Special", AnimationClip::Load("chicken_special"), 1, {{"Idle", "", {}, 0}}});
-    return controller;
+    return CharacterAnimator::Moves("Chicken", "chicken_idle", "chicken_dance", "chicken_idle", "chicken_special");
 }
 
 std::shared_ptr<AnimatorController> WolfAnimations() {
-    auto controller = std::make_shared<AnimatorController>();
-    controller->name = "Wolf";
-    controller->states.push_back({"Idle", AnimationClip::Load("wolf_idle"), 1, {}});
-    controller->states.push_back({"Dance", AnimationClip::Load("wolf_dance"), 1, {}});
-    controller->states.push_back({"Walk", AnimationClip::Load("wolf_idle"), 1, {}});
-    controller->states.push_back({"Special", AnimationClip::Load("wolf_dance"), 1, {{"Idle", "", {}, 0}}});
-    return controller;
+    return CharacterAnimator::Moves("Wolf", "wolf_idle", "wolf_dance", "wolf_idle", "wolf_dance");
 }
 
 ChickenNest* MakeNest(const std::string& name, GameObject* parent, Vector3 at, int order) {

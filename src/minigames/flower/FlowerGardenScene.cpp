@@ -48,17 +48,9 @@ SpriteRenderer* AddSprite(GameObject* go, const std::string& file, const std::st
     return scenekit::AddSprite(go, kArt + file, layer, order, pivot);
 }
 
+// The hop goes back to standing when it ends.
 std::shared_ptr<AnimatorController> CharacterAnimations(const std::string& name) {
-    auto controller = std::make_shared<AnimatorController>();
-    controller->name = name;
-    auto idle = AnimationClip::Load("flower_idle");
-    auto special = AnimationClip::Load("flower_special");
-    controller->states.push_back({"Idle", idle, 1, {}});
-    controller->states.push_back({"Dance", special, 1, {}});
-    controller->states.push_back({"Walk", idle, 1, {}});
-    // The hop goes back to standing when it ends.
-    controller->states.push_back({"Special", special, 1, {{"Idle", "", {}, 0}}});
-    return controller;
+    return CharacterAnimator::Moves(name, "flower_idle", "flower_special", "flower_idle", "flower_special");
 }
 
 // --- Flowers ---------------------------------------------------------------------------------

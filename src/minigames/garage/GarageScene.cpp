@@ -456,22 +456,13 @@ std::vector<GarageDrawer*> MakeCabinet(GameObject* parent, GameObject* templates
 // --- characters ------------------------------------------------------------------------------
 
 std::shared_ptr<AnimatorController> BirdAnimations() {
-    auto controller = std::make_shared<AnimatorController>();
-    controller->name = "GarageBird";
-    controller->states.push_back({"Idle", AnimationClip::Load("garage_bird_idle"), 1, {}});
-    controller->states.push_back({"Dance", AnimationClip::Load("garage_bird_walk"), 1, {}});
-    controller->states.push_back({"Walk", AnimationClip::Load("garage_bird_walk"), 1, {}});
-    controller->states.push_back(Once("Special", "garage_bird_special"));
-    return controller;
+    return CharacterAnimator::Moves("GarageBird", "garage_bird_idle", "garage_bird_walk", "garage_bird_walk",
+                                    "garage_bird_special");
 }
 
 std::shared_ptr<AnimatorController> DogAnimations() {
-    auto controller = std::make_shared<AnimatorController>();
-    controller->name = "GarageDog";
-    controller->states.push_back({"Idle", AnimationClip::Load("garage_dog_idle"), 1, {}});
-    controller->states.push_back({"Dance", AnimationClip::Load("garage_dog_react1"), 1, {}});
-    controller->states.push_back({"Walk", AnimationClip::Load("garage_dog_idle"), 1, {}});
-    controller->states.push_back(Once("Special", "garage_dog_react0"));
+    auto controller = CharacterAnimator::Moves("GarageDog", "garage_dog_idle", "garage_dog_react1", "garage_dog_idle",
+                                               "garage_dog_react0");
     for (int i = 0; i < 3; ++i)
         controller->states.push_back(Once("React" + std::to_string(i), "garage_dog_react" + std::to_string(i)));
     return controller;

@@ -63,15 +63,9 @@ SpritePainter::Brush MakeBrush(const std::string& name, bool draggable, float st
     return brush;
 }
 
+// The happy hop goes back to sitting when it ends.
 std::shared_ptr<AnimatorController> DogAnimations() {
-    auto controller = std::make_shared<AnimatorController>();
-    controller->name = "Dog";
-    controller->states.push_back({"Idle", AnimationClip::Load("character_idle"), 1, {}});
-    controller->states.push_back({"Dance", AnimationClip::Load("character_dance"), 1, {}});
-    controller->states.push_back({"Walk", AnimationClip::Load("character_walk"), 1, {}});
-    // The happy hop goes back to sitting when it ends.
-    controller->states.push_back({"Special", AnimationClip::Load("house_dog_special"), 1, {{"Idle", "", {}, 0}}});
-    return controller;
+    return CharacterAnimator::Moves("Dog", "character_idle", "character_dance", "character_walk", "house_dog_special");
 }
 
 SpritePainter* MakeHouse(GameObject* parent, GameObject* sounds) {

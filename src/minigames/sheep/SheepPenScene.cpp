@@ -86,14 +86,7 @@ Image* UIPicture(GameObject* go, const std::shared_ptr<Sprite>& sprite) {
 // --- the sheep -------------------------------------------------------------------------------
 
 std::shared_ptr<AnimatorController> SheepAnimations() {
-    auto controller = std::make_shared<AnimatorController>();
-    controller->name = "Sheep";
-    auto idle = AnimationClip::Load("sheep_idle");
-    controller->states.push_back({"Idle", idle, 1, {}});
-    controller->states.push_back({"Dance", idle, 1, {}});
-    controller->states.push_back({"Walk", idle, 1, {}});
-    controller->states.push_back({"Special", AnimationClip::Load("sheep_special"), 1, {{"Idle", "", {}, 0}}});
-    return controller;
+    return CharacterAnimator::Moves("Sheep", "sheep_idle", "sheep_idle", "sheep_idle", "sheep_special");
 }
 
 SheepCharacter* MakeSheep(GameObject* parent) {
