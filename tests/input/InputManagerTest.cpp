@@ -162,8 +162,15 @@ TEST(InputObject, SelectsOnPressOrOnReleaseOverItself) {
     onPress->selectOnDown = true;
     w.h.Tap(Px(-4, 0));
     w.h.Tap(Px(4, 0));
-    EXPECT_EQ(onRelease->calls, (std::vector<std::string>{"select", "deselect"}));
-    EXPECT_EQ(onPress->calls, (std::vector<std::string>{"select", "deselect"}));
+    // While the finger rests, each frame is a drag step; selection comes at lift or at press.
+    const std::vector<std::string> held(5, "drag");
+    auto with = [&](std::vector<std::string> before, std::vector<std::string> after) {
+        before.insert(before.end(), held.begin(), held.end());
+        before.insert(before.end(), after.begin(), after.end());
+        return before;
+    };
+    EXPECT_EQ(onRelease->calls, with({}, {"select", "deselect"}));
+    EXPECT_EQ(onPress->calls, with({"select"}, {"deselect"}));
     onRelease->calls.clear();
     w.h.Drag(Px(-4, 0), Px(0, -5), 0.05);  // leaves the button before lifting
     EXPECT_EQ(onRelease->calls.front(), "drag");

@@ -65,10 +65,11 @@ TEST(InputSelector, ReportsATapAtReleaseOrAPressAtOnceButNotAFingerThatSlidesOff
         bool selectOnDown;
         Gesture gesture;
         int reports;
-        int atFrame;  // 0: the press frame, 1: the frame after it
+        int atFrame;  // frames after the press frame
     };
+    const int lift = static_cast<int>(Harness::kTapSeconds * 60 + 0.5);
     const Case cases[] = {
-        {"tap", false, Gesture::Tap, 1, 1},
+        {"tap", false, Gesture::Tap, 1, lift},
         {"slide off before lifting", false, Gesture::SlideOff, 0, 0},
         {"went down elsewhere, lifted over it", false, Gesture::SlideOn, 0, 0},
         {"tap, select on down", true, Gesture::Tap, 1, 0},

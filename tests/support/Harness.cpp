@@ -37,8 +37,11 @@ std::optional<int> Harness::RunUntil(const std::function<bool()>& condition, int
 }
 
 void Harness::Tap(engine::Vector2 p, int finger) {
+    // A child's finger rests on the glass for about a tenth of a second, so a tap is held for
+    // several frames before it lifts, never a press and release in consecutive frames.
     Down(p, finger);
     Step();
+    StepSeconds(kTapSeconds - driver_->frameSeconds());
     Up(p, finger);
     Step();
 }

@@ -42,7 +42,9 @@ public:
     void Down(engine::Vector2 p, int finger = 0) { driver_->platform().Down(finger, p); }
     void Move(engine::Vector2 p, int finger = 0) { driver_->platform().Move(finger, p); }
     void Up(engine::Vector2 p, int finger = 0) { driver_->platform().Up(finger, p); }
-    // Press, one frame, release, one frame.
+    // How long a finger stays down in a tap.
+    static constexpr double kTapSeconds = 0.1;
+    // Press, hold still for kTapSeconds, release, one frame.
     void Tap(engine::Vector2 p, int finger = 0);
     // Press at from, move evenly to to over seconds, release there.
     void Drag(engine::Vector2 from, engine::Vector2 to, double seconds = 0.3, int finger = 0);
