@@ -196,19 +196,34 @@ std::vector<std::string> ShortPieces(GameObject* root) {
     const Vector2 view = camera->viewSize();
     const Vector3 c = camera->transform()->position();
     const float left = c.x - view.x / 2, right = c.x + view.x / 2, bottom = c.y - view.y / 2, top = c.y + view.y / 2;
+    const std::vector<Piece> pieces = PiecesBelow(root);
+    // Whether some other piece covers the strip from a piece's end to the screen's edge: more of
+    // the same art drawn as a piece of its own.
+    auto covered = [&](const Piece& self, Vector2 gapLo, Vector2 gapHi) {
+        for (const Piece& other : pieces) {
+            if (&other == &self) continue;
+            const Vector3 lo = other.bounds.min(), hi = other.bounds.max();
+            if (lo.x <= gapLo.x + kReach && lo.y <= gapLo.y + kReach && hi.x >= gapHi.x - kReach &&
+                hi.y >= gapHi.y - kReach)
+                return true;
+        }
+        return false;
+    };
     std::vector<std::string> short_;
-    for (const Piece& p : PiecesBelow(root)) {
+    for (const Piece& p : pieces) {
         const Vector3 lo = p.bounds.min(), hi = p.bounds.max();
         // Only what shows on the design screen and touches its edge.
         if (hi.x <= -kHalfW || lo.x >= kHalfW || hi.y <= -kHalfH || lo.y >= kHalfH) continue;
-        auto check = [&](bool reachesDesignEdge, bool reachesScreenEdge, const char* side) {
-            if (reachesDesignEdge && !reachesScreenEdge)
+        const float y0 = std::max(lo.y, bottom), y1 = std::min(hi.y, top);
+        const float x0 = std::max(lo.x, left), x1 = std::min(hi.x, right);
+        auto check = [&](bool reachesDesignEdge, bool reachesScreenEdge, Vector2 gapLo, Vector2 gapHi, const char* side) {
+            if (reachesDesignEdge && !reachesScreenEdge && !covered(p, gapLo, gapHi))
                 short_.push_back(p.name + " stops short of the " + side + " edge");
         };
-        check(lo.x <= -kHalfW + kReach, lo.x <= left + kReach, "left");
-        check(hi.x >= kHalfW - kReach, hi.x >= right - kReach, "right");
-        check(lo.y <= -kHalfH + kReach, lo.y <= bottom + kReach, "bottom");
-        check(hi.y >= kHalfH - kReach, hi.y >= top - kReach, "top");
+        check(lo.x <= -kHalfW + kReach, lo.x <= left + kReach, {left, y0}, {lo.x, y1}, "left");
+        check(hi.x >= kHalfW - kReach, hi.x >= right - kReach, {hi.x, y0}, {right, y1}, "right");
+        check(lo.y <= -kHalfH + kReach, lo.y <= bottom + kReach, {x0, bottom}, {x1, lo.y}, "bottom");
+        check(hi.y >= kHalfH - kReach, hi.y >= top - kReach, {x0, hi.y}, {x1, top}, "top");
     }
     return short_;
 }

@@ -61,4 +61,10 @@ SpriteRenderer* AddBackdrop(GameObject* go, const std::string& path) {
     return renderer;
 }
 
+SpriteRenderer* AddBeyondEdge(GameObject* parent, const std::string& name, const std::string& path, bool above) {
+    constexpr float kDesignHalfHeight = 7.68f;
+    GameObject* go = Child(name, parent, {0, above ? kDesignHalfHeight : -kDesignHalfHeight, 0});
+    return AddSprite(go, path, "Background", 0, {0.5f, above ? 0.0f : 1.0f});
+}
+
 }  // namespace scenekit

@@ -314,8 +314,9 @@ void BuildDisco(Scene&) {
     }
     MakeButton("Hip", buttons, 0, "button_hip.svg", controllerObject, "PlayMoveHipAnimation", "");
     controller->buttons = buttons;
-    controller->helpLeg = Child("HelpPoint", feet2, {0.1f, -0.1f, 0})->transform();
-    controller->helpArm = Child("HelpPoint", arms2, {0.1f, -0.1f, 0})->transform();
+    // The hands point at the buttons' upper halves, so all of them stays above the bottom edge.
+    controller->helpLeg = Child("HelpPoint", feet2, {0.1f, 0.25f, 0})->transform();
+    controller->helpArm = Child("HelpPoint", arms2, {0.1f, 0.25f, 0})->transform();
     controller->helpLamp = Child("HelpPoint", lampList[1]->gameObject(), {0.05f, -0.25f, 0})->transform();
 
     GameObject* canvas = GameObject::CreateUI("DiscoCanvas", root);
