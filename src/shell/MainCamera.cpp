@@ -106,6 +106,14 @@ void MainCamera::OpeningDone() {
 }
 
 void MainCamera::Update() {
+    if (miniGameAspect_ > 0) {
+        engine::Camera* view = engine::Camera::main();
+        if (view && view->aspect() != miniGameAspect_) {
+            miniGameAspect_ = view->aspect();
+            SetOrthoSize(MiniGameOrthoSize(miniGameAspect_));
+        }
+        return;
+    }
     if (isAnimating || !followTarget || !InputManager::TouchHold()) return;
     const Bounds box = BoxBounds();
     Vector3 p = followTarget->position() - InputManager::GetInputDelta() * engine::Time::deltaTime();
@@ -126,7 +134,10 @@ void MainCamera::PrepareCameraForMiniGame() {
     if (confiner) confiner->SetEnabled(false);
     engine::Transform* cam = virtualCamera->transform();
     cam->SetPosition({0, 0, cam->position().z});
-    if (engine::Camera* view = engine::Camera::main()) SetOrthoSize(MiniGameOrthoSize(view->aspect()));
+    if (engine::Camera* view = engine::Camera::main()) {
+        miniGameAspect_ = view->aspect();
+        SetOrthoSize(MiniGameOrthoSize(miniGameAspect_));
+    }
 }
 
 float MainCamera::MiniGameOrthoSize(float screenAspect) {
@@ -135,6 +146,7 @@ float MainCamera::MiniGameOrthoSize(float screenAspect) {
 }
 
 void MainCamera::ResetCameraForMainMenu() {
+    miniGameAspect_ = 0;
     if (followTarget) followTarget->SetPosition(lastPosition);
     if (!virtualCamera) return;
     engine::Transform* cam = virtualCamera->transform();

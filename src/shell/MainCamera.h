@@ -58,4 +58,7 @@ private:
     void OpeningDone();
     void FinishOpeningNow();
     float rememberedDamping_ = 0;
+    // While a mini-game runs: the screen aspect its view was sized for (a resized window sizes
+    // it again); 0 in the world.
+    float miniGameAspect_ = 0;
 };
