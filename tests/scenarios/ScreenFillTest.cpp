@@ -125,20 +125,27 @@ bool NearColor(Color32 a, Color32 b, int tolerance) {
     return std::abs(a.r - b.r) <= tolerance && std::abs(a.g - b.g) <= tolerance && std::abs(a.b - b.b) <= tolerance;
 }
 
-// The longest run of pixels of the clear colour along one edge line of the picture.
-int LongestClearRun(const engine::Texture& shot, bool row, int index, Color32 clear) {
+// Whether the clear colour shows at a pixel: the picture drawn again with another clear colour
+// differs there. (Comparing with the clear colour alone would take painted art of that colour,
+// such as a band of a sky gradient, for a gap.)
+bool Bare(const engine::Texture& shot, const engine::Texture& probe, int x, int y) {
+    return !NearColor(shot.GetPixel32(x, y), probe.GetPixel32(x, y), 2);
+}
+
+// The longest run of bare pixels along one edge line of the picture.
+int LongestBareRun(const engine::Texture& shot, const engine::Texture& probe, bool row, int index) {
     const int length = row ? shot.width() : shot.height();
     int longest = 0, run = 0;
     for (int i = 0; i < length; ++i) {
-        Color32 p = row ? shot.GetPixel32(i, index) : shot.GetPixel32(index, i);
-        run = NearColor(p, clear, 2) ? run + 1 : 0;
+        const bool bare = row ? Bare(shot, probe, i, index) : Bare(shot, probe, index, i);
+        run = bare ? run + 1 : 0;
         longest = std::max(longest, run);
     }
     return longest;
 }
 
 // Edges where a band of the clear colour shows; empty when the art reaches every edge.
-std::vector<std::string> ClearBands(const engine::Texture& shot, Color32 clear) {
+std::vector<std::string> ClearBands(const engine::Texture& shot, const engine::Texture& probe) {
     struct Edge {
         const char* name;
         bool row;
@@ -151,7 +158,7 @@ std::vector<std::string> ClearBands(const engine::Texture& shot, Color32 clear) 
     std::vector<std::string> bands;
     for (const Edge& e : edges) {
         const int length = e.row ? shot.width() : shot.height();
-        const int run = LongestClearRun(shot, e.row, e.index, clear);
+        const int run = LongestBareRun(shot, probe, e.row, e.index);
         // A few pixels of clear colour can be a thin gap between two pieces of art; a band is longer.
         if (run > std::max(8, length / 50))
             bands.push_back(std::string(e.name) + " edge: " + std::to_string(run) + " of " + std::to_string(length) +
@@ -313,8 +320,14 @@ protected:
         if (std::getenv("HAYLOFT_KEEP_SHOTS")) render_->SaveScreenshot(file.string());
         engine::Camera* camera = engine::Camera::main();
         ASSERT_NE(camera, nullptr);
-        for (const std::string& band : ClearBands(*shot, Color32::From(camera->backgroundColor())))
-            ADD_FAILURE() << band << " (" << file.string() << ")";
+        // The same frame again with a clear colour no art uses: where the two differ, nothing
+        // was drawn over the clear colour.
+        const engine::Color clear = camera->backgroundColor();
+        camera->SetBackgroundColor({1, 0, 1, 1});
+        std::shared_ptr<engine::Texture> probe = render_->Capture();
+        camera->SetBackgroundColor(clear);
+        ASSERT_TRUE(probe);
+        for (const std::string& band : ClearBands(*shot, *probe)) ADD_FAILURE() << band << " (" << file.string() << ")";
         if (!view.miniGame) return;
         GameManager* manager = GameManager::GetInstance();
         ASSERT_TRUE(manager && manager->content) << "the mini-game runs";
