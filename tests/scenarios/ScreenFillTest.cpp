@@ -251,26 +251,36 @@ std::vector<std::string> CutHints(Harness& h, GameController& controller) {
         Helper::StopHelping();
         h.Step();
         if (!controller.StartHelp(key)) continue;
-        bool reported = false;
+        bool shown = false, reported = false;
         // A tap or a drag with its return, about 1.5 s at the games' speeds.
         for (int frame = 0; frame < 100 && !reported; ++frame) {
             h.Step();
             const engine::Camera* camera = engine::Camera::main();
+            bool anyVisible = false, anyOnScreen = false;
+            std::string leaving;
             for (auto* r : helper->gameObject()->GetComponentsInChildren<engine::SpriteRenderer>()) {
                 if (!r->isActiveAndEnabled() || r->color().a < 0.5f) continue;
                 Vector3 lo = camera->WorldToViewportPoint(r->bounds().min());
                 Vector3 hi = camera->WorldToViewportPoint(r->bounds().max());
-                // A hand wholly off screen points at something not in the scene yet (the hints
-                // are asked for out of their order here); a hand cut by the edge is the fault.
                 const bool onScreen = hi.x > 0 && hi.y > 0 && lo.x < 1 && lo.y < 1;
-                if (onScreen && (lo.x < 0 || lo.y < 0 || hi.x > 1 || hi.y > 1)) {
+                anyVisible = true;
+                anyOnScreen = anyOnScreen || onScreen;
+                if (leaving.empty() && onScreen && (lo.x < 0 || lo.y < 0 || hi.x > 1 || hi.y > 1)) {
                     std::ostringstream out;
                     out << "hint " << key << ": " << PathOf(r->gameObject()) << " leaves the screen (viewport " << lo.x
                         << ", " << lo.y << " to " << hi.x << ", " << hi.y << ")";
-                    cut.push_back(out.str());
-                    reported = true;
-                    break;
+                    leaving = out.str();
                 }
+            }
+            if (!anyVisible) continue;
+            // A hand that first shows wholly off screen points at something not in the scene yet
+            // (the hints are asked for out of their order here; a drag from there crosses the
+            // edge on its way in); a hand cut by the edge is the fault.
+            if (!shown && !anyOnScreen) break;
+            shown = true;
+            if (!leaving.empty()) {
+                cut.push_back(leaving);
+                reported = true;
             }
         }
     }

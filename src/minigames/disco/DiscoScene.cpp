@@ -207,7 +207,8 @@ GameObject* MakeButton(const std::string& name, GameObject* parent, float x, con
 DiscoBall* MakeBall(GameObject* canvas) {
     GameObject* anchor = UI("BallAnchor", canvas, {0, 470}, {10, 10});
     GameObject* ballObject = UI("Ball", anchor, {0, 900}, {400, 400});
-    AddImage(UI("Rope", ballObject, {0, 640}, {24, 900}), "rope.svg");
+    // Long enough to hang from above the top of a portrait screen.
+    AddImage(UI("Rope", ballObject, {0, 990}, {24, 1600}), "rope.svg");
     AddImage(UI("Back", ballObject, {0, 0}, {400, 400}), "ball_back.svg");
     GameObject* tiles = UI("Tiles", ballObject, {0, 3}, {10, 10});
     AddImage(UI("Rim", ballObject, {0, 0}, {412, 412}), "ball_rim.svg");
@@ -263,6 +264,9 @@ void BuildDisco(Scene&) {
     content->contentGroup = props;
 
     AddSprite(Child("Background", props), "room.svg", "Background", 0);
+    // Square and portrait screens see the ceiling above and the front of the stage below.
+    scenekit::AddBeyondEdge(props, "CeilingAbove", kArt + "ceiling_top.svg", true);
+    scenekit::AddBeyondEdge(props, "StageBelow", kArt + "stage_bottom.svg", false);
 
     GameObject* controllerObject = Child("Controller", root);
     auto* controller = controllerObject->AddComponent<DiscoController>();
