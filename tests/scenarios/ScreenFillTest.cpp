@@ -34,6 +34,7 @@
 #include "shell/Content.h"
 #include "shell/GameController.h"
 #include "shell/GameManager.h"
+#include "shell/MainCamera.h"
 #include "shell/MainScene.h"
 #include "shell/ParentInfo.h"
 #include "support/Harness.h"
@@ -89,6 +90,15 @@ void AnswerParentsGate(Harness& h) {
     h.StepSeconds(1.5);
 }
 
+// The world camera scrolled to the world's left end (the opening move ends at the right end).
+void ScrollToLeftEnd(Harness& h) {
+    auto* camera = engine::Camera::main() ? engine::Camera::main()->gameObject()->GetComponent<MainCamera>() : nullptr;
+    ASSERT_TRUE(camera && camera->followTarget && !camera->isAnimating) << "the world camera, done with its opening";
+    const Vector3 p = camera->followTarget->position();
+    camera->followTarget->SetPosition({camera->BoxBounds().min().x, p.y, p.z});
+    h.StepSeconds(3);
+}
+
 // The garage after the child picked the first body: it hangs on the hook among the tools.
 void PickFirstGarageBody(Harness& h) {
     GameManager* manager = GameManager::GetInstance();
@@ -104,6 +114,7 @@ const std::vector<View>& Views() {
         {"Greeting", "", 3, false, {}},
         {"FrontScreens", "", 11.5, false, {}},
         {"World", "", 22, false, {}},
+        {"WorldLeftEnd", "", 22, false, ScrollToLeftEnd},
         {"ParentsGate", "", 22, false, OpenParentsGate},
         {"ParentsPage", "", 22, false, AnswerParentsGate},
         {"ChickenCoop", "ChickenCoop", 4, true, {}},
