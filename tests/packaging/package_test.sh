@@ -3,8 +3,9 @@
 # what a parent's apt would see: section, runtime dependencies, and the files it puts in place.
 set -uo pipefail
 build="$1"
-if ! command -v dpkg-shlibdeps >/dev/null || ! command -v dpkg-deb >/dev/null; then
-  echo "dpkg-shlibdeps or dpkg-deb is missing (Debian package dpkg-dev): not run"
+# CPack finds the libraries the program links with dpkg-shlibdeps, and the programs with file.
+if ! command -v dpkg-shlibdeps >/dev/null || ! command -v file >/dev/null; then
+  echo "dpkg-shlibdeps or file is missing (Debian packages dpkg-dev and file): not run"
   exit 77
 fi
 work="$(mktemp -d)"
