@@ -4,6 +4,7 @@
 
 #include <chrono>
 #include <cstdio>
+#include <filesystem>
 #include <memory>
 #include <optional>
 #include <random>
@@ -13,6 +14,7 @@
 #include "platform/app/SdlPlatform.h"
 #include "platform/app/Window.h"
 #include "platform/audio/AudioSystem.h"
+#include "platform/core/Application.h"
 #include "platform/core/Engine.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Headless.h"
@@ -33,6 +35,11 @@ App::StartHandler& Handler() {
     return handler;
 }
 
+std::string& Version() {
+    static std::string version;
+    return version;
+}
+
 // The start scene; false when the name is unknown (SceneManager has logged it).
 bool StartScene(const std::string& name) {
     if (auto& handler = Handler()) return handler(name);
@@ -51,6 +58,8 @@ bool StartScene(const std::string& name) {
 
 void App::SetStartHandler(StartHandler handler) { Handler() = std::move(handler); }
 
+void App::SetVersion(std::string version) { Version() = std::move(version); }
+
 int App::Main(int argc, char** argv) {
     std::string error;
     auto options = CommandLine::Parse(argc, argv, error);
@@ -66,6 +75,10 @@ int App::Run(const CommandLine& options) {
         std::fputs(CommandLine::Usage(), stdout);
         return 0;
     }
+    if (options.version) {
+        std::printf("Hayloft %s\n", Version().empty() ? "(unknown version)" : Version().c_str());
+        return 0;
+    }
     std::optional<Replay> replay;
     if (!options.replayFile.empty()) {
         std::string error;
@@ -74,6 +87,14 @@ int App::Run(const CommandLine& options) {
             std::fprintf(stderr, "%s\n", error.c_str());
             return 2;
         }
+    }
+
+    // Without its assets every picture, sound and text would fail one by one: say it once.
+    const std::string assets = Application::assetPath();
+    if (std::error_code ec; !std::filesystem::is_directory(assets, ec)) {
+        std::fprintf(stderr, "Cannot find the game's assets folder %s (set HAYLOFT_ASSETS to the folder that holds them)\n",
+                     assets.c_str());
+        return 1;
     }
 
     Random::InitState(options.seed ? *options.seed : std::random_device{}());

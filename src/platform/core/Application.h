@@ -27,7 +27,8 @@ public:
     static UrlOpener SetUrlOpener(UrlOpener opener);
     static bool IsOpenableUrl(std::string_view url);
 
-    // The folder of assets/ (HAYLOFT_ASSETS in the environment overrides the build's path).
+    // The folder of assets/: HAYLOFT_ASSETS in the environment, else share/hayloft beside the
+    // executable's bin/ folder (the build tree has the same layout).
     static std::string assetPath();
 };
 
