@@ -93,7 +93,7 @@ Vector2 RenderContext::ToSdl(Vector3 world) const {
 }
 
 void RenderContext::DrawPolygon(Texture* texture, const ClipVertex* v, int n, Color tint) {
-    if (n < 3) return;
+    if (n < 3 || device_.drawMode() == RenderDevice::DrawMode::Bare) return;
     float minX = v[0].p.x, maxX = minX, minY = v[0].p.y, maxY = minY;
     for (int i = 1; i < n; ++i) {
         minX = std::min(minX, v[i].p.x);
@@ -202,6 +202,7 @@ void RenderContext::DrawQuad(Texture* texture, const Vector2 corners[4], Rect uv
         DrawPolygon(texture, v, 4, tint);
         return;
     }
+    if (device_.drawMode() == RenderDevice::DrawMode::Bare) return;
     SDL_Vertex verts[4];
     SDL_Color c = ToSdlColor(tint);
     for (int i = 0; i < 4; ++i) verts[i] = {{v[i].p.x, v[i].p.y}, c, {0, 0}};
@@ -211,6 +212,7 @@ void RenderContext::DrawQuad(Texture* texture, const Vector2 corners[4], Rect uv
 }
 
 void RenderContext::FillRect(Rect rect, Color color) {
+    if (device_.drawMode() == RenderDevice::DrawMode::Bare) return;
     SDL_Color c = ToSdlColor(color);
     SDL_SetRenderDrawColor(device_.sdl(), c.r, c.g, c.b, c.a);
     SDL_FRect r{rect.x, height_ - (rect.y + rect.height), rect.width, rect.height};
@@ -219,7 +221,7 @@ void RenderContext::FillRect(Rect rect, Color color) {
 }
 
 void RenderContext::DrawGeometry(Texture* texture, std::span<const DrawVertex> vertices, std::span<const int> indices) {
-    if (vertices.empty() || indices.size() < 3) return;
+    if (vertices.empty() || indices.size() < 3 || device_.drawMode() == RenderDevice::DrawMode::Bare) return;
     SDL_Texture* gpu = texture ? device_.GpuTexture(*texture) : nullptr;
     if (texture && !gpu) return;
     std::vector<SDL_Vertex> verts;

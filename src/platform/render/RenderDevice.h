@@ -34,6 +34,14 @@ public:
     bool accelerated() const { return accelerated_; }
     const std::string& driverName() const { return driverName_; }
 
+    // How sprites reach the target. Fast (the default) keeps, on a software renderer, the
+    // on-screen pictures of sprites that SDL would scale or turn every frame (see
+    // SpriteCache.h); Plain hands every sprite to SDL as it is; Bare draws nothing but the clear
+    // (the engine's own cost of a frame, for the benchmark). Screenshots of Fast and Plain agree.
+    enum class DrawMode { Fast, Plain, Bare };
+    DrawMode drawMode() const { return drawMode_; }
+    void SetDrawMode(DrawMode mode) { drawMode_ = mode; }
+
     // Output size in pixels.
     int width() const { return width_; }
     int height() const { return height_; }
@@ -62,6 +70,7 @@ private:
     SDL_Window* window_ = nullptr;
     bool accelerated_ = false;
     std::string driverName_;
+    DrawMode drawMode_ = DrawMode::Fast;
     int width_ = 0, height_ = 0;
     // GPU copies made by this renderer die with it; textures check this token before freeing.
     std::shared_ptr<int> life_;
