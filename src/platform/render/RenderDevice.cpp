@@ -4,6 +4,7 @@
 
 #include <vector>
 
+#include "platform/render/SpriteCache.h"
 #include "platform/render/Texture.h"
 
 namespace engine {
@@ -33,6 +34,7 @@ bool RenderDevice::ResizeOffscreen(int width, int height) {
         return false;
     }
     life_.reset();
+    cache_.reset();
     if (renderer_) SDL_DestroyRenderer(renderer_);
     if (surface_) SDL_FreeSurface(surface_);
     renderer_ = renderer;
@@ -41,6 +43,7 @@ bool RenderDevice::ResizeOffscreen(int width, int height) {
     height_ = height;
     accelerated_ = false;
     Setup();
+    SizeCache();
     Clear(Color::black());
     return true;
 }
@@ -70,10 +73,25 @@ void RenderDevice::Setup() {
     if (SDL_GetRendererInfo(renderer_, &info) == 0 && info.name) driverName_ = info.name;
     // Untextured geometry (meshes, UI rectangles) blends by its vertex alpha.
     SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
+    // Software renderers redo scaled and turned sprites every frame unless their results are kept.
+    cache_.reset();
+    if (!accelerated_) cache_ = std::make_unique<SpriteCache>(renderer_);
+}
+
+void RenderDevice::SizeCache() {
+    // Three screens of pictures: enough for every layer of the world at once, and a bound on
+    // memory whatever the scene.
+    if (cache_) cache_->SetBudget(static_cast<size_t>(width_) * static_cast<size_t>(height_) * 4 * 3);
+}
+
+void RenderDevice::InvalidateTextures() {
+    life_ = std::make_shared<int>(0);
+    if (cache_) cache_->Clear();
 }
 
 RenderDevice::~RenderDevice() {
     life_.reset();
+    cache_.reset();
     if (renderer_) SDL_DestroyRenderer(renderer_);
     if (surface_) SDL_FreeSurface(surface_);
 }
@@ -85,12 +103,15 @@ bool RenderDevice::RefreshSize() {
     bool changed = w != width_ || h != height_;
     width_ = w;
     height_ = h;
+    if (changed) SizeCache();
     return changed;
 }
 
 SDL_Texture* RenderDevice::GpuTexture(Texture& texture) { return texture.GpuTexture(renderer_, life_); }
 
 void RenderDevice::Clear(Color color) {
+    // A frame starts with its clear.
+    if (cache_) cache_->BeginFrame();
     SDL_RenderSetClipRect(renderer_, nullptr);
     SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
     SDL_SetRenderDrawColor(renderer_, Byte(color.r), Byte(color.g), Byte(color.b), Byte(color.a));

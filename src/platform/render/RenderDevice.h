@@ -14,6 +14,7 @@ struct SDL_Window;
 
 namespace engine {
 
+class SpriteCache;
 class Texture;
 
 class RenderDevice {
@@ -41,6 +42,8 @@ public:
     enum class DrawMode { Fast, Plain, Bare };
     DrawMode drawMode() const { return drawMode_; }
     void SetDrawMode(DrawMode mode) { drawMode_ = mode; }
+    // The cache of drawn sprites; null on accelerated renderers and outside DrawMode::Fast.
+    SpriteCache* spriteCache() const { return drawMode_ == DrawMode::Fast ? cache_.get() : nullptr; }
 
     // Output size in pixels.
     int width() const { return width_; }
@@ -51,7 +54,7 @@ public:
     bool ResizeOffscreen(int width, int height);
 
     // After SDL reports a device reset: every texture makes its GPU copy again on next use.
-    void InvalidateTextures() { life_ = std::make_shared<int>(0); }
+    void InvalidateTextures();
     // The GPU copy of texture on this device, uploading what Apply left pending. Null on failure.
     SDL_Texture* GpuTexture(Texture& texture);
 
@@ -65,12 +68,14 @@ public:
 private:
     RenderDevice() = default;
     void Setup();
+    void SizeCache();
     SDL_Renderer* renderer_ = nullptr;
     SDL_Surface* surface_ = nullptr;
     SDL_Window* window_ = nullptr;
     bool accelerated_ = false;
     std::string driverName_;
     DrawMode drawMode_ = DrawMode::Fast;
+    std::unique_ptr<SpriteCache> cache_;
     int width_ = 0, height_ = 0;
     // GPU copies made by this renderer die with it; textures check this token before freeing.
     std::shared_ptr<int> life_;
