@@ -25,8 +25,8 @@ using engine::RenderDevice;
 namespace {
 
 // Channel differences the two paths may show: SDL's blend of a triangle and of a copy round a
-// little differently.
-constexpr int kTolerance = 3;
+// little differently, and the disco's light show stacks several such blends on one pixel.
+constexpr int kTolerance = 6;
 
 void Keep(const std::shared_ptr<engine::Texture>& shot, const std::string& name) {
     if (!std::getenv("HAYLOFT_KEEP_SHOTS")) return;

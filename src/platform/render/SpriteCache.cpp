@@ -24,14 +24,22 @@ SDL_Texture* MakeTarget(SDL_Renderer* renderer, int width, int height) {
 
 // Draws into target with source copied as it is (no blending, no tint): what SDL itself makes
 // before it blends.
+// Only the area part of target is cleared when given.
 template <class Draw>
-bool DrawInto(SDL_Renderer* renderer, SDL_Texture* target, SDL_Texture* source, Draw&& draw) {
+bool DrawInto(SDL_Renderer* renderer, SDL_Texture* target, SDL_Texture* source, Draw&& draw,
+              const SDL_Rect* area = nullptr) {
     SDL_Texture* previous = SDL_GetRenderTarget(renderer);
     if (SDL_SetRenderTarget(renderer, target) != 0) return false;
     Uint8 r, g, b, a;
     SDL_GetRenderDrawColor(renderer, &r, &g, &b, &a);
     SDL_SetRenderDrawColor(renderer, 0, 0, 0, 0);
-    SDL_RenderClear(renderer);
+    if (area) {
+        SDL_SetRenderDrawBlendMode(renderer, SDL_BLENDMODE_NONE);
+        SDL_RenderFillRect(renderer, area);
+        SDL_SetRenderDrawBlendMode(renderer, SDL_BLENDMODE_BLEND);
+    } else {
+        SDL_RenderClear(renderer);
+    }
     SDL_SetRenderDrawColor(renderer, r, g, b, a);
     SDL_SetTextureBlendMode(source, SDL_BLENDMODE_NONE);
     SDL_SetTextureColorMod(source, 255, 255, 255);
@@ -59,6 +67,9 @@ SpriteCache::SpriteCache(SDL_Renderer* renderer) : renderer_(renderer) {}
 SpriteCache::~SpriteCache() { Clear(); }
 
 void SpriteCache::Clear() {
+    if (scratch_) SDL_DestroyTexture(scratch_);
+    scratch_ = nullptr;
+    scratchWidth_ = scratchHeight_ = 0;
     for (auto& [key, e] : entries_) SDL_DestroyTexture(e.texture);
     entries_.clear();
     seen_.clear();
@@ -182,12 +193,29 @@ bool SpriteCache::DrawGeometry(SDL_Texture* source, uint64_t version, const SDL_
         return DrawInto(renderer_, target, source,
                         [&] { return SDL_RenderGeometry(renderer_, source, local, n, indices, indexCount) == 0; });
     });
-    if (!e) return false;
-    SDL_SetTextureBlendMode(e->texture, SDL_BLENDMODE_BLEND);
-    SDL_SetTextureColorMod(e->texture, 255, 255, 255);
-    SDL_SetTextureAlphaMod(e->texture, 255);
-    SDL_Rect d{x0, y0, e->width, e->height};
-    return SDL_RenderCopy(renderer_, e->texture, nullptr, &d) == 0;
+    SDL_Texture* picture = e ? e->texture : nullptr;
+    SDL_Rect part{0, 0, x1 - x0, y1 - y0};
+    if (!picture) {
+        // Moving art: SDL fills triangles much faster when it only copies texels, so they are
+        // copied into a scratch picture and that is blended.
+        if (!scratch_ || scratchWidth_ < part.w || scratchHeight_ < part.h) {
+            if (scratch_) SDL_DestroyTexture(scratch_);
+            scratchWidth_ = std::max(scratchWidth_, part.w);
+            scratchHeight_ = std::max(scratchHeight_, part.h);
+            scratch_ = MakeTarget(renderer_, scratchWidth_, scratchHeight_);
+            if (!scratch_) return false;
+        }
+        bool ok = DrawInto(renderer_, scratch_, source, [&] {
+            return SDL_RenderGeometry(renderer_, source, local, n, indices, indexCount) == 0;
+        }, &part);
+        if (!ok) return false;
+        picture = scratch_;
+    }
+    SDL_SetTextureBlendMode(picture, SDL_BLENDMODE_BLEND);
+    SDL_SetTextureColorMod(picture, 255, 255, 255);
+    SDL_SetTextureAlphaMod(picture, 255);
+    SDL_Rect d{x0, y0, part.w, part.h};
+    return SDL_RenderCopy(renderer_, picture, &part, &d) == 0;
 }
 
 }  // namespace engine

@@ -80,6 +80,8 @@ private:
     uint64_t frame_ = 1;
     std::unordered_map<Key, Entry, KeyHash> entries_;
     std::unordered_map<Key, uint64_t, KeyHash> seen_;  // drawn once, at that frame
+    SDL_Texture* scratch_ = nullptr;                    // moving turned sprites are filled here
+    int scratchWidth_ = 0, scratchHeight_ = 0;
 };
 
 }  // namespace engine
