@@ -48,10 +48,39 @@ bool RenderDevice::ResizeOffscreen(int width, int height) {
     return true;
 }
 
+namespace {
+
+// The GL driver's own name ("llvmpipe (LLVM 15.0.6, 256 bits)", a GPU's name) when renderer
+// draws through OpenGL; empty otherwise.
+std::string GlRendererName(SDL_Renderer* renderer) {
+    SDL_RendererInfo info{};
+    if (SDL_GetRendererInfo(renderer, &info) != 0 || !info.name || std::string(info.name).rfind("opengl", 0) != 0)
+        return {};
+    using GetString = const unsigned char* (*)(unsigned int);
+    auto getString = reinterpret_cast<GetString>(SDL_GL_GetProcAddress("glGetString"));
+    const unsigned int kGlRenderer = 0x1F01;
+    const unsigned char* name = getString ? getString(kGlRenderer) : nullptr;
+    return name ? reinterpret_cast<const char*>(name) : "";
+}
+
+}  // namespace
+
 std::unique_ptr<RenderDevice> RenderDevice::CreateForWindow(SDL_Window* window, bool preferAccelerated,
                                                             std::string* error) {
     SDL_Renderer* renderer = nullptr;
+    std::string why;
     if (preferAccelerated) renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED);
+    if (renderer) {
+        // A GL driver that rasterises on the CPU (Mesa's llvmpipe or softpipe) redoes every
+        // scaled and turned sprite each frame; SDL's software renderer with our sprite cache
+        // draws the game's frames several times faster.
+        std::string gl = GlRendererName(renderer);
+        if (gl.find("llvmpipe") != std::string::npos || gl.find("softpipe") != std::string::npos) {
+            why = " instead of OpenGL on " + gl + ", which also draws on the CPU";
+            SDL_DestroyRenderer(renderer);
+            renderer = nullptr;
+        }
+    }
     if (!renderer) renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
     if (!renderer) {
         if (error) *error = SDL_GetError();
@@ -63,7 +92,9 @@ std::unique_ptr<RenderDevice> RenderDevice::CreateForWindow(SDL_Window* window, 
     SDL_RendererInfo info{};
     if (SDL_GetRendererInfo(renderer, &info) == 0) d->accelerated_ = (info.flags & SDL_RENDERER_ACCELERATED) != 0;
     d->Setup();
+    d->choice_ = why;
     d->RefreshSize();
+    d->SizeCache();
     return d;
 }
 

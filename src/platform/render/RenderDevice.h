@@ -34,6 +34,9 @@ public:
     bool offscreen() const { return surface_ != nullptr; }
     bool accelerated() const { return accelerated_; }
     const std::string& driverName() const { return driverName_; }
+    // Why a window draws in software although an accelerated renderer was made (empty otherwise),
+    // for the start-up log line.
+    const std::string& rendererChoice() const { return choice_; }
 
     // How sprites reach the target. Fast (the default) keeps, on a software renderer, the
     // on-screen pictures of sprites that SDL would scale or turn every frame (see
@@ -74,6 +77,7 @@ private:
     SDL_Window* window_ = nullptr;
     bool accelerated_ = false;
     std::string driverName_;
+    std::string choice_;
     DrawMode drawMode_ = DrawMode::Fast;
     std::unique_ptr<SpriteCache> cache_;
     int width_ = 0, height_ = 0;
