@@ -120,8 +120,8 @@ int App::Run(const CommandLine& options) {
                      error.c_str(), options.headless ? "" : " (--headless runs without one)");
         return 1;
     }
-    Log::Info("Drawing with " + device->driverName() + (device->accelerated() ? " (accelerated), " : " (software), ") +
-              std::to_string(device->width()) + "x" + std::to_string(device->height()));
+    Log::Info("Drawing with " + device->driverName() + (device->accelerated() ? " (accelerated)" : " (software)") +
+              device->rendererChoice() + ", " + std::to_string(device->width()) + "x" + std::to_string(device->height()));
     RenderSystem render(std::move(device));
 
     ScriptedPlatform headlessPlatform;
