@@ -20,6 +20,7 @@
 #include "platform/core/Scene.h"
 #include "platform/render/Texture.h"
 #include "shell/DumpReading.h"
+#include "shell/ParentInfo.h"
 #include "shell/World.h"
 
 namespace hayloft::test {
@@ -113,7 +114,7 @@ TEST(LaunchReplay, GreetingWorldGatePageSoundLanguageAndBack) {
     double t = 32;
     for (size_t i = 0; i < answer.size(); ++i, t += 0.3) rest << Tap(t, FindObject(gate, "Digit0"));
     rest << "at " << t << " dump " << (dir / "shake.json").string() << "\n";
-    t += 1.5;  // the shake is over
+    t += ParentInfoLock::kFirstWait + 0.5;  // the shake and the wait after a wrong answer are over
     for (char digit : answer) {
         rest << Tap(t, FindObject(gate, std::string("Digit") + digit));
         t += 0.3;
