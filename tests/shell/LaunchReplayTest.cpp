@@ -31,21 +31,6 @@ using nlohmann::json;
 
 constexpr int kSeed = 11;
 
-// The first object of that name in a dump or below an object of it, or null.
-json FindObject(const json& where, const std::string& name) {
-    std::function<json(const json&)> walk = [&](const json& o) -> json {
-        if (o.value("name", "") == name) return o;
-        for (const auto& child : o["children"])
-            if (auto found = walk(child); !found.is_null()) return found;
-        return nullptr;
-    };
-    if (!where.contains("scenes")) return walk(where);
-    for (const auto& scene : where["scenes"])
-        for (const auto& o : scene["objects"])
-            if (auto found = walk(o); !found.is_null()) return found;
-    return nullptr;
-}
-
 std::string Tap(double t, const json& object) {
     std::ostringstream out;
     const float x = object["screen"][0], y = object["screen"][1];
