@@ -10,6 +10,7 @@
 #include <random>
 #include <thread>
 
+#include "platform/app/Browser.h"
 #include "platform/app/Replay.h"
 #include "platform/app/SdlPlatform.h"
 #include "platform/app/Window.h"
@@ -53,6 +54,24 @@ bool StartScene(const std::string& name) {
     camera->AddComponent<Camera>();
     return true;
 }
+
+// While a window is open, links open in the system's browser; the opener before it comes back
+// when the run ends. Headless runs keep theirs (tests record addresses, the default logs them).
+class BrowserOpenerScope {
+public:
+    explicit BrowserOpenerScope(bool window) : active_(window) {
+        if (active_) previous_ = Application::SetUrlOpener([](const std::string& url) { Browser::Open(url); });
+    }
+    ~BrowserOpenerScope() {
+        if (active_) Application::SetUrlOpener(std::move(previous_));
+    }
+    BrowserOpenerScope(const BrowserOpenerScope&) = delete;
+    BrowserOpenerScope& operator=(const BrowserOpenerScope&) = delete;
+
+private:
+    bool active_;
+    Application::UrlOpener previous_;
+};
 
 }  // namespace
 
@@ -135,6 +154,7 @@ int App::Run(const CommandLine& options) {
     } else {
         engine.SetPlatform(&headlessPlatform);
     }
+    BrowserOpenerScope browser(window != nullptr);
 
     if (!StartScene(options.scene)) {
         std::fprintf(stderr, "Cannot start: there is no scene named \"%s\"\n", options.scene.c_str());

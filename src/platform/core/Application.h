@@ -21,8 +21,9 @@ public:
     // Opens an http or https address in the system browser. Anything else is refused with the
     // warning "Refusing to open address: " plus the address. Returns whether it was handed on.
     static bool OpenURL(std::string_view url);
-    // Where OpenURL hands addresses that passed the check (the window backend sets SDL's opener;
-    // headless runs log them). Returns the previous opener.
+    // Where OpenURL hands addresses that passed the check: App sets the system browser's opener
+    // while a window is open; without an opener an address is only logged ("Open address: ").
+    // Returns the previous opener.
     using UrlOpener = std::function<void(const std::string&)>;
     static UrlOpener SetUrlOpener(UrlOpener opener);
     static bool IsOpenableUrl(std::string_view url);
