@@ -89,9 +89,13 @@ void FlowerController::OnDestroy() {
 }
 
 bool FlowerController::RunGame() {
-    if (potTransform && InputManager::TouchDown(potTransform->gameObject())) {
+    // The pot's own box, also where the planting area lies over it.
+    const auto* potBody = potTransform ? potTransform->gameObject()->GetComponent<Collider2D>() : nullptr;
+    if (potBody && InputManager::TouchDown() && potBody->OverlapPoint(InputManager::GetWorldPosition().xy())) {
         PlayIfSet(audioPotTap);
-        if (!rattleTween_.handle.IsActive()) StartRattleTween();
+        // A little squash, as for a knock; water's wobble has the pot while it runs.
+        if (!rattleTween_.handle.IsActive())
+            rattleTween_ = tween::PunchScale(potTransform.get(), {0.06f, -0.05f, 0}, 0.35f, 5, 0.5f);
     }
     return GameController::RunGame();
 }

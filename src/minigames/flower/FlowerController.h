@@ -81,7 +81,7 @@ public:
         audioFlowerCut, audioFlowerPlaced, audioScissorsSelect, audioScissorsDrop;
     engine::Ref<AudioGroupPlayer> audioPopGroup;
     engine::Ref<AudioGroupPlayer> audioAdmireWolf, audioAdmireBird;
-    // A tap on the pot knocks on it: this sound and a wobble.
+    // A tap on the pot knocks on it: this sound and a little squash.
     engine::Ref<engine::AudioSource> audioPotTap;
 
     // Run-time state, readable by dumps and tests.
