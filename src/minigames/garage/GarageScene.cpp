@@ -387,6 +387,8 @@ GarageOil* MakeOilCan(GameObject* parent, ParticleTrigger*& trigger) {
     drops->sortingLayerName = "Effects";
     trigger = spout->AddComponent<ParticleTrigger>();
     trigger->particleSystem = drops;
+    // A tap that does not carry the can away still gets a hop (the pick-up sound plays).
+    go->AddComponent<InteractionFeedback>()->playAudio = false;
     auto* can = go->AddComponent<GarageOil>();
     can->interactionNode = spout->transform();
     can->oilDropVFX = drops;
@@ -403,6 +405,7 @@ GarageWrench* MakeWrench(GameObject* parent) {
     AddBox(go, {1.9f, 0.8f}, {0.45f, 0});
     AddSprite(Child("Drawing", go), "wrench.svg", "Default", 31)->transform()->SetLocalScale({0.85f, 0.85f, 1});
     GameObject* pivot = Child("Pivot", go, {-0.93f, 0, 0});
+    go->AddComponent<InteractionFeedback>()->playAudio = false;
     auto* wrench = go->AddComponent<GarageWrench>();
     wrench->pivot = pivot->transform();
     wrench->returnSpeed = 14;

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <iostream>
 #include <set>
 #include <string>
 #include <vector>
@@ -25,9 +26,12 @@
 #include "shell/IngameHUD.h"
 #include "shell/MainScene.h"
 #include "support/Harness.h"
+#include "support/TouchProbe.h"
 
 using namespace engine;
 using hayloft::test::Harness;
+using hayloft::test::TapAndWatch;
+using hayloft::test::TouchAnswer;
 using EHelp = DiscoController::EHelp;
 
 namespace {
@@ -329,6 +333,28 @@ TEST_F(Disco, LeavingWithTheHomeButtonUnloadsTheDiscoWithoutComplaint) {
     EXPECT_EQ(SceneManager::GetSceneByName(disco::kSceneName), nullptr);
     EXPECT_EQ(Settings::GetInt("timesplayed_" + disco::kRootName, 0), 1);
     for (const auto& line : h.logs()) EXPECT_NE(line.level, LogLevel::Error) << line.text;
+}
+
+TEST_F(Disco, EveryDancerLampButtonTheBallAndTheSliderAnswerATapWithSoundAndMotion) {
+    StartDisco();
+    GameObject* root = GameObject::Find(disco::kRootName);
+    auto probe = [&](const std::string& what, GameObject* thing, Vector3 at) {
+        SCOPED_TRACE(what);
+        const TouchAnswer a = TapAndWatch(h, root, thing, Screen(at));
+        std::cout << "[answer] " << what << ": " << a.Describe() << "\n";
+        EXPECT_TRUE(a.answered()) << a.Describe();
+        h.StepSeconds(0.3);
+    };
+    for (auto& d : controller->characters) probe(d->gameObject()->name(), d->gameObject(), d->transform()->position() + Vector3{0, 2, 0});
+    for (const char* lamp : {"LampRed", "LampYellow", "LampGreen", "LampBlue"}) {
+        GameObject* go = GameObject::Find(lamp);
+        ASSERT_NE(go, nullptr);
+        probe(lamp, go, go->transform()->position());
+    }
+    for (auto& b : controller->moveButtons) probe(b->gameObject()->name(), b->gameObject(), b->transform()->position());
+    probe("ball", controller->discoBall->gameObject(), controller->discoBall->transform()->position());
+    const Vector3 handle = controller->speedScroll->handle->position();
+    probe("slider track", controller->speedScroll->gameObject(), handle + Vector3{0, 1.2f, 0});
 }
 
 }  // namespace
