@@ -29,9 +29,11 @@ CharacterAnimator* MakeDancer(GameObject* party, const std::string& animal, Vect
     // The world's dance clips move "Body"; the drawing's size sits on a holder below it.
     GameObject* body = Child("Body", go);
     GameObject* drawing = Child("Drawing", body);
-    drawing->transform()->SetLocalScale({0.46f, 0.46f, 1});
-    AddSprite(Child("Torso", drawing), "body_" + animal + ".svg", kOrder, {0.5f, 0.04f});
-    AddSprite(Child("Head", drawing, {0, 1.9f, 0}), "head_" + animal + ".svg", kOrder + 1, {0.5f, 0.06f});
+    drawing->transform()->SetLocalScale({0.4f, 0.4f, 1});
+    // Laid out as the disco's own dancers: legs from the hips, the body on them, the head on top.
+    for (float x : {-0.38f, 0.38f}) AddSprite(Child("Leg", drawing, {x, 1.3f, 0}), "leg_" + animal + ".svg", kOrder, {0.5f, 0.9f});
+    AddSprite(Child("Torso", drawing, {0, 1.05f, 0}), "body_" + animal + ".svg", kOrder + 1, {0.5f, 0.04f});
+    AddSprite(Child("Head", drawing, {0, 2.67f, 0}), "head_" + animal + ".svg", kOrder + 2, {0.5f, 0.06f});
     go->AddComponent<Animator>()->controller = CharacterAnimator::Moves("WorldAnimal", "character_idle", "character_dance",
                                                                          "character_walk", "character_special");
     return go->AddComponent<CharacterAnimator>();
@@ -48,16 +50,16 @@ void BuildDanceParty(GameObject* place) {
         AddSprite(spot, "glow.svg", kOrder - 1)->SetColor(tints[i]);
     }
     GameObject* sparkles = Child("Sparkles", party);
-    const Vector3 stars[] = {{-0.9f, 1.9f, 0}, {0.1f, 2.3f, 0}, {0.95f, 1.7f, 0}};
+    const Vector3 stars[] = {{-1.0f, 1.8f, 0}, {0.1f, 2.2f, 0}, {1.05f, 1.6f, 0}};
     for (int i = 0; i < 3; ++i) {
         GameObject* star = Child("Star" + std::to_string(i + 1), sparkles, stars[i]);
         star->transform()->SetLocalScale({0.6f, 0.6f, 1});
-        AddSprite(star, "star.svg", kOrder + 2);
+        AddSprite(star, "star.svg", kOrder + 3);
     }
-    GameObject* ball = Child("Ball", party, {0, 2.3f, 0});
+    GameObject* ball = Child("Ball", party, {0, 2.1f, 0});
     ball->transform()->SetLocalScale({0.16f, 0.16f, 1});
-    AddSprite(ball, "ball_back.svg", kOrder + 2);
-    AddSprite(Child("Rim", ball), "ball_rim.svg", kOrder + 3);
+    AddSprite(ball, "ball_back.svg", kOrder + 3);
+    AddSprite(Child("Rim", ball), "ball_rim.svg", kOrder + 4);
 
     auto* dance = party->AddComponent<DancingCharacters>();
     dance->characters.emplace_back(MakeDancer(party, "cat", {-0.6f, 0, 0}));
