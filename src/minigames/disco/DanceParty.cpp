@@ -42,6 +42,8 @@ CharacterAnimator* MakeDancer(GameObject* party, const std::string& animal, Vect
 void BuildDanceParty(GameObject* place) {
     // Between the tree and the barn's left wall, on the path.
     GameObject* party = Child("DanceParty", place, {-4.8f, -0.3f, 0});
+    // Filled while inactive: its first enabling draws from the finished sets.
+    party->SetActive(false);
     GameObject* lights = Child("Lights", party);
     const Color tints[] = {{1.0f, 0.45f, 0.70f, 0.8f}, {0.45f, 0.85f, 1.0f, 0.8f}};
     for (int i = 0; i < 2; ++i) {
@@ -65,6 +67,7 @@ void BuildDanceParty(GameObject* place) {
     dance->characters.emplace_back(MakeDancer(party, "cat", {-0.6f, 0, 0}));
     dance->characters.emplace_back(MakeDancer(party, "bunny", {0.6f, 0, 0}));
     for (GameObject* set : {lights, sparkles, ball}) dance->infoQueue.data.push_back(DanceInfo{{set}});
+    party->SetActive(true);
 }
 
 const WorldPieceRegistration kPiece(kSceneName, BuildDanceParty);
