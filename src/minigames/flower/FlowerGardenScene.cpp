@@ -284,6 +284,8 @@ FlowerWaterCan* MakeCan(GameObject* props, GameObject* controllerObject) {
     auto* canCollider = go->AddComponent<BoxCollider2D>();
     canCollider->SetSize({3.0f, 2.4f});
     canCollider->SetIsTrigger(true);
+    // A tap that does not carry the can away still gets a hop (the pick-up sound plays).
+    go->AddComponent<InteractionFeedback>()->playAudio = false;
     auto* can = go->AddComponent<FlowerWaterCan>();
     can->sourceNode = Child("CanPlace", props, {6.6f, 1.3f, 1})->transform();
     can->easeType = Ease::OutBack;
@@ -456,6 +458,10 @@ void BuildFlowerGarden(Scene&) {
     controller->audioFlowerPlaced = AddSound(controllerObject, "FlowerPlaced", "flower_placed");
     controller->audioScissorsSelect = AddSound(controllerObject, "ScissorsSelect", "flower_scissors_select");
     controller->audioScissorsDrop = AddSound(controllerObject, "ScissorsDrop", "flower_scissors_drop");
+    // The scissors answer every tap, also while no flower is ready to be cut.
+    auto* snip = scissorsObject->AddComponent<InteractionFeedback>();
+    snip->bounceTarget = {1.1f, 1.1f, 1};
+    snip->audioSource = controller->audioScissorsSelect;
     controller->audioPopGroup = AddGroup(controllerObject, "Pops", {"flower_pop1", "flower_pop2", "flower_pop3"});
     controller->audioAdmireWolf = AddGroup(controllerObject, "AdmireWolf", {"flower_wolf1", "flower_wolf2"});
     controller->audioAdmireBird = AddGroup(controllerObject, "AdmireBird", {"flower_bird1", "flower_bird2"});

@@ -36,7 +36,8 @@ void GarageBodySelection::Listen(bool listen) {
 }
 
 void GarageBodySelection::OnItemSelected(GarageBodyItem* item) {
-    if (audioSelect) audioSelect->Play();
+    // The card's own click may already sound from the touch-down: one click per tap.
+    if (audioSelect && !audioSelect->isPlaying()) audioSelect->Play();
     Listen(false);
     StartRoutine(SelectRoutine(item));
 }

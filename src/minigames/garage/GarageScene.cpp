@@ -301,6 +301,13 @@ GarageBodySelection* MakePanel(GameObject* parent, const std::vector<GarageBody*
         panel->bodies.emplace_back(bodies[i]);
     }
     panel->audioSelect = AddSound(go, "Select", "garage_panel_select");
+    // Every card answers the finger with its click and a hop, also while the panel still slides
+    // in and takes no choice yet.
+    for (auto& item : panel->items) {
+        auto* feedback = item->gameObject()->AddComponent<InteractionFeedback>();
+        feedback->bounceTarget = {1.06f, 1.06f, 1};
+        feedback->audioSource = panel->audioSelect;
+    }
     return panel;
 }
 

@@ -523,10 +523,23 @@ TEST_F(Garden, EveryCharacterPropAndToolAnswersATapWithSoundAndMotion) {
         std::cout << "[answer] " << name << ": " << a.Describe() << "\n";
         EXPECT_TRUE(a.answered()) << a.Describe();
     }
-    // A seed bag of the tray, the can and the scissors answer as they are picked up.
+    // The scissors before there is a flower to cut: not to be taken yet, but they answer.
+    GameObject* scissors = c->scissor->gameObject();
+    const TouchAnswer early = TapAndWatch(h, root, scissors, Screen(scissors->transform()->position() + Vector3{0, 0.5f, 0}));
+    std::cout << "[answer] scissors (no flower yet): " << early.Describe() << "\n";
+    EXPECT_TRUE(early.answered()) << early.Describe();
+    // A seed bag of the tray answers as it is taken (the bag and its seeds follow the finger).
     const TouchAnswer bag = TapAndWatch(h, root, c->inventory->gameObject()->transform()->parent()->gameObject(), Screen(Slot(2)));
     std::cout << "[answer] seed bag: " << bag.Describe() << "\n";
     EXPECT_FALSE(bag.sounds.empty());
+    // The can, once it has come, also to a tap that does not pour.
+    PlantFromSlot(0);
+    ASSERT_TRUE(h.RunUntil([&] { return c->waterCan->isShown(); }, 120));
+    h.StepSeconds(1.5);
+    GameObject* can = c->waterCan->gameObject();
+    const TouchAnswer canTap = TapAndWatch(h, root, can, Screen(can->transform()->position()));
+    std::cout << "[answer] can: " << canTap.Describe() << "\n";
+    EXPECT_TRUE(canTap.answered()) << canTap.Describe();
 }
 
 }  // namespace

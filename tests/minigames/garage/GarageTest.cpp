@@ -607,7 +607,9 @@ TEST(GarageStart, TheHookAndTheWelcomeWaitForTheWorkshopAndCardsForTheirPanel) {
     ASSERT_TRUE(h.RunUntil([&] { return c->bodySelection->gameObject()->activeInHierarchy(); }, 60));
     ASSERT_FALSE(c->isBodySelectionActive);
     GarageBodyItem* card = c->bodySelection->GetItems()[1].get();
-    h.Tap(Camera::main()->WorldToScreenPoint(card->transform()->position()).xy());
+    const TouchAnswer early =
+        TapAndWatch(h, GameObject::Find(garage::kRootName), card->gameObject(), Camera::main()->WorldToScreenPoint(card->transform()->position()).xy(), 0);
+    EXPECT_TRUE(early.answered()) << "the card still answers the finger: " << early.Describe();
     ASSERT_FALSE(c->isBodySelectionActive) << "still sliding";
     h.StepSeconds(0.4);
     EXPECT_FALSE(c->activeBody);
