@@ -54,13 +54,14 @@ void ScarePainter::PaintGroup::ResetSprites() {
     if (large) large->ResetSprite();
 }
 
-void ScarePainter::PaintGroup::ApplyColor(Vector3 from, Vector3 to, Color color) {
-    if (!large) return;
+bool ScarePainter::PaintGroup::ApplyColor(Vector3 from, Vector3 to, Color color) {
+    if (!large) return false;
     const Vector3 localFrom = large->transform()->InverseTransformPoint(from);
     const Vector3 localTo = large->transform()->InverseTransformPoint(to);
-    large->Paint(localFrom, localTo, color, false);
+    const bool landed = large->Paint(localFrom, localTo, color, false);
     // A scale of 0 would paint nowhere sensible; the small head is then left alone.
     if (small && scaleOffset != 0) small->Paint(localFrom / scaleOffset, localTo / scaleOffset, color, false);
+    return landed;
 }
 
 void ScarePainter::PaintGroup::StopAudio() {
@@ -149,8 +150,9 @@ void ScarePainter::Update() {
     const Vector3 now = InputManager::GetWorldPosition();
     // A hold that began before the view opened has no start yet: it starts here.
     const Vector3 from = lastPaintPosition ? *lastPaintPosition : now;
-    group->ApplyColor(from, now, *selectedColor);
+    const bool landed = group->ApplyColor(from, now, *selectedColor);
     lastPaintPosition = now;
+    if (!landed) return;
     hasAppliedColor = true;
     OnPaintApplied.Raise();
 }
