@@ -59,6 +59,14 @@ bool StableHorse::OnItemDrop(StableItem* item) {
     return true;
 }
 
+void StableHorse::FitSaddleTouch(StableItem* saddle, bool worn) {
+    auto* box = dynamic_cast<BoxCollider2D*>(saddle ? saddle->collider2D() : nullptr);
+    if (!box || wornSaddleTouchSize == Vector2{}) return;
+    if (!saddleTouch_) saddleTouch_ = std::make_pair(box->size(), box->offset());
+    box->SetSize(worn ? wornSaddleTouchSize : saddleTouch_->first);
+    box->SetOffset(worn ? wornSaddleTouchOffset : saddleTouch_->second);
+}
+
 bool StableHorse::AssignItem(StableItem* item) {
     const EType type = item->GetItemType();
     switch (type) {
@@ -71,6 +79,7 @@ bool StableHorse::AssignItem(StableItem* item) {
             }
             ExtensionMethods::Reset(t);
             saddleItem = item;
+            FitSaddleTouch(item, true);
             break;
         }
         case EType::Bridle:
@@ -95,6 +104,7 @@ bool StableHorse::AssignItem(StableItem* item) {
 void StableHorse::ReturnItem(StableItem* item, bool isFromDrop) {
     if (!item) return;
     if (item == saddleItem.get()) {
+        FitSaddleTouch(item, false);
         item->transform()->SetParent(prevSaddleParent.get());
         item->Return(false);
         saddleItem = nullptr;

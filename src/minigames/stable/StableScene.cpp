@@ -267,6 +267,9 @@ void BuildStable(Scene&) {
                                        StableItem::EType::Blanket, {0.05f, -1.95f}, {3.4f, 1.8f}, 7);
     GameObject* saddleSeat = Child("SaddleSeat", horseObject, {-0.1f, -1.3f, 0.6f});
     horse->saddleParent = saddleSeat->transform();
+    // Seat, pad and flap of the drawing; the stirrup below hangs over the blanket.
+    horse->wornSaddleTouchSize = {1.7f, 1.5f};
+    horse->wornSaddleTouchOffset = {0.02f, 0};
     horse->bridleGroup = MakeVariants("Bridles", horseObject, {"red", "blue"}, "bridle_", StableItem::EType::Bridle,
                                       {3.45f, -0.15f}, {1.5f, 1.7f}, 9);
     horse->hairs.push_back(MakeHair(
