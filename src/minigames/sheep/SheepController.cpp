@@ -168,15 +168,13 @@ bool SheepController::CanRunHelp(int key) {
 
 bool SheepController::StartHelp(int key) {
     auto at = [](const Ref<Transform>& t) { return t ? t->position() : Vector3{}; };
-    auto drag = [&](const Ref<Transform>& from) {
-        Helper::DisplayIndicator(TapIndicator::EType::Drag, at(from), at(helpSheep), ExpireHelpCallback(), kHintSpeed);
-    };
     switch (static_cast<EHelp>(key)) {
         case EHelp::Shower:
             Helper::DisplayIndicator(TapIndicator::EType::Tap, at(helpShower), std::nullopt, ExpireHelpCallback(), kHintSpeed);
             break;
-        case EHelp::Hairdryer: drag(helpHairdryer); break;
-        case EHelp::Scissors: drag(helpScissors); break;
+        case EHelp::Hairdryer:
+        case EHelp::Scissors:
+        case EHelp::DragAccessories: ShowDragHint(static_cast<EHelp>(key)); break;
         case EHelp::Coloring: {
             Ref<SheepController> self = this;
             Helper::DisplayIndicator(TapIndicator::EType::Tap, at(helpColoring), std::nullopt,
@@ -186,13 +184,46 @@ bool SheepController::StartHelp(int key) {
                                      kHintSpeed);
             break;
         }
-        case EHelp::DragAccessories: drag(helpDragAccessories); break;
         case EHelp::BarberSpinner:
             Helper::DisplayIndicator(TapIndicator::EType::Tap, at(helpBarberSpinner), std::nullopt, ExpireHelpCallback(),
                                      kHintSpeed);
             break;
     }
     return true;
+}
+
+Transform* SheepController::DragHintStart(EHelp key) const {
+    const int shown = inventorySwitch ? inventorySwitch->activeGroup : helpToolsPage;
+    if (key == EHelp::DragAccessories && shown == helpDecorationsPage && helpDecorationsOwnPage)
+        return helpDecorationsOwnPage.get();
+    if (shown != helpToolsPage) return nullptr;
+    switch (key) {
+        case EHelp::Hairdryer: return helpHairdryer.get();
+        case EHelp::Scissors: return helpScissors.get();
+        case EHelp::DragAccessories: return helpDragAccessories.get();
+        default: return nullptr;
+    }
+}
+
+void SheepController::ShowDragHint(EHelp key) {
+    const Vector3 sheep = helpSheep ? helpSheep->position() : Vector3{};
+    if (Transform* from = DragHintStart(key)) {
+        Helper::DisplayIndicator(TapIndicator::EType::Drag, from->position(), sheep, ExpireHelpCallback(), kHintSpeed);
+        return;
+    }
+    // The slot is on another page: the hand taps the pole, and once the child has turned the
+    // page it shows the drag (or the pole again while the page is still another).
+    Ref<SheepController> self = this;
+    Helper::DisplayIndicator(TapIndicator::EType::Tap, helpBarberSpinner ? helpBarberSpinner->position() : Vector3{},
+                             std::nullopt,
+                             [self, key](bool fromUserInput) {
+                                 if (!self) return;
+                                 if (fromUserInput)
+                                     self->ShowDragHint(key);
+                                 else
+                                     self->ExpireHelp(false);
+                             },
+                             kHintSpeed);
 }
 
 void SheepController::ShowColoringRub(bool fromUserInput) {

@@ -5,6 +5,7 @@
 #include <array>
 #include <optional>
 
+#include "minigames/sheep/SheepInventorySwitch.h"
 #include "minigames/sheep/SheepShower.h"
 #include "minigames/sheep/SheepWoolController.h"
 #include "platform/audio/AudioSource.h"
@@ -42,6 +43,13 @@ public:
     engine::Ref<AudioGroupPlayer> audioWoolColor;
     engine::Ref<engine::Transform> helpSheep, helpShower, helpHairdryer, helpScissors, helpColoring,
         helpDragAccessories, helpBarberSpinner;
+    // The tray pages: a drag hint points at a slot only while the slot's page is on screen, and
+    // at the page pole otherwise. The dryer, scissors and decorations anchors lie on
+    // helpToolsPage; decorations also have a page of their own with its anchor.
+    engine::Ref<SheepInventorySwitch> inventorySwitch;
+    int helpToolsPage = 0;
+    int helpDecorationsPage = -1;
+    engine::Ref<engine::Transform> helpDecorationsOwnPage;
     std::optional<engine::Color> selectedColor;
     bool hasSelectedItem = false;
 
@@ -76,5 +84,9 @@ private:
     void OnColorSelect(ColorSelect* select);
     void DeselectPalette();
     void ShowColoringRub(bool fromUserInput);
+    // Where a drag hint starts on the page shown now; null when its page is not on screen.
+    engine::Transform* DragHintStart(EHelp key) const;
+    // Drags from the key's slot to the sheep, or first taps the pole until its page shows.
+    void ShowDragHint(EHelp key);
     void Unsubscribe();
 };

@@ -514,9 +514,11 @@ void BuildSheepPen(Scene&) {
     pageRects.push_back(static_cast<RectTransform*>(dyePage->transform()));
     dyePage->gameObject()->SetActive(false);
     InventoryGroup* decoPage = MakePage("DecorationsPage", pages, decorations, items->transform(), points);
+    std::vector<Transform*> decoPoints = points;
     pageRects.push_back(static_cast<RectTransform*>(decoPage->transform()));
     decoPage->gameObject()->SetActive(false);
-    // The hints point at the first page's slots (the tray's own places, not the sliding icons).
+    // The hints point at the slots' places in the tray (not at the sliding icons), while the
+    // slot's page is the one shown.
     auto fixedPoint = [&](const std::string& name, Transform* icon) {
         auto* r = static_cast<RectTransform*>(icon);
         GameObject* go = UI(name, pages, r->anchoredPosition() + Vector2{10, 10}, {10, 10});
@@ -525,6 +527,9 @@ void BuildSheepPen(Scene&) {
     controller->helpHairdryer = fixedPoint("HelpDryer", toolPoints[0]);
     controller->helpScissors = fixedPoint("HelpScissors", toolPoints[1]);
     controller->helpDragAccessories = fixedPoint("HelpDecorations", toolPoints[2]);
+    controller->helpToolsPage = 0;
+    controller->helpDecorationsPage = 2;
+    controller->helpDecorationsOwnPage = fixedPoint("HelpDecorationsPage", decoPoints[0]);
 
     GameObject* pole = UI("BarberPole", canvasObject, {735, 20}, {130, 260});
     auto* poleRect = static_cast<RectTransform*>(pole->transform());
@@ -546,6 +551,7 @@ void BuildSheepPen(Scene&) {
     pager->outsideDistance = 1500;
     pager->easeType = Ease::OutCubic;
     controller->helpBarberSpinner = UI("HelpPoint", pole, {10, -10}, {10, 10})->transform();
+    controller->inventorySwitch = pager;
 
     controller->detachedForceRange = {-35, 35};
     controller->audioDecroationSelect = AddSound(controllerObject, "DecorationSelect", "sheep_deco_pick");
