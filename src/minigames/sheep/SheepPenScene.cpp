@@ -116,6 +116,15 @@ SheepCharacter* MakeSheep(GameObject* parent) {
     auto* collider = sheepObject->AddComponent<CircleCollider2D>();
     collider->SetRadius(1.25f);
     collider->SetOffset({-3.55f, 2.4f});
+    // A tap anywhere on the sheep is the sheep's: the coat as far as wool can grow (the tail
+    // included), and the legs. The sheep stands in front of its tufts, which only tools reach.
+    auto* coatArea = sheepObject->AddComponent<CapsuleCollider2D>();
+    coatArea->SetDirection(CapsuleDirection2D::Horizontal);
+    coatArea->SetSize({kSkinWidth + 2.6f, kSkinHeight + 1.4f});
+    coatArea->SetOffset({0, 0.2f});
+    auto* legArea = sheepObject->AddComponent<BoxCollider2D>();
+    legArea->SetSize({4.8f, 1.9f});
+    legArea->SetOffset({-0.1f, -2.5f});
     auto* feedback = sheepObject->AddComponent<InteractionFeedback>();
     feedback->bounceTarget = {1.0f, 1.0f, 1.0f};
     feedback->playAudio = false;
