@@ -28,6 +28,7 @@ void PlayIfLive(const Ref<AudioSource>& source) {
 void SheepController::Awake() {
     GameController::Awake();
     SheepScissor::OnWoolCut.Add(this, [this](SheepWool* w) { OnWoolCut(w); });
+    SheepDye::OnColorChanged.Add(this, [this](SheepWool* w) { OnDyeColored(w); });
     SheepShower::OnStateChange.Add(this, [this](bool on) { OnShowerState(on); });
     InventoryItem::OnItemSelect.Add(this, [this](InventoryItem* i) { OnItemSelect(i); });
     InventoryItem::OnItemReturn.Add(this, [this](InventoryItem* i) { OnItemReturn(i); });
@@ -63,6 +64,7 @@ void SheepController::OnDestroy() {
 
 void SheepController::Unsubscribe() {
     SheepScissor::OnWoolCut.Remove(this);
+    SheepDye::OnColorChanged.Remove(this);
     SheepShower::OnStateChange.Remove(this);
     InventoryItem::OnItemSelect.Remove(this);
     InventoryItem::OnItemReturn.Remove(this);
@@ -114,13 +116,22 @@ void SheepController::DeselectPalette() {
 void SheepController::OnItemSelect(InventoryItem* item) {
     const bool isDecoration = dynamic_cast<SheepDecoration*>(item) != nullptr;
     if (isDecoration) PlayIfLive(audioDecroationSelect);
+    // The dryer answers with its own whirr.
+    if (dynamic_cast<SheepDye*>(item) || dynamic_cast<SheepScissor*>(item)) PlayIfLive(audioToolSelect);
     DeselectPalette();
     if (dynamic_cast<SheepWoolTool*>(item)) hasSelectedItem = true;
     if (helpController.IsCompleted(static_cast<int>(EHelp::DragAccessories))) helpController.ResetTime();
 }
 
 void SheepController::OnItemReturn(InventoryItem* item) {
-    if (dynamic_cast<SheepWoolTool*>(item)) hasSelectedItem = false;
+    if (!dynamic_cast<SheepWoolTool*>(item)) return;
+    hasSelectedItem = false;
+    PlayIfLive(audioToolReturn);
+}
+
+void SheepController::OnDyeColored(SheepWool*) {
+    // One dab at a time: a dye swept over many tufts does not rattle.
+    if (audioDyeUse && !audioDyeUse->isPlaying()) PlayIfLive(audioDyeUse);
 }
 
 void SheepController::OnItemPickup(InventoryItem*) { DeselectPalette(); }

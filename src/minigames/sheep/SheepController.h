@@ -41,6 +41,9 @@ public:
     engine::Ref<engine::AudioSource> audioDecroationSelect;
     engine::Ref<engine::AudioSource> audioDecroationDrop;
     engine::Ref<AudioGroupPlayer> audioWoolColor;
+    // A dye or the scissors taken from the tray; any tool or decoration back in the tray; a dye
+    // colouring a tuft. Optional.
+    engine::Ref<engine::AudioSource> audioToolSelect, audioToolReturn, audioDyeUse;
     engine::Ref<engine::Transform> helpSheep, helpShower, helpHairdryer, helpScissors, helpColoring,
         helpDragAccessories, helpBarberSpinner;
     // The tray pages: a drag hint points at a slot only while the slot's page is on screen, and
@@ -81,6 +84,7 @@ private:
     void OnItemPickup(InventoryItem* item);
     void OnItemAttached(InventoryItem* item);
     void OnItemDetached(InventoryItem* item);
+    void OnDyeColored(SheepWool* wool);
     void OnColorSelect(ColorSelect* select);
     void DeselectPalette();
     void ShowColoringRub(bool fromUserInput);

@@ -154,8 +154,10 @@ ParticleSystem* MakeDrips(GameObject* parent) {
     ps->main.simulationSpace = ParticleSystem::SimulationSpace::World;
     ps->main.startLifetime = MinMaxFloat(0.6f, 0.9f);
     ps->main.startSpeed = MinMaxFloat(0.2f, 0.6f);
-    ps->main.startSize = MinMaxFloat(0.14f, 0.22f);
-    ps->main.startColor = MinMaxColor(Color{0.55f, 0.8f, 0.97f, 1}, Color{0.35f, 0.66f, 0.92f, 1});
+    // Rimmed drops, so they show on white wool and on the pale sky alike.
+    ps->main.startSize = MinMaxFloat(0.22f, 0.32f);
+    ps->main.startColor = MinMaxColor(Color{0.45f, 0.72f, 0.97f, 1}, Color{0.30f, 0.60f, 0.92f, 1});
+    ps->sprite = Assets::LoadSprite(kArt + "drop.svg");
     ps->main.gravityModifier = 0.6f;
     ps->emission.rateOverTime = 0;
     ps->shape.shapeType = ParticleSystem::ShapeType::Cone;
@@ -459,7 +461,9 @@ void BuildSheepPen(Scene&) {
     cut->main.simulationSpace = ParticleSystem::SimulationSpace::World;
     cut->main.startLifetime = MinMaxFloat(0.5f, 0.9f);
     cut->main.startSpeed = MinMaxFloat(1.0f, 2.6f);
-    cut->main.startSize = MinMaxFloat(0.25f, 0.45f);
+    // Little outlined tufts in the cut wool's colour: white wool on a white coat still shows.
+    cut->main.startSize = MinMaxFloat(0.3f, 0.5f);
+    cut->sprite = Assets::LoadSprite(kArt + "wool_tuft.svg");
     cut->main.gravityModifier = 0.25f;
     cut->emission.rateOverTime = 0;
     cut->emission.bursts.push_back({0, 10, 1, 0.01f});
@@ -566,6 +570,9 @@ void BuildSheepPen(Scene&) {
     controller->audioDecroationSelect = AddSound(controllerObject, "DecorationSelect", "sheep_deco_pick");
     controller->audioDecroationDrop = AddSound(controllerObject, "DecorationDrop", "sheep_deco_drop");
     controller->audioWoolColor = AddGroup(controllerObject, "WoolColor", {"sheep_color1", "sheep_color2", "sheep_color3"});
+    controller->audioToolSelect = AddSound(controllerObject, "ToolSelect", "sheep_tool_pick");
+    controller->audioToolReturn = AddSound(controllerObject, "ToolReturn", "sheep_tool_return");
+    controller->audioDyeUse = AddSound(controllerObject, "DyeUse", "sheep_dye");
 }
 
 }  // namespace sheep
