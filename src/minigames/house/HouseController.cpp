@@ -5,6 +5,7 @@
 #include <nlohmann/json.hpp>
 
 #include "input/InputManager.h"
+#include "input/InteractionFeedback.h"
 #include "platform/core/Time.h"
 #include "services/CharacterNormal.h"
 #include "services/Helper.h"
@@ -131,6 +132,8 @@ void HouseController::Paint() {
             }
         }
         if (nextAdmireTimer <= 0) Admire();
+    } else if (!selectedColor && onHouse && InputManager::TouchDown()) {
+        NudgePots();
     } else if (!onHouse && InputManager::TouchHold() && lastPaintPosition) {
         // The finger slid off the house: the stroke ends here, and one coming back starts anew
         // where it enters instead of streaking across from where it left.
@@ -140,6 +143,18 @@ void HouseController::Paint() {
     if (InputManager::TouchUp()) {
         if (draggable) painter->StopAudio(true);
         lastPaintPosition.reset();
+    }
+}
+
+void HouseController::NudgePots() {
+    // No colour yet: the pots hop and one pops, pointing at what comes first.
+    if (!colorGroup) return;
+    bool sounded = false;
+    for (const Ref<ColorSelect>& pot : colorGroup->GetColorSelects()) {
+        if (!pot) continue;
+        if (auto* feedback = pot->GetComponent<InteractionFeedback>()) feedback->Interact();
+        if (!sounded && pot->audio) pot->audio->Play();
+        sounded = true;
     }
 }
 

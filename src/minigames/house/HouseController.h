@@ -110,6 +110,7 @@ protected:
 private:
     void Paint();
     void NotePaint(bool landed);
+    void NudgePots();
     void OnCharacterSelect(CharacterNormal* character);
     bool IsErasing() const;
 

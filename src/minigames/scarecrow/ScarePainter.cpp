@@ -3,6 +3,7 @@
 #include <nlohmann/json.hpp>
 
 #include "input/InputManager.h"
+#include "platform/tween/Tweens.h"
 #include "shell/IngameHUD.h"
 
 using namespace engine;
@@ -138,7 +139,13 @@ void ScarePainter::OnCrayon(ScarePaintSelect* crayon) {
 
 void ScarePainter::Update() {
     PaintGroup* group = ActiveGroup();
-    if (!selectedColor || !group) return;
+    if (!group) return;
+    if (!selectedColor) {
+        if (InputManager::TouchDown() && group->large && group->large->renderer() &&
+            group->large->renderer()->bounds().Contains2D(InputManager::GetWorldPosition().xy()))
+            NudgeCrayons();
+        return;
+    }
     if (InputManager::TouchDown()) {
         lastPaintPosition = InputManager::GetWorldPosition();
         return;
@@ -155,6 +162,19 @@ void ScarePainter::Update() {
     if (!landed) return;
     hasAppliedColor = true;
     OnPaintApplied.Raise();
+}
+
+void ScarePainter::NudgeCrayons() {
+    // No crayon yet: the row hops and one clicks, pointing at what comes first.
+    if (audioSelectColor) audioSelectColor->Play();
+    if (!crayonsParent) return;
+    Transform* row = crayonsParent->transform();
+    for (int i = 0; i < row->childCount(); ++i) {
+        Transform* crayon = row->GetChild(i);
+        tween::KillTweensOf(crayon);
+        crayon->SetLocalScale({1, 1, 1});
+        tween::PunchScale(crayon, {0.12f, 0.12f, 0}, 0.35f, 4, 0.5f)->SetDelay(0.03f * static_cast<float>(i));
+    }
 }
 
 void ScarePainter::DumpState(nlohmann::json& out) const {

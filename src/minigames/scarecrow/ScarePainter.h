@@ -99,4 +99,5 @@ private:
         return index >= 0 && index < static_cast<int>(paintGroups.size()) ? &paintGroups[static_cast<size_t>(index)] : nullptr;
     }
     void OnCrayon(ScarePaintSelect* crayon);
+    void NudgeCrayons();
 };

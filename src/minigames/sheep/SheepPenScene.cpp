@@ -308,6 +308,9 @@ ColorSelectGroup* MakePalette(GameObject* parent, Transform*& helpPoint) {
         auto* audio = ball->AddComponent<AudioSource>();
         audio->clip = tap;
         select->audio = audio;
+        auto* feedback = ball->AddComponent<InteractionFeedback>();
+        feedback->bounceTarget = {1.12f, 1.12f, 1.12f};
+        feedback->playAudio = false;
         if (i == 0) helpPoint = ball->transform();
     }
     auto* group = palette->AddComponent<ColorSelectGroup>();
@@ -418,6 +421,10 @@ InventoryGroup* MakePage(const std::string& name, GameObject* tray, const std::v
         auto* gi = icon->AddComponent<InventoryGroupItem>();
         gi->inventoryItem = slots[i].item;
         gi->image = main->GetComponent<Image>();
+        // The slot's picture hops under the finger as the item comes out.
+        auto* feedback = icon->AddComponent<InteractionFeedback>();
+        feedback->bounceTarget = {1.1f, 1.1f, 1.1f};
+        feedback->playAudio = false;
         group->availableItems.push_back(gi);
         slotPoints.push_back(icon->transform());
     }

@@ -5,6 +5,7 @@
 #include <nlohmann/json.hpp>
 
 #include "input/InputManager.h"
+#include "minigames/stable/StableItemActivator.h"
 #include "minigames/stable/StableYarnAim.h"
 #include "platform/core/Time.h"
 #include "utilities/ExtensionMethods.h"
@@ -22,6 +23,10 @@ constexpr float kStillSeconds = 0.25f;
 constexpr float kHandleFactor = 0.5f;
 // Beyond the maximum tilt the pull back is this much stronger.
 constexpr float kOverSwingPull = 5;
+// A pat is a touch that lifts within this distance (world units) of where it began; it sets the
+// horse swinging at this speed.
+constexpr float kPatSlop = 0.4f;
+constexpr float kPatSwing = 0.9f;
 }  // namespace
 
 void StableHorse::Awake() {
@@ -234,8 +239,18 @@ StableHorseHair* StableHorse::FindHair(Vector3 position) const {
 
 // --- Rocking and neighing ---------------------------------------------------------------------
 
+bool StableHorse::IsPatTarget(const GameObject* hit) const {
+    // Worn tack answers for itself: a touch on it takes it off.
+    return hit && hit->transform()->IsChildOf(transform()) && !hit->GetComponent<StableItem>() &&
+           !hit->GetComponent<StableItemActivator>();
+}
+
 void StableHorse::Run() {
     const float dt = Time::deltaTime();
+    if (InputManager::TouchDown()) {
+        patStart_.reset();
+        if (IsPatTarget(InputManager::lastHitObject())) patStart_ = InputManager::GetWorldPosition();
+    }
     if (rotateBox && InputManager::TouchDown(rotateBox->gameObject())) {
         isRotateHandleSelected = true;
     } else {
@@ -265,6 +280,16 @@ void StableHorse::Run() {
                 rotateDelta = swing;
             }
         }
+    }
+
+    // A pat on the horse, its hair or its handle: a neigh and a little rock.
+    if (InputManager::TouchUp() && patStart_) {
+        if ((InputManager::GetWorldPosition() - *patStart_).magnitude() <= kPatSlop) {
+            if (audioNeigh && !audioNeigh->IsPlaying()) audioNeigh->Play();
+            rotateSpeed = kPatSwing;
+            rotateStillTime = 0;
+        }
+        patStart_.reset();
     }
 
     if (rotateDelta != 0) {

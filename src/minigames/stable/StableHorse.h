@@ -102,6 +102,8 @@ private:
     bool AssignItem(StableItem* item);
     // The worn saddle's touch box on (worn) or back to the one it has on its rack.
     void FitSaddleTouch(StableItem* saddle, bool worn);
+    // The horse itself, its hair or its handle, not the tack it wears.
+    bool IsPatTarget(const engine::GameObject* hit) const;
     void ReturnItem(StableItem* item, bool isFromDrop);
     bool NeighPlaying() const;
     void Sparkle(engine::Vector3 at, int count);
@@ -109,4 +111,6 @@ private:
     engine::Ref<engine::BoxCollider2D> collider2D_;
     // The saddle's own touch box, taken when it is first put on.
     std::optional<std::pair<engine::Vector2, engine::Vector2>> saddleTouch_;
+    // Where a touch that began on the horse went down; none for other touches.
+    std::optional<engine::Vector3> patStart_;
 };
