@@ -26,7 +26,8 @@ constexpr float kOverSwingPull = 5;
 // A pat is a touch that lifts within this distance (world units) of where it began; it sets the
 // horse swinging at this speed.
 constexpr float kPatSlop = 0.4f;
-constexpr float kPatSwing = 0.9f;
+constexpr float kPatSwing = 1.2f;
+constexpr float kPatNudge = 0.02f;
 }  // namespace
 
 void StableHorse::Awake() {
@@ -286,6 +287,8 @@ void StableHorse::Run() {
     if (InputManager::TouchUp() && patStart_) {
         if ((InputManager::GetWorldPosition() - *patStart_).magnitude() <= kPatSlop) {
             if (audioNeigh && !audioNeigh->IsPlaying()) audioNeigh->Play();
+            // Pushed from just off rest, so the push itself is not taken for a swing through it.
+            if (std::fabs(rotateDelta) < kPatNudge) rotateDelta = kPatNudge;
             rotateSpeed = kPatSwing;
             rotateStillTime = 0;
         }
