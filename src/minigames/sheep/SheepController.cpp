@@ -11,6 +11,7 @@
 #include "platform/core/Random.h"
 #include "platform/physics/Collider2D.h"
 #include "platform/physics/Rigidbody2D.h"
+#include "platform/tween/Tweens.h"
 #include "services/Helper.h"
 
 using namespace engine;
@@ -134,7 +135,15 @@ void SheepController::OnDyeColored(SheepWool*) {
     if (audioDyeUse && !audioDyeUse->isPlaying()) PlayIfLive(audioDyeUse);
 }
 
-void SheepController::OnItemPickup(InventoryItem*) { DeselectPalette(); }
+void SheepController::OnItemPickup(InventoryItem* item) {
+    DeselectPalette();
+    // A hung decoration lifted off the wool again: the same light bloop and a little hop.
+    if (!dynamic_cast<SheepDecoration*>(item)) return;
+    PlayIfLive(audioDecroationSelect);
+    Transform* t = item->transform();
+    tween::KillTweensOf(t, true);  // a hop in progress ends at its rest size first
+    tween::PunchScale(t, t->localScale() * 0.15f, 0.3f, 4, 0.5f);
+}
 
 void SheepController::OnItemAttached(InventoryItem*) {
     PlayIfLive(audioDecroationDrop);

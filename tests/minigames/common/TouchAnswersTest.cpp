@@ -158,6 +158,18 @@ protected:
             }
         }
     }
+    // A finger pressed at from, moved there in a third of a second, lifted.
+    void Drag(Vector3 from, Vector3 to) {
+        h.Down(Screen(from));
+        h.Step();
+        for (int i = 1; i <= 20; ++i) {
+            h.Move(Screen(from + (to - from) * (static_cast<float>(i) / 20)));
+            h.Step();
+        }
+        h.Up(Screen(to));
+        h.StepSeconds(1);
+    }
+
     // What a finger at p touches first: the collider under it with the greatest z, as the
     // input manager decides (asked without touching, so nothing answers yet).
     GameObject* HitAt(Vector3 p) {
@@ -214,6 +226,18 @@ TEST_F(TouchAnswers, SheepPen) {
         h.StepSeconds(pager->minSwitchTime + 0.2);
         AuditVisible();
     }
+    // A decoration hung on the wool (the tools page holds the bow).
+    while (pager->activeGroup != 0) {
+        h.StepSeconds(pager->minSwitchTime + 0.2);
+        pager->ShowNext();
+    }
+    h.StepSeconds(pager->minSwitchTime + 0.2);
+    Transform* bow = root->transform()->Find("Canvas/Tray/Pages/ToolsPage/bowIcon");
+    Drag(bow->position(), root->transform()->Find("Props/HelpSheep")->position());
+    GameObject* hung = GameObject::Find("bow");
+    ASSERT_NE(hung, nullptr);
+    audited.erase(hung);
+    AuditVisible();
     ExpectEveryAnswer("Sheep pen");
 }
 
@@ -256,7 +280,22 @@ TEST_F(TouchAnswers, Scarecrow) {
 TEST_F(TouchAnswers, Stable) {
     Start(stable::kSceneName, stable::kRootName);
     AuditVisible();
-    // The chest open: the blankets and the lid.
+    // The chest open (the first pass opened it, then closed it with the lid): the blankets.
+    Transform* chest = root->transform()->Find("Props/Chest");
+    h.Tap(Screen(chest->position() + Vector3{0, -0.8f, 0}));
+    h.StepSeconds(1);
+    AuditVisible();
+    // Tack worn on the horse: each takes a touch of its own.
+    Transform* horse = root->transform()->Find("Props/HorseStand/Horse");
+    const Vector3 seat = horse->TransformPoint({-0.1f, -1.3f, 0});
+    h.Tap(Screen(chest->position() + Vector3{0, -0.8f, 0}));
+    h.StepSeconds(1);
+    Drag(root->transform()->Find("Props/WallLeft/saddle")->position(), seat);
+    Drag(root->transform()->Find("Props/Chest/Open/Inside/blanket_blue")->position(), horse->TransformPoint({0, -2, 0}));
+    Drag(root->transform()->Find("Props/WallLeft/bridle_red")->position(), horse->TransformPoint({3.4f, -0.2f, 0}));
+    Transform* worn = horse->Find("SaddleSeat/saddle");
+    ASSERT_NE(worn, nullptr) << "the saddle is on";
+    audited.erase(worn->gameObject());  // touched on its rack before; on the horse once more
     AuditVisible();
     ExpectEveryAnswer("Stable");
 }
