@@ -101,10 +101,11 @@ void Sky(GameObject* world) {
 void Land(GameObject* world) {
     Strip(world, "HillsFar", "hills_far.svg", kBottom + 4.0f, "Background", 3);
     Strip(world, "HillsNear", "hills_near.svg", kBottom + 2.6f, "Background", 4);
-    Strip(world, "Ground", "ground.svg", kBottom, "Default", 0);
-    // Portrait screens may see below the world's foot: the meadow goes on down there, its top a
-    // hair under the ground's foot so no line of sky shows between them.
-    Strip(world, "GroundBelow", "ground_below.svg", kBottom + 0.03f, "Default", -1, {0.5f, 1});
+    // The ground's green runs on 30 of its 650 px below the world's foot.
+    Strip(world, "Ground", "ground.svg", kBottom, "Default", 0, {0.5f, 30.0f / 650});
+    // Taller views may see below the world's foot: the meadow goes on down there, under the
+    // ground's overhang (and out of a landscape view, so it costs nothing there).
+    Strip(world, "GroundBelow", "ground_below.svg", kBottom - 0.001f, "Default", -1, {0.5f, 1});
     Strip(world, "Path", "path.svg", kBottom + 0.9f, "Default", 1);
 
     GameObject* green = GameObject::Create("Greenery", world);
