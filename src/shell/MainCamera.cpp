@@ -106,6 +106,10 @@ void MainCamera::OpeningDone() {
 }
 
 void MainCamera::Update() {
+    if (holdsMiniGame_) {
+        if (engine::Camera* view = engine::Camera::main()) SetOrthoSize(MiniGameOrthoSize(view->aspect()));
+        return;
+    }
     if (isAnimating || !followTarget || !InputManager::TouchHold()) return;
     const Bounds box = BoxBounds();
     Vector3 p = followTarget->position() - InputManager::GetInputDelta() * engine::Time::deltaTime();
@@ -127,6 +131,7 @@ void MainCamera::PrepareCameraForMiniGame() {
     engine::Transform* cam = virtualCamera->transform();
     cam->SetPosition({0, 0, cam->position().z});
     if (engine::Camera* view = engine::Camera::main()) SetOrthoSize(MiniGameOrthoSize(view->aspect()));
+    holdsMiniGame_ = true;
 }
 
 float MainCamera::MiniGameOrthoSize(float screenAspect) {
@@ -135,6 +140,7 @@ float MainCamera::MiniGameOrthoSize(float screenAspect) {
 }
 
 void MainCamera::ResetCameraForMainMenu() {
+    holdsMiniGame_ = false;
     if (followTarget) followTarget->SetPosition(lastPosition);
     if (!virtualCamera) return;
     engine::Transform* cam = virtualCamera->transform();

@@ -3,6 +3,7 @@
 #include "platform/audio/AudioClip.h"
 #include "platform/render/Assets.h"
 #include "platform/render/Camera.h"
+#include "platform/render/Screen.h"
 #include "platform/render/Sprite.h"
 
 #include <algorithm>
@@ -59,6 +60,12 @@ SpriteRenderer* AddBackdrop(GameObject* go, const std::string& path) {
     SpriteRenderer* renderer = AddSprite(go, path, "Background", 0);
     go->AddComponent<BackdropCover>();
     return renderer;
+}
+
+void AddBackdropEdges(GameObject* parent, const std::string& abovePath, const std::string& belowPath) {
+    const float edge = 0.5f * static_cast<float>(Screen::kDesignHeight) / 100 - kEdgeOverlap;
+    AddSprite(Child("BackdropAbove", parent, {0, edge, 0}), abovePath, "Background", -1, {0.5f, 0});
+    AddSprite(Child("BackdropBelow", parent, {0, -edge, 0}), belowPath, "Background", -1, {0.5f, 1});
 }
 
 }  // namespace scenekit

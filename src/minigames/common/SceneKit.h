@@ -35,5 +35,11 @@ engine::AudioSource* AddSound(engine::GameObject* parent, const std::string& nam
 AudioGroupPlayer* AddGroup(engine::GameObject* parent, const std::string& name, const std::vector<std::string>& clips);
 // The scene's backdrop: AddSprite on the "Background" layer at order 0, covering wide screens.
 engine::SpriteRenderer* AddBackdrop(engine::GameObject* go, const std::string& path);
+// The art that carries a backdrop on above and below the design screen, for screens narrower
+// than 4:3, where a mini-game's view grows taller. Two new children of parent, behind a backdrop
+// centred in it: each picture's edge next to the backdrop repeats its last kEdgeOverlap units,
+// so no seam shows.
+constexpr float kEdgeOverlap = 0.2f;
+void AddBackdropEdges(engine::GameObject* parent, const std::string& abovePath, const std::string& belowPath);
 
 }  // namespace scenekit

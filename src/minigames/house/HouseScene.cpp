@@ -243,7 +243,9 @@ void BuildHouse(Scene&) {
     GameObject* props = Child("Props", root);
     content->contentGroup = props;
 
+    // Drawn as it is, not stretched: the tool board and the pot shelf are painted on it.
     AddSprite(Child("Garden", props), "background.svg", "Background", 0);
+    scenekit::AddBackdropEdges(props, kArt + "background_above.svg", kArt + "background_below.svg");
 
     GameObject* sounds = Child("Sounds", root);
     SpritePainter* painter = MakeHouse(props, sounds);

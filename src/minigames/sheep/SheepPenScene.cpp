@@ -262,7 +262,7 @@ SheepShower* MakeShower(GameObject* parent, int woolLayer, Transform*& helpPoint
     GameObject* anchor = Child("ShowerAnchor", parent, {kBodyCentre.x, 5.6f, 0});
     // A rect under a plain parent: its anchored position is its local position in world units.
     GameObject* go = GameObject::CreateUI("Shower", anchor);
-    AddSprite(Child("Drawing", go), "shower.svg", "Foreground", 0, {0.5f, 0.225f});
+    AddSprite(Child("Drawing", go), "shower.svg", "Foreground", 0, {0.5f, 270.0f / 2200});
     auto* box = go->AddComponent<BoxCollider2D>();
     box->SetSize({3.8f, 3.3f});
     box->SetOffset({0.2f, -0.85f});
@@ -423,6 +423,7 @@ void BuildSheepPen(Scene&) {
     content->contentGroup = props;
 
     scenekit::AddBackdrop(Child("Background", props), kArt + "pen.svg");
+    scenekit::AddBackdropEdges(props, kArt + "pen_above.svg", kArt + "pen_below.svg");
 
     auto* controllerObject = Child("Controller", root);
     auto* controller = controllerObject->AddComponent<SheepController>();
