@@ -117,7 +117,9 @@ void BuildStable(Scene&) {
     GameObject* props = Child("Props", root);
     content->contentGroup = props;
 
+    // Drawn as it is, not stretched: its bales and window stand where they were drawn.
     AddSprite(Child("Background", props), "stable.svg", "Background", 0);
+    scenekit::AddBackdropEdges(props, kArt + "stable_above.svg", kArt + "stable_below.svg");
 
     GameObject* controllerObject = Child("Controller", root);
     auto* controller = controllerObject->AddComponent<StableController>();
