@@ -546,7 +546,8 @@ void BuildSheepPen(Scene&) {
     pager->visuals2 = frameB;
     pager->outsideDistance = 1500;
     pager->easeType = Ease::OutCubic;
-    controller->helpBarberSpinner = UI("HelpPoint", pole, {10, -10}, {10, 10})->transform();
+    // High enough on the pole that the hand pressing it stays above the screen's bottom edge.
+    controller->helpBarberSpinner = UI("HelpPoint", pole, {10, 20}, {10, 10})->transform();
 
     controller->detachedForceRange = {-35, 35};
     controller->audioDecroationSelect = AddSound(controllerObject, "DecorationSelect", "sheep_deco_pick");
