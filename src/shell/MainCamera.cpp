@@ -106,8 +106,12 @@ void MainCamera::OpeningDone() {
 }
 
 void MainCamera::Update() {
-    if (holdsMiniGame_) {
-        if (engine::Camera* view = engine::Camera::main()) SetOrthoSize(MiniGameOrthoSize(view->aspect()));
+    if (miniGameAspect_ > 0) {
+        engine::Camera* view = engine::Camera::main();
+        if (view && view->aspect() != miniGameAspect_) {
+            miniGameAspect_ = view->aspect();
+            SetOrthoSize(MiniGameOrthoSize(miniGameAspect_));
+        }
         return;
     }
     if (isAnimating || !followTarget || !InputManager::TouchHold()) return;
@@ -130,8 +134,10 @@ void MainCamera::PrepareCameraForMiniGame() {
     if (confiner) confiner->SetEnabled(false);
     engine::Transform* cam = virtualCamera->transform();
     cam->SetPosition({0, 0, cam->position().z});
-    if (engine::Camera* view = engine::Camera::main()) SetOrthoSize(MiniGameOrthoSize(view->aspect()));
-    holdsMiniGame_ = true;
+    if (engine::Camera* view = engine::Camera::main()) {
+        miniGameAspect_ = view->aspect();
+        SetOrthoSize(MiniGameOrthoSize(miniGameAspect_));
+    }
 }
 
 float MainCamera::MiniGameOrthoSize(float screenAspect) {
@@ -140,7 +146,7 @@ float MainCamera::MiniGameOrthoSize(float screenAspect) {
 }
 
 void MainCamera::ResetCameraForMainMenu() {
-    holdsMiniGame_ = false;
+    miniGameAspect_ = 0;
     if (followTarget) followTarget->SetPosition(lastPosition);
     if (!virtualCamera) return;
     engine::Transform* cam = virtualCamera->transform();

@@ -58,7 +58,7 @@ private:
     void OpeningDone();
     void FinishOpeningNow();
     float rememberedDamping_ = 0;
-    // A mini-game holds the view: its size follows the screen's shape (a turned tablet, a
-    // resized window) until the world comes back.
-    bool holdsMiniGame_ = false;
+    // While a mini-game runs: the screen aspect its view was sized for (a resized window sizes
+    // it again); 0 in the world.
+    float miniGameAspect_ = 0;
 };

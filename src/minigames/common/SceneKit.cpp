@@ -3,12 +3,9 @@
 #include "platform/audio/AudioClip.h"
 #include "platform/render/Assets.h"
 #include "platform/render/Camera.h"
-#include "platform/render/Screen.h"
 #include "platform/render/Sprite.h"
-#include "platform/render/Texture.h"
 
 #include <algorithm>
-#include <cmath>
 
 using namespace engine;
 
@@ -24,23 +21,6 @@ void BackdropCover::LateUpdate() {
     const float viewWidth = 2 * camera->orthographicSize() * camera->aspect() + 0.5f;
     scale.x = drawnScaleX_ * std::max(1.0f, viewWidth / drawnWidth);
     transform()->SetLocalScale(scale);
-}
-
-void BackdropEdge::LateUpdate() {
-    auto* renderer = gameObject()->GetComponent<SpriteRenderer>();
-    Camera* camera = Camera::main();
-    if (!renderer || !camera) return;
-    const float designHalfHeight = 0.5f * static_cast<float>(Screen::kDesignHeight) / 100;
-    const float halfHeight = camera->orthographicSize();
-    if (halfHeight <= designHalfHeight + 0.01f) return;
-    const float scale = static_cast<float>(Screen::height()) / (2 * halfHeight * 100);
-    if (rasterScale_ > 0 && scale < rasterScale_ * 1.5f) return;
-    float width = 0, height = 0;
-    if (!Texture::ReadSVGSize(Assets::ResolvePath(path), width, height) || width <= 0) return;
-    auto texture = Assets::LoadTexture(path, std::max(1, static_cast<int>(std::lround(width * scale))), 0);
-    if (!texture) return;
-    renderer->SetSprite(Sprite::FromTexture(std::move(texture), pivot));
-    rasterScale_ = scale;
 }
 
 namespace scenekit {
@@ -79,24 +59,6 @@ SpriteRenderer* AddBackdrop(GameObject* go, const std::string& path) {
     SpriteRenderer* renderer = AddSprite(go, path, "Background", 0);
     go->AddComponent<BackdropCover>();
     return renderer;
-}
-
-void AddBackdropEdges(GameObject* parent, const std::string& abovePath, const std::string& belowPath) {
-    const float edge = 0.5f * static_cast<float>(Screen::kDesignHeight) / 100 - kEdgeOverlap;
-    const struct {
-        const char* name;
-        const std::string& path;
-        float y, pivotY;
-    } pieces[] = {{"BackdropAbove", abovePath, edge, 0}, {"BackdropBelow", belowPath, -edge, 1}};
-    for (const auto& piece : pieces) {
-        GameObject* go = Child(piece.name, parent, {0, piece.y, 0});
-        auto* renderer = go->AddComponent<SpriteRenderer>();
-        renderer->SetSortingLayerName("Background");
-        renderer->SetSortingOrder(-1);
-        auto* lazy = go->AddComponent<BackdropEdge>();
-        lazy->path = piece.path;
-        lazy->pivot = {0.5f, piece.pivotY};
-    }
 }
 
 }  // namespace scenekit

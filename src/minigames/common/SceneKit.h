@@ -21,21 +21,6 @@ private:
     float drawnScaleX_ = 0;  // the object's own x scale, taken at the first frame
 };
 
-// A piece of backdrop beyond the design screen's top or bottom edge. Its picture is large and
-// only a screen narrower than 4:3 shows it, so it is rasterised the first time the view reaches
-// past that edge (also after the window is turned), at the size the view shows it, and again
-// when that grows by half.
-class BackdropEdge : public engine::Component {
-public:
-    std::string path;
-    engine::Vector2 pivot{0.5f, 0.5f};
-
-    void LateUpdate() override;
-
-private:
-    float rasterScale_ = 0;  // screen pixels per authored pixel of the loaded picture
-};
-
 namespace scenekit {
 
 // A new object under parent at a local position.
@@ -50,11 +35,5 @@ engine::AudioSource* AddSound(engine::GameObject* parent, const std::string& nam
 AudioGroupPlayer* AddGroup(engine::GameObject* parent, const std::string& name, const std::vector<std::string>& clips);
 // The scene's backdrop: AddSprite on the "Background" layer at order 0, covering wide screens.
 engine::SpriteRenderer* AddBackdrop(engine::GameObject* go, const std::string& path);
-// The art that carries a backdrop on above and below the design screen, for screens narrower
-// than 4:3, where a mini-game's view grows taller. Two new children of parent (BackdropEdge),
-// behind a backdrop centred in it: each picture's edge next to the backdrop repeats its last
-// kEdgeOverlap units, so no seam shows.
-constexpr float kEdgeOverlap = 0.2f;
-void AddBackdropEdges(engine::GameObject* parent, const std::string& abovePath, const std::string& belowPath);
 
 }  // namespace scenekit

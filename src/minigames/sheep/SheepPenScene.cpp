@@ -13,6 +13,7 @@
 #include "minigames/sheep/SheepTrayShow.h"
 #include "minigames/sheep/SheepWoolController.h"
 #include "minigames/sheep/SheepWoolTool.h"
+#include "minigames/common/BackdropEdge.h"
 #include "minigames/common/SceneKit.h"
 #include "platform/anim/AnimationClip.h"
 #include "platform/anim/Animator.h"
@@ -423,7 +424,7 @@ void BuildSheepPen(Scene&) {
     content->contentGroup = props;
 
     scenekit::AddBackdrop(Child("Background", props), kArt + "pen.svg");
-    scenekit::AddBackdropEdges(props, kArt + "pen_above.svg", kArt + "pen_below.svg");
+    BackdropEdge::AddAboveAndBelow(props, kArt + "pen_above.svg", kArt + "pen_below.svg");
 
     auto* controllerObject = Child("Controller", root);
     auto* controller = controllerObject->AddComponent<SheepController>();

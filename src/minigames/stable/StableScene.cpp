@@ -10,6 +10,7 @@
 #include "minigames/stable/StableItem.h"
 #include "minigames/stable/StableItemActivator.h"
 #include "minigames/stable/StableYarnAim.h"
+#include "minigames/common/BackdropEdge.h"
 #include "minigames/common/SceneKit.h"
 #include "platform/anim/AnimationClip.h"
 #include "platform/anim/Animator.h"
@@ -119,7 +120,7 @@ void BuildStable(Scene&) {
 
     // Drawn as it is, not stretched: its bales and window stand where they were drawn.
     AddSprite(Child("Background", props), "stable.svg", "Background", 0);
-    scenekit::AddBackdropEdges(props, kArt + "stable_above.svg", kArt + "stable_below.svg");
+    BackdropEdge::AddAboveAndBelow(props, kArt + "stable_above.svg", kArt + "stable_below.svg");
 
     GameObject* controllerObject = Child("Controller", root);
     auto* controller = controllerObject->AddComponent<StableController>();
