@@ -3,7 +3,8 @@ set -euo pipefail
 ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 PACKAGES=(cmake g++ make pkg-config libsdl2-dev libsdl2-image-dev libsdl2-ttf-dev libbox2d-dev
           nlohmann-json3-dev libfmt-dev fonts-dejavu-core libgtest-dev libgmock-dev
-          libbenchmark-dev libtweeny-dev xvfb xauth)
+          libbenchmark-dev libtweeny-dev xvfb xauth
+          desktop-file-utils appstream dpkg-dev file)
 
 ensure_packages() {
   local missing=()

@@ -47,6 +47,8 @@ void AudioGroupPlayer::Resume() {
 
 bool AudioGroupPlayer::IsPlaying() const { return playingAudio && playingAudio->isPlaying(); }
 
+bool AudioGroupPlayer::IsSounding() const { return IsPlaying() && !playingAudio->isWaiting(); }
+
 // Buttons and animation events reach the group by name.
 bool AudioGroupPlayer::HandleMessage(std::string_view name, const engine::MessageArg&) {
     if (name == "Play") Play();

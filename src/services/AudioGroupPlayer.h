@@ -27,6 +27,8 @@ public:
     // Plays the sound started last again (a paused one goes on where it was).
     void Resume();
     bool IsPlaying() const;
+    // Playing and past any delay: the sound is really heard now.
+    bool IsSounding() const;
 
     void Awake() override;
     void OnEnable() override;

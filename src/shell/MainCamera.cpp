@@ -10,6 +10,7 @@
 #include "platform/core/Log.h"
 #include "platform/core/Time.h"
 #include "platform/render/Camera.h"
+#include "platform/render/Screen.h"
 #include "platform/tween/Tweens.h"
 
 using engine::Bounds;
@@ -39,6 +40,13 @@ Bounds MainCamera::BoxBounds() const {
     return Bounds(center, {std::abs(size.x * scale.x), std::abs(size.y * scale.y), 0});
 }
 
+float MainCamera::ViewWidth() const {
+    const float w = static_cast<float>(engine::Screen::width());
+    const float h = static_cast<float>(engine::Screen::height());
+    if (w > 0 && h > w) return kDesignHeight * w / h;
+    return kDesignWidth * GetScale();
+}
+
 void MainCamera::Awake() {
     if (!virtualCamera || !followTarget || !followConfineBox) {
         engine::Log::Error("MainCamera needs its follow camera, follow target and confine box!");
@@ -47,6 +55,7 @@ void MainCamera::Awake() {
     }
     if (confiner) confiner->SetEnabled(false);
     rememberedDamping_ = virtualCamera->damping.x;
+    worldWidth_ = followConfineBox->size().x;
     virtualCamera->damping = {0, 0};
 
     // Zoomed out: the world's height shown across the screen's width.
@@ -71,7 +80,7 @@ void MainCamera::Awake() {
 void MainCamera::MoveZoom() {
     const Bounds box = BoxBounds();
     Vector3 from = followTarget->position();
-    Vector3 to{box.max().x - 0.5f * kDesignWidth * GetScale(), box.min().y + kDesignHalfHeight, from.z};
+    Vector3 to{box.max().x - 0.5f * ViewWidth(), box.min().y + kDesignHalfHeight, from.z};
     float duration = Distance(from, to) / moveSpeedZoom;
     engine::Ref<MainCamera> self(this);
     engine::tween::Move(followTarget.get(), to, duration)
@@ -87,7 +96,7 @@ void MainCamera::FinishOpeningNow() {
     engine::tween::KillTweensOf(this);
     const Bounds box = BoxBounds();
     Vector3 p = followTarget->position();
-    followTarget->SetPosition({box.max().x - 0.5f * kDesignWidth * GetScale(), box.min().y + kDesignHalfHeight, p.z});
+    followTarget->SetPosition({box.max().x - 0.5f * ViewWidth(), box.min().y + kDesignHalfHeight, p.z});
     SetOrthoSize(kDesignHalfHeight);
     OpeningDone();
 }
@@ -96,13 +105,16 @@ void MainCamera::OpeningDone() {
     if (confiner) confiner->SetEnabled(true);
     if (virtualCamera) virtualCamera->damping = {rememberedDamping_, rememberedDamping_};
     if (followTarget) lastPosition = followTarget->position();
-    // From now on the box is the range of followTarget: the world less one screen.
-    if (followConfineBox) {
-        engine::Vector2 size = followConfineBox->size();
-        followConfineBox->SetSize({size.x - kDesignWidth * GetScale(), kDesignHeight});
-    }
+    FitRangeToView();
     isAnimating = false;
     if (OnAnimationDone) OnAnimationDone();
+}
+
+void MainCamera::FitRangeToView() {
+    // From now on the box is the range of followTarget: the world less one view.
+    if (!followConfineBox) return;
+    rangeViewWidth_ = ViewWidth();
+    followConfineBox->SetSize({std::max(0.0f, worldWidth_ - rangeViewWidth_), kDesignHeight});
 }
 
 void MainCamera::Update() {
@@ -114,7 +126,15 @@ void MainCamera::Update() {
         }
         return;
     }
-    if (isAnimating || !followTarget || !InputManager::TouchHold()) return;
+    if (isAnimating || !followTarget) return;
+    if (followConfineBox && ViewWidth() != rangeViewWidth_) {
+        FitRangeToView();
+        const Bounds box = BoxBounds();
+        Vector3 p = followTarget->position();
+        p.x = std::clamp(p.x, box.min().x, box.max().x);
+        followTarget->SetPosition(p);
+    }
+    if (!InputManager::TouchHold()) return;
     const Bounds box = BoxBounds();
     Vector3 p = followTarget->position() - InputManager::GetInputDelta() * engine::Time::deltaTime();
     p.x = std::clamp(p.x, box.min().x, box.max().x);

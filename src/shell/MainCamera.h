@@ -52,13 +52,23 @@ public:
 
     // followConfineBox in world units, from its size and offset (no physics rounding).
     engine::Bounds BoxBounds() const;
+    // Width of the world the screen shows at design height: 20.48 x GetScale() on a landscape
+    // screen; a portrait screen shows its own, narrower width (GetScale() measures its landscape
+    // turn).
+    float ViewWidth() const;
 
 private:
     void MoveZoom();
     void OpeningDone();
     void FinishOpeningNow();
+    // After the opening: followConfineBox = the world less the width of the view, so every part
+    // of the world can be scrolled into sight; again when the view's width changes (a window
+    // resized or turned).
+    void FitRangeToView();
     float rememberedDamping_ = 0;
     // While a mini-game runs: the screen aspect its view was sized for (a resized window sizes
     // it again); 0 in the world.
     float miniGameAspect_ = 0;
+    float worldWidth_ = 0;       // followConfineBox's width before the opening move
+    float rangeViewWidth_ = 0;   // the view width followConfineBox was last fitted to
 };

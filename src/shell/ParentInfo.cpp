@@ -1,5 +1,7 @@
 #include "shell/ParentInfo.h"
 
+#include <algorithm>
+
 #include <fmt/format.h>
 #include <nlohmann/json.hpp>
 
@@ -7,6 +9,7 @@
 #include "platform/core/Input.h"
 #include "platform/core/Log.h"
 #include "platform/core/Random.h"
+#include "platform/core/Time.h"
 #include "platform/services/Localization.h"
 #include "platform/tween/Tweens.h"
 #include "platform/ui/ContentSizeFitter.h"
@@ -46,29 +49,58 @@ void ParentInfoLock::OnEnable() {
         content->SetLocalScale({1, 1, 1});
     }
     isInTransition = false;
+    // Opened afresh, the gate takes digits at once; the count of wrong answers stays, so the
+    // next wrong one waits long again.
+    waitUntil = 0;
+    if (keys) keys->SetAlpha(1);
     if (answerText) answerText->SetText("?");
     FillQuestion();
 }
 
+void ParentInfoLock::Update() {
+    if (keys) keys->SetAlpha(IsWaiting() ? kWaitingKeysAlpha : 1);
+}
+
 void ParentInfoLock::FillQuestion() {
-    const int a = engine::Random::Range(1, 10);
-    const int b = engine::Random::Range(1, 10);
-    const int c = engine::Random::Range(1, 10);
+    int a = 0, b = 0, c = 0;
+    do {
+        a = engine::Random::Range(1, 10);
+        b = engine::Random::Range(1, 10);
+        c = engine::Random::Range(1, 10);
+    } while (a + b + c < kSmallestSum);
     if (questionText) questionText->SetText(fmt::format("{0} + {1} + {2} =", a, b, c));
     correctAnswer = std::to_string(a + b + c);
     enteredAnswer.clear();
 }
 
+bool ParentInfoLock::IsWaiting() const { return isInTransition || engine::Time::unscaledTime() < waitUntil; }
+
+float ParentInfoLock::CurrentWait() const {
+    if (wrongAnswers <= 0) return 0;
+    float wait = kFirstWait;
+    for (int i = 1; i < wrongAnswers && wait < kLongestWait; ++i) wait *= kWaitGrowth;
+    return std::min(kLongestWait, wait);
+}
+
 void ParentInfoLock::AddNumber(int number) {
-    if (isInTransition) return;
+    if (IsWaiting()) {
+        waitUntil = engine::Time::unscaledTime() + CurrentWait();
+        Nudge();
+        return;
+    }
     enteredAnswer += std::to_string(number);
     if (answerText) answerText->SetText(enteredAnswer);
     if (enteredAnswer != correctAnswer && enteredAnswer.size() < correctAnswer.size()) return;
     isInTransition = true;
-    if (enteredAnswer == correctAnswer)
+    if (enteredAnswer == correctAnswer) {
+        wrongAnswers = 0;
+        waitUntil = 0;
         gameObject()->SetActive(false);
-    else
-        Deny();
+        return;
+    }
+    ++wrongAnswers;
+    waitUntil = engine::Time::unscaledTime() + CurrentWait();
+    Deny();
 }
 
 void ParentInfoLock::Deny() {
@@ -92,9 +124,23 @@ void ParentInfoLock::Deny() {
         ->SetTarget(content.get());
 }
 
+void ParentInfoLock::Nudge() {
+    // The wrong answer's own shake is still on: it already says no.
+    if (isInTransition || !content) return;
+    if (audioDeny) audioDeny->Play();
+    engine::tween::KillTweensOf(content.get());
+    content->SetLocalScale({1, 1, 1});
+    engine::tween::Sequence()
+        ->Append(engine::tween::Scale(content.get(), 1.08f, 0.08f)->SetEase(engine::Ease::OutSine))
+        ->Append(engine::tween::Scale(content.get(), 1.0f, 0.12f)->SetEase(engine::Ease::InOutSine))
+        ->SetTarget(content.get());
+}
+
 void ParentInfoLock::DumpState(nlohmann::json& out) const {
     out["enteredAnswer"] = enteredAnswer;
     out["isInTransition"] = isInTransition;
+    out["wrongAnswers"] = wrongAnswers;
+    out["waiting"] = IsWaiting();
 }
 
 // --- ParentInfoButton ---

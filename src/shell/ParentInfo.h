@@ -13,6 +13,7 @@
 #include "platform/core/Ref.h"
 #include "platform/render/Camera.h"
 #include "platform/routine/Routine.h"
+#include "platform/ui/CanvasGroup.h"
 #include "platform/ui/TextLabel.h"
 
 // Opens the page: the gate first, the information once the gate lets the grown-up through.
@@ -32,25 +33,45 @@ private:
     engine::Routine ShowRoutine();
 };
 
-// Three numbers from 1 to 9 to add up, typed digit by digit.
+// Three numbers from 1 to 9 to add up, typed digit by digit. The sum always has two digits, and
+// after a wrong answer the gate waits before it takes digits again, four times as long after
+// each wrong answer in a row; a digit tapped while it waits is not taken and starts the wait
+// over. A child mashing the keys so gets very few tries; a grown-up who knows the sum gets in at
+// once.
 class ParentInfoLock : public engine::Component {
 public:
+    static constexpr int kSmallestSum = 10;       // sums below are drawn again
+    static constexpr float kFirstWait = 3;        // seconds after the first wrong answer
+    static constexpr float kWaitGrowth = 4;       // each wrong answer in a row waits this much longer
+    static constexpr float kLongestWait = 60;
+    static constexpr float kWaitingKeysAlpha = 0.4f;
+
     engine::Ref<engine::Transform> content;  // the question panel, shaken on a wrong answer
     engine::Ref<engine::TextLabel> questionText;
     engine::Ref<engine::TextLabel> answerText;
     engine::Ref<engine::AudioSource> audioDeny;
+    engine::Ref<engine::CanvasGroup> keys;  // optional: the digit buttons, dimmed while the gate waits
     std::string enteredAnswer;
     std::string correctAnswer;
     bool isInTransition = false;
+    // Wrong answers since the gate last opened; a new question keeps the count.
+    int wrongAnswers = 0;
+    float waitUntil = 0;  // unscaled time
 
     void OnEnable() override;
+    void Update() override;
     // Bound to the digit buttons 0 to 9.
     void AddNumber(int number);
+    // Shaking after a wrong answer, or waiting after it.
+    bool IsWaiting() const;
+    // The wait after the latest wrong answer, seconds.
+    float CurrentWait() const;
     void DumpState(nlohmann::json& out) const override;
 
 private:
     void FillQuestion();
     void Deny();
+    void Nudge();
 };
 
 // The label of the parents' button, slid in after showDelay.

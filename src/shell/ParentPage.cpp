@@ -9,6 +9,7 @@
 #include "platform/services/Localization.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Canvas.h"
+#include "platform/ui/CanvasGroup.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/RectMask.h"
 #include "platform/ui/ScrollRect.h"
@@ -89,19 +90,25 @@ void BuildLock(GameObject* page, ParentInfo* info) {
     Label(prompt, 44, engine::EAlignment::MiddleCenter)->SetWrap(false);
     prompt->AddComponent<TextTranslate>()->key = "ParentInfo.Question";
 
-    GameObject* question = Centered("Question", panel, {760, 150}, {-120, 170});
+    // The sum ends at x = 250 and the answer starts a wide space after it, as wide as the
+    // spaces around its plus signs.
+    GameObject* question = Centered("Question", panel, {760, 150}, {-130, 170});
     lock->questionText = Label(question, 110, engine::EAlignment::MiddleRight, true);
     lock->questionText->SetWrap(false);
-    GameObject* answer = Centered("Answer", panel, {300, 150}, {420, 170});
+    GameObject* answer = Centered("Answer", panel, {300, 150}, {445, 170});
     lock->answerText = Label(answer, 110, engine::EAlignment::MiddleLeft, true);
     lock->answerText->SetWrap(false);
 
-    // Digits in two rows of five: 1-5, then 6-9 and 0, as on a phone's number row.
+    // Digits in two rows of five: 1-5, then 6-9 and 0, as on a phone's number row; dimmed
+    // together while the gate waits after a wrong answer.
+    GameObject* keys = GameObject::CreateUI("Keys", panel);
+    Fill(keys);
+    lock->keys = keys->AddComponent<engine::CanvasGroup>();
     for (int i = 0; i < 10; ++i) {
         const int digit = (i + 1) % 10;
         const float x = -440.0f + 220.0f * static_cast<float>(i % 5);
         const float y = i < 5 ? -60.0f : -270.0f;
-        auto* button = KeyButton("Digit", panel, {180, 180}, {x, y}, std::to_string(digit));
+        auto* button = KeyButton("Digit", keys, {180, 180}, {x, y}, std::to_string(digit));
         button->gameObject()->SetName(fmt::format("Digit{0}", digit));
         engine::Ref<ParentInfoLock> target = lock;
         button->onClick().Add(lock, [target, digit] {
@@ -123,8 +130,9 @@ void BuildInfo(GameObject* page, ParentInfo* info) {
     GameObject* panel = Centered("Panel", appInfo, {1700, 1300}, {0, -30});
     Art(panel, "panel.svg");
 
-    // The scrolling column of texts.
-    GameObject* view = Box("Viewport", panel, {0, 0}, {1, 1}, {0.5f, 0.5f}, {-140, -260}, {0, 60});
+    // The scrolling column of texts, inset 120 from the panel's sides and 110 from its top, so
+    // the heading keeps clear of the rounded corners; the settings bar is below it.
+    GameObject* view = Box("Viewport", panel, {0, 0}, {1, 1}, {0.5f, 0.5f}, {-240, -300}, {0, 40});
     view->AddComponent<engine::RectMask>();
     GameObject* column = Box("Column", view, {0, 1}, {1, 1}, {0.5f, 1}, {0, 0}, {0, 0});
     auto* scroll = view->AddComponent<engine::ScrollRect>();

@@ -61,7 +61,7 @@ void Rattler::OnClick(const std::string& value) {
 void Rattler::Update() {
     if (engine::Time::time() < nextRattleTime) return;
     Shake();
-    nextRattleTime = engine::Time::time() + duration * static_cast<float>(iterations) + delay;
+    nextRattleTime = engine::Time::time() + duration * static_cast<float>(Legs()) + delay;
 }
 
 void Rattler::Shake() {
@@ -81,7 +81,7 @@ void Rattler::Shake() {
     }
     engine::tween::Scale(target.get(), scale, duration)
         ->SetEase(easeType)
-        ->SetLoops(iterations, engine::LoopType::Yoyo)
+        ->SetLoops(Legs(), engine::LoopType::Yoyo)
         ->SetUpdate(engine::UpdateType::Fixed);
 }
 

@@ -31,7 +31,7 @@ public:
     std::string helpKey;
     float delay = 5;
     float duration = 0.25f;
-    int iterations = 5;
+    int iterations = 5;  // legs out and back; an odd count gets one more leg, so a shake ends at rest
     float scale = 1.1f;
     engine::Ease easeType = engine::Ease::InOutSine;
 
@@ -47,6 +47,9 @@ public:
 
     // A start button was pressed with its value (a scene name).
     void OnClick(const std::string& value);
+
+    // Legs a shake really runs: iterations, made even.
+    int Legs() const { return iterations + iterations % 2; }
 
 private:
     void Shake();

@@ -17,7 +17,14 @@ void Scroll::Awake() {
     }
 }
 
-void Scroll::OnDrag(engine::PointerEventData& data) {
+void Scroll::OnPointerDown(engine::PointerEventData& data) {
+    if (audioPress) audioPress->Play();
+    MoveTo(data);
+}
+
+void Scroll::OnDrag(engine::PointerEventData& data) { MoveTo(data); }
+
+void Scroll::MoveTo(engine::PointerEventData& data) {
     engine::RectTransform* container = containerRect.get();
     if (!container) return;
     engine::Vector2 local;

@@ -192,6 +192,7 @@ World::Built World::BuildWorld(GameObject* worldRoot, GameObject* cameraObject, 
         place->transform()->SetLocalPosition({p.x, kGroundLine, 0});
         Sprite(place, "Art", p.art, {0.5f, 0}, {0, 0, 0}, p.width, "Default", 3);
         built.tunnels.push_back(StartButton(place, p));
+        if (const MiniGames::WorldPiece* piece = MiniGames::WorldPieceOf(p.sceneName)) (*piece)(place);
     }
     auto* shelf = worldRoot->AddComponent<StartButtonShelf>();
     for (InputTunnel* t : built.tunnels) shelf->buttons.push_back(t);

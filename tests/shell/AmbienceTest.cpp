@@ -3,6 +3,7 @@
 // front bird's items and the kept pictures.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
@@ -320,16 +321,37 @@ TEST(Rattler, ShakesUnplayedButtonsByImportanceAndForgetsPlayedOnesOverARestart)
     }
 }
 
-TEST(Rattler, ShakeLastsItsLegsAndEndsAtRest) {
-    TempStore store;
-    Harness h;
-    RattleWorld w = BuildRattler(h);
-    Transform* chicken = w.buttons["Chicken"];
-    ASSERT_TRUE(h.RunUntil([&] { return tween::TweensOf(chicken) > 0; }, 60 * 6));
-    // Five legs of 0.25 s in ping-pong: out, back, out, back, out.
-    h.StepSeconds(1.3);
-    EXPECT_EQ(tween::TweensOf(chicken), 0);
-    EXPECT_NEAR(chicken->localScale().x, 1.1f, 1e-3);
+TEST(Rattler, EveryShakeEndsAtRest) {
+    struct Case {
+        int iterations;
+        int legs;  // an odd count gets one more leg back to rest
+    };
+    for (const Case& c : {Case{5, 6}, Case{4, 4}, Case{1, 2}}) {
+        SCOPED_TRACE(c.iterations);
+        TempStore store;
+        Harness h;
+        RattleWorld w = BuildRattler(h);
+        w.rattler->iterations = c.iterations;
+        // Round after round: each button grows during its shake and is back at 1 when it ends.
+        for (int round = 0; round < 5; ++round) {
+            SCOPED_TRACE(round);
+            Transform* shaken = nullptr;
+            ASSERT_TRUE(h.RunUntil([&] {
+                for (const auto& [key, button] : w.buttons)
+                    if (tween::TweensOf(button) > 0) shaken = button;
+                return shaken != nullptr;
+            }, 60 * 10));
+            const float started = Time::time();
+            float largest = 1;
+            ASSERT_TRUE(h.RunUntil([&] {
+                largest = std::max(largest, shaken->localScale().x);
+                return tween::TweensOf(shaken) == 0;
+            }, 60 * 5));
+            EXPECT_NEAR(Time::time() - started, c.legs * w.rattler->duration, 0.05f) << "its legs of 0.25 s";
+            EXPECT_GT(largest, 1.05f) << "it did shake";
+            for (const auto& [key, button] : w.buttons) EXPECT_FLOAT_EQ(button->localScale().x, 1) << key;
+        }
+    }
 }
 
 // --- BirdFront -----------------------------------------------------------------------------

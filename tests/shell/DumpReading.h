@@ -42,4 +42,20 @@ inline nlohmann::json StateOf(const nlohmann::json& dump, const std::string& obj
     return nullptr;
 }
 
+// The first object of that name in a dump or below an object of it, or null.
+inline nlohmann::json FindObject(const nlohmann::json& where, const std::string& name) {
+    std::function<nlohmann::json(const nlohmann::json&)> walk = [&](const nlohmann::json& o) -> nlohmann::json {
+        if (o.value("name", "") == name) return o;
+        if (o.contains("children"))
+            for (const auto& child : o["children"])
+                if (auto found = walk(child); !found.is_null()) return found;
+        return nullptr;
+    };
+    if (!where.contains("scenes")) return walk(where);
+    for (const auto& scene : where["scenes"])
+        for (const auto& o : scene["objects"])
+            if (auto found = walk(o); !found.is_null()) return found;
+    return nullptr;
+}
+
 }  // namespace hayloft::test

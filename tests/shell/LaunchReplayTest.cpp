@@ -20,6 +20,7 @@
 #include "platform/core/Scene.h"
 #include "platform/render/Texture.h"
 #include "shell/DumpReading.h"
+#include "shell/ParentInfo.h"
 #include "shell/World.h"
 
 namespace hayloft::test {
@@ -29,21 +30,6 @@ namespace fs = std::filesystem;
 using nlohmann::json;
 
 constexpr int kSeed = 11;
-
-// The first object of that name in a dump or below an object of it, or null.
-json FindObject(const json& where, const std::string& name) {
-    std::function<json(const json&)> walk = [&](const json& o) -> json {
-        if (o.value("name", "") == name) return o;
-        for (const auto& child : o["children"])
-            if (auto found = walk(child); !found.is_null()) return found;
-        return nullptr;
-    };
-    if (!where.contains("scenes")) return walk(where);
-    for (const auto& scene : where["scenes"])
-        for (const auto& o : scene["objects"])
-            if (auto found = walk(o); !found.is_null()) return found;
-    return nullptr;
-}
 
 std::string Tap(double t, const json& object) {
     std::ostringstream out;
@@ -113,7 +99,7 @@ TEST(LaunchReplay, GreetingWorldGatePageSoundLanguageAndBack) {
     double t = 32;
     for (size_t i = 0; i < answer.size(); ++i, t += 0.3) rest << Tap(t, FindObject(gate, "Digit0"));
     rest << "at " << t << " dump " << (dir / "shake.json").string() << "\n";
-    t += 1.5;  // the shake is over
+    t += ParentInfoLock::kFirstWait + 0.5;  // the shake and the wait after a wrong answer are over
     for (char digit : answer) {
         rest << Tap(t, FindObject(gate, std::string("Digit") + digit));
         t += 0.3;

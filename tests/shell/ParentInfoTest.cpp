@@ -3,6 +3,8 @@
 
 #include <filesystem>
 #include <fstream>
+#include <random>
+#include <set>
 
 #include <fmt/format.h>
 #include <unistd.h>
@@ -12,6 +14,7 @@
 #include "platform/core/Random.h"
 #include "platform/services/Localization.h"
 #include "platform/services/Settings.h"
+#include "platform/ui/CanvasGroup.h"
 #include "shell/GameFlowServices.h"
 #include "shell/ParentInfo.h"
 #include "shell/ParentSettings.h"
@@ -47,6 +50,7 @@ Gate BuildGate(Harness& h, uint64_t seed) {
         gate.lock->content = gate.panel->transform();
         gate.lock->questionText = GameObject::CreateUI("Question", root)->AddComponent<TextLabel>();
         gate.lock->answerText = GameObject::CreateUI("Answer", root)->AddComponent<TextLabel>();
+        gate.lock->keys = GameObject::CreateUI("Keys", gate.panel)->AddComponent<CanvasGroup>();
     });
     Random::InitState(seed);
     gate.lock->gameObject()->SetActive(true);
@@ -60,7 +64,7 @@ TEST(ParentInfoLockTest, SumsAreDecidedDigitByDigit) {
         bool unlocked;
     };
     const Case cases[] = {
-        {9, 9, 9, {2, 7}, true}, {9, 9, 9, {2, 8}, false}, {1, 1, 1, {3}, true}, {1, 1, 1, {4}, false},
+        {9, 9, 9, {2, 7}, true}, {9, 9, 9, {2, 8}, false}, {1, 1, 8, {1, 0}, true}, {1, 1, 8, {0, 1}, false},
     };
     for (const Case& c : cases) {
         Harness h;
@@ -88,21 +92,121 @@ TEST(ParentInfoLockTest, SumsAreDecidedDigitByDigit) {
     }
 }
 
-TEST(ParentInfoLockTest, DigitsDuringTheShakeAreIgnored) {
+TEST(ParentInfoLockTest, EverySumHasTwoDigits) {
+    Harness h;
+    Gate gate = BuildGate(h, SeedFor(1, 1, 1));
+    EXPECT_NE(gate.lock->questionText->text(), "1 + 1 + 1 =") << "a one-digit sum is drawn again";
+    std::set<int> sums;
+    for (int i = 0; i < 3000; ++i) {
+        gate.lock->gameObject()->SetActive(false);
+        gate.lock->gameObject()->SetActive(true);
+        sums.insert(std::stoi(gate.lock->correctAnswer));
+    }
+    EXPECT_EQ(*sums.begin(), ParentInfoLock::kSmallestSum);
+    EXPECT_EQ(*sums.rbegin(), 27);
+    EXPECT_EQ(sums.size(), 18u) << "every sum from 10 to 27 comes up";
+}
+
+TEST(ParentInfoLockTest, AfterAWrongAnswerDigitsWaitAndATapStartsTheWaitOver) {
     Harness h;
     Gate gate = BuildGate(h, SeedFor(9, 9, 9));
-    gate.lock->AddNumber(1);
-    gate.lock->AddNumber(1);
-    ASSERT_TRUE(gate.lock->isInTransition);
+    ParentInfoLock* lock = gate.lock;
+    lock->AddNumber(1);
+    lock->AddNumber(1);
+    ASSERT_TRUE(lock->isInTransition);
+    EXPECT_EQ(lock->CurrentWait(), ParentInfoLock::kFirstWait);
     h.StepSeconds(0.2);
-    gate.lock->AddNumber(2);
-    gate.lock->AddNumber(7);
-    EXPECT_TRUE(gate.lock->gameObject()->activeSelf()) << "the right answer typed while shaking does not unlock";
-    EXPECT_EQ(gate.lock->answerText->text(), "11");
-    ASSERT_TRUE(h.RunUntil([&] { return !gate.lock->isInTransition; }, 60));
-    gate.lock->AddNumber(2);
-    gate.lock->AddNumber(7);
-    EXPECT_FALSE(gate.lock->gameObject()->activeSelf());
+    lock->AddNumber(2);
+    lock->AddNumber(7);
+    EXPECT_TRUE(lock->gameObject()->activeSelf()) << "the right answer typed while shaking does not unlock";
+    EXPECT_EQ(lock->answerText->text(), "11");
+    ASSERT_TRUE(h.RunUntil([&] { return !lock->isInTransition; }, 60));
+    EXPECT_TRUE(lock->IsWaiting()) << "the shake is over, the wait goes on";
+    EXPECT_FLOAT_EQ(lock->keys->alpha(), ParentInfoLock::kWaitingKeysAlpha) << "the keys look asleep";
+
+    // A tap while waiting is not taken, nudges the panel and starts the wait over.
+    h.StepSeconds(1);
+    lock->AddNumber(2);
+    EXPECT_EQ(lock->enteredAnswer, "");
+    h.StepSeconds(0.08);
+    EXPECT_GT(gate.panel->transform()->localScale().x, 1.05f) << "the nudge shows the tap was not taken";
+    h.StepSeconds(ParentInfoLock::kFirstWait - 0.2);
+    EXPECT_TRUE(lock->IsWaiting());
+    EXPECT_FLOAT_EQ(gate.panel->transform()->localScale().x, 1);
+    h.StepSeconds(0.2);
+    EXPECT_FALSE(lock->IsWaiting());
+    h.Step();
+    EXPECT_FLOAT_EQ(lock->keys->alpha(), 1);
+    lock->AddNumber(2);
+    lock->AddNumber(7);
+    EXPECT_FALSE(lock->gameObject()->activeSelf()) << "the right answer after the wait opens at once";
+    EXPECT_EQ(lock->wrongAnswers, 0);
+}
+
+TEST(ParentInfoLockTest, TheWaitGrowsWithEveryWrongAnswerUpToAMinute) {
+    struct Case {
+        int wrongAnswers;
+        float wait;
+    };
+    Harness h;
+    Gate gate = BuildGate(h, SeedFor(9, 9, 9));
+    for (Case c : {Case{0, 0}, Case{1, 3}, Case{2, 12}, Case{3, 48}, Case{4, 60}, Case{40, 60}}) {
+        gate.lock->wrongAnswers = c.wrongAnswers;
+        EXPECT_EQ(gate.lock->CurrentWait(), c.wait) << c.wrongAnswers;
+    }
+
+    // Three wrong answers in a row, each after the wait before it: a grown-up who slips once
+    // waits three seconds.
+    gate.lock->wrongAnswers = 0;
+    for (float wait : {3.0f, 12.0f, 48.0f}) {
+        gate.lock->AddNumber(0);
+        gate.lock->AddNumber(0);
+        EXPECT_EQ(gate.lock->CurrentWait(), wait);
+        h.StepSeconds(wait - 0.1);
+        EXPECT_TRUE(gate.lock->IsWaiting());
+        h.StepSeconds(0.2);
+        EXPECT_FALSE(gate.lock->IsWaiting());
+    }
+    // Opened again, the gate takes digits at once, but the next wrong answer waits long.
+    gate.lock->AddNumber(0);
+    gate.lock->AddNumber(0);
+    gate.lock->gameObject()->SetActive(false);
+    gate.lock->gameObject()->SetActive(true);
+    EXPECT_FALSE(gate.lock->IsWaiting());
+    gate.lock->AddNumber(0);
+    gate.lock->AddNumber(0);
+    EXPECT_EQ(gate.lock->CurrentWait(), 60);
+}
+
+// A toddler at the gate: digits in bursts, a short rest now and then.
+TEST(ParentInfoLockTest, TenMinutesOfMashingNeverOpenTheGateAndTheRightAnswerThenDoes) {
+    for (uint32_t seed : {1u, 2u, 3u, 4u, 5u}) {
+        SCOPED_TRACE(seed);
+        Harness h;
+        Gate gate = BuildGate(h, seed);
+        ParentInfoLock* lock = gate.lock;
+        std::mt19937 child(seed);
+        std::uniform_real_distribution<double> gap(0.1, 0.8), rest(2, 12), chance(0, 1);
+        std::uniform_int_distribution<int> digit(0, 9);
+        int taps = 0;
+        double t = 0;
+        while (t < 600 && lock->gameObject()->activeSelf()) {
+            double next = gap(child) + (chance(child) < 0.05 ? rest(child) : 0);
+            h.StepSeconds(next);
+            t += next;
+            lock->AddNumber(digit(child));
+            ++taps;
+        }
+        EXPECT_TRUE(lock->gameObject()->activeSelf()) << "opened after " << t << " s and " << taps << " taps";
+        EXPECT_GT(taps, 500);
+        EXPECT_LE(lock->wrongAnswers, 6) << "the waits leave a masher few tries";
+
+        // The grown-up opens the gate again and types the sum: in at the first try.
+        lock->gameObject()->SetActive(false);
+        lock->gameObject()->SetActive(true);
+        for (char d : lock->correctAnswer) lock->AddNumber(d - '0');
+        EXPECT_FALSE(lock->gameObject()->activeSelf());
+    }
 }
 
 TEST(ParentInfoLockTest, ReopenedDuringTheShakeAsksAfreshAndKeepsNewDigits) {

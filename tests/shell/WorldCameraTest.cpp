@@ -44,12 +44,14 @@ TEST(WorldCamera, OpeningMoveOnFourThreeAndSixteenNine) {
     struct Case {
         int w, h;
         float startSize, startY;   // zoomed out, followTarget raised by size - 7.68
-        float endX;                // right edge - 10.24 x GetScale()
-        float endBoxWidth;         // 102.4 - 20.48 x GetScale()
+        float endX;                // right edge - half the view's width
+        float endBoxWidth;         // 102.4 - the view's width
     };
     const Case cases[] = {
         {1024, 768, 15.36f, 7.68f, 51.2f - 10.24f, 102.4f - 20.48f},
         {1280, 720, 11.52f, 3.84f, 51.2f - 13.653f, 102.4f - 27.307f},
+        // Portrait measures as its landscape turn, but its view is only 15.36 x 9 / 16 = 8.64 wide.
+        {720, 1280, 11.52f, 3.84f, 51.2f - 4.32f, 102.4f - 8.64f},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::to_string(c.w) + "x" + std::to_string(c.h));
@@ -111,6 +113,30 @@ TEST(WorldCamera, ScrollsByTheHeldFingerWithinTheBoxAndNotDuringTheOpening) {
     EXPECT_NEAR(cam->followTarget->position().x, -51.2f + 10.24f, 1e-3f);
     h.StepSeconds(2);
     EXPECT_NEAR(Camera::main()->transform()->position().x, -51.2f + 10.24f, 1e-2f) << "the view stays in the world";
+}
+
+TEST(WorldCamera, BothEndsOfTheWorldComeIntoViewOnEveryShapeAndAfterAResize) {
+    Harness h;
+    Rig rig = BuildRig(h, 1024, 768);
+    MainCamera* cam = rig.cam;
+    ASSERT_TRUE(h.RunUntil([&] { return !cam->isAnimating; }, 1200));
+    // The window is turned to portrait, then made wide, then square.
+    for (Vector2 size : {Vector2{720, 1280}, Vector2{1280, 720}, Vector2{900, 900}, Vector2{600, 1300}}) {
+        SCOPED_TRACE(testing::Message() << size.x << " x " << size.y);
+        Screen::SetSize(static_cast<int>(size.x), static_cast<int>(size.y));
+        h.Step();
+        Camera* view = Camera::main();
+        const float halfView = 7.68f * size.x / size.y;
+        EXPECT_NEAR(view->viewSize().x * 0.5f, halfView, 1e-3f);
+        for (int i = 0; i < 80; ++i) h.Drag({size.x - 10, 400}, {10, 400}, 0.1);
+        h.StepSeconds(2);
+        EXPECT_NEAR(cam->followTarget->position().x, World::kRight - halfView, 1e-3f);
+        EXPECT_NEAR(view->transform()->position().x + halfView, World::kRight, 1e-2f) << "the right end in sight";
+        for (int i = 0; i < 80; ++i) h.Drag({10, 400}, {size.x - 10, 400}, 0.1);
+        h.StepSeconds(2);
+        EXPECT_NEAR(cam->followTarget->position().x, World::kLeft + halfView, 1e-3f);
+        EXPECT_NEAR(view->transform()->position().x - halfView, World::kLeft, 1e-2f) << "the left end in sight";
+    }
 }
 
 TEST(WorldCamera, ParksAtTheOriginForAMiniGameAndComesBack) {

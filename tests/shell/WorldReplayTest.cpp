@@ -5,6 +5,7 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <cmath>
 #include <filesystem>
 #include <fstream>
@@ -129,6 +130,87 @@ TEST(WorldReplay, TheWorldOnBothShapesAtItsEndsAndInTheMiddle) {
         }
         Finish(dir);
     }
+}
+
+// A phone held upright: every place is dragged into view and its sign tapped; its game loads,
+// and the home button brings the world back.
+TEST(WorldReplay, InPortraitEveryPlaceScrollsIntoViewAndStartsItsGame) {
+    RegisterAllPlaces();
+    constexpr int kW = 720, kH = 1280;
+    constexpr float kPixelsPerUnit = kH / 15.36f;
+    constexpr float kHalfView = 0.5f * kW / kPixelsPerUnit;  // 4.32 units
+    const fs::path dir = TempDir("world_portrait");
+
+    // Where the built world puts the signs and the game puts its home button.
+    ASSERT_EQ(RunGame(dir, kW, kH, "at 0.5 dump " + (dir / "layout.json").string() + "\nat 0.6 quit\n"), 0);
+    const nlohmann::json layout = ReadJson(dir / "layout.json");
+    const nlohmann::json home = FindObject(layout, "HomeButton");
+    ASSERT_FALSE(home.is_null());
+    const float homeX = home["screen"][0], homeY = home["screen"][1];
+
+    struct Visit {
+        std::string scene;
+        float viewX;  // where the view's centre must be to show the sign
+        float signX, signY;
+    };
+    std::vector<Visit> visits;
+    std::ostringstream script;
+    // From the opening's end at the world's right end, place by place to the left.
+    double t = 8;
+    float viewX = World::kRight - kHalfView;
+    const auto& places = World::Places();
+    for (auto place = places.rbegin(); place != places.rend(); ++place) {
+        const nlohmann::json sign = FindObject(layout, "Start" + place->sceneName);
+        ASSERT_FALSE(sign.is_null()) << place->sceneName;
+        Visit v{place->sceneName, 0, sign["position"][0], sign["position"][1]};
+        v.viewX = std::clamp(v.signX, World::kLeft + kHalfView, World::kRight - kHalfView);
+        // A finger moving right by dx pixels moves the view dx / 60 units left; drags of at most
+        // 600 pixels fit the screen.
+        for (float pixels = (viewX - v.viewX) * 60; std::abs(pixels) > 0.01f;) {
+            const float dx = std::clamp(pixels, -600.0f, 600.0f);
+            script << DragLines(t, dx > 0 ? 60 : kW - 60, 900, dx);
+            pixels -= dx;
+            t += 0.7;
+        }
+        viewX = v.viewX;
+        t += 1;  // the camera settles
+        const float px = kW * 0.5f + (v.signX - v.viewX) * kPixelsPerUnit;
+        const float py = kH * 0.5f + v.signY * kPixelsPerUnit;
+        EXPECT_GT(px, 40) << v.scene << "'s sign is on screen";
+        EXPECT_LT(px, kW - 40) << v.scene << "'s sign is on screen";
+        script << "at " << t << " dump " << (dir / (v.scene + "_world.json")).string() << "\n";
+        if (visits.empty()) script << "at " << t << " screenshot " << (dir / "right_end.png").string() << "\n";
+        script << "at " << t << " down 0 " << px << " " << py << "\nat " << t + 0.1 << " up 0 " << px << " " << py << "\n";
+        t += 4;
+        script << "at " << t << " dump " << (dir / (v.scene + "_game.json")).string() << "\n";
+        script << "at " << t << " down 0 " << homeX << " " << homeY << "\nat " << t + 0.1 << " up 0 " << homeX << " "
+               << homeY << "\n";
+        t += 2.5;
+        script << "at " << t << " dump " << (dir / (v.scene + "_home.json")).string() << "\n";
+        t += 0.1;
+        visits.push_back(v);
+    }
+    script << "at " << t << " screenshot " << (dir / "left_end.png").string() << "\nat " << t + 0.1 << " quit\n";
+    ASSERT_EQ(RunGame(dir, kW, kH, script.str()), 0);
+
+    for (const Visit& v : visits) {
+        SCOPED_TRACE(v.scene);
+        EXPECT_NEAR(TargetX(dir / (v.scene + "_world.json")), v.viewX, 0.05f) << "the drags brought the sign into view";
+        const nlohmann::json game = ReadJson(dir / (v.scene + "_game.json"));
+        auto manager = StateOf(game, "GameManager", "GameManager");
+        EXPECT_EQ(manager["isGameStarted"], true);
+        bool loaded = false;
+        for (const auto& scene : game["scenes"]) loaded = loaded || scene["name"] == v.scene;
+        EXPECT_TRUE(loaded) << "its scene is loaded";
+        const nlohmann::json back = ReadJson(dir / (v.scene + "_home.json"));
+        EXPECT_EQ(StateOf(back, "GameManager", "GameManager")["isGameStarted"], false) << "home again";
+        for (const auto& scene : back["scenes"]) EXPECT_NE(scene["name"], v.scene) << "its scene is gone";
+        EXPECT_NEAR(TargetX(dir / (v.scene + "_home.json")), v.viewX, 0.05f) << "the world where it was";
+    }
+    // Every game counts as played now: no sign is left to rattle for attention.
+    std::string played = ReadJson(dir / "settings.json")["played_games"];
+    for (const Visit& v : visits) EXPECT_NE(played.find(v.scene), std::string::npos) << v.scene;
+    Finish(dir);
 }
 
 }  // namespace

@@ -134,7 +134,8 @@ CharacterNormal* MakeWolf(GameObject* parent, Vector3 at) {
     wolf->AddComponent<BoxCollider2D>()->SetSize({2.6f, 3.3f});
     auto* feedback = wolf->AddComponent<InteractionFeedback>();
     feedback->bounceTarget = {1.08f, 1.08f, 1.08f};
-    feedback->playAudio = false;
+    // The same wolf as in the flower garden, with his voice.
+    feedback->audioGroup = AddGroup(wolf, "Voice", {"flower_wolf1", "flower_wolf2"});
     auto* character = wolf->AddComponent<CharacterNormal>();
     character->mainSprite = sprite;
     character->blinkSprite = blink;
@@ -186,6 +187,10 @@ void BuildChickenCoop(Scene&) {
     GameObject* stop = Child("Stop", button);
     AddSprite(stop, "button_stop.svg", "Foreground", 0);
     stop->SetActive(false);
+    // The button itself answers every press with a pop and a bounce; the beat follows.
+    auto* press = button->AddComponent<InteractionFeedback>();
+    press->bounceTarget = {1.15f, 1.15f, 1};
+    press->audioSource = AddSound(button, "Press", "pop");
     controller->playButton = button;
     controller->playVisuals = play;
     controller->stopVisuals = stop;

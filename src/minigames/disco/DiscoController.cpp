@@ -64,6 +64,8 @@ Routine DiscoController::StartRoutine_() {
         dancer->PlayMoveHipAnimation();
     }
     ResetBeatParameters();
+    activeFeet_ = activeArms_ = 0;
+    ShowActiveMoves();
     if (discoBall) discoBall->rotate = true;
     if (buttons) buttons->SetActive(true);
     if (speedScroll) {
@@ -122,6 +124,19 @@ void DiscoController::PlayMoveHipAnimation() {
     for (auto& dancer : characters)
         if (dancer) dancer->PlayMoveHipAnimation();
     ResetBeatParameters();
+    activeFeet_ = activeArms_ = 0;
+    ShowActiveMoves();
+}
+
+void DiscoController::ShowActiveMoves() {
+    for (auto& button : moveButtons) {
+        if (!button) continue;
+        bool active = false;
+        if (button->methodName == "PlayMoveHipAnimation") active = activeFeet_ == 0;
+        else if (button->methodName == "PlayFeetAnimation") active = button->methodValue == fmt::format("Move{0}", activeFeet_);
+        else if (button->methodName == "PlayArmsAnimation") active = button->methodValue == fmt::format("Move{0}", activeArms_);
+        button->SetActive(active);
+    }
 }
 
 void DiscoController::PlayFeetAnimation(const std::string& animationName) {
@@ -129,6 +144,8 @@ void DiscoController::PlayFeetAnimation(const std::string& animationName) {
     for (auto& dancer : characters)
         if (dancer) dancer->PlayFeetAnimation(move);
     SetFeetParameters(static_cast<int>(move) - 1);
+    activeFeet_ = static_cast<int>(move);
+    ShowActiveMoves();
     helpController.Complete(static_cast<int>(EHelp::Leg), true);
     // The arms hint is next: it comes after a fresh idle wait.
     if (helpController.HasKey(static_cast<int>(EHelp::Arm))) helpController.ResetTime();
@@ -139,6 +156,8 @@ void DiscoController::PlayArmsAnimation(const std::string& animationName) {
     for (auto& dancer : characters)
         if (dancer) dancer->PlayArmsAnimation(move);
     SetArmsParameters(static_cast<int>(move) - 1);
+    activeArms_ = static_cast<int>(move);
+    ShowActiveMoves();
     helpController.Complete(static_cast<int>(EHelp::Arm), true);
     if (helpController.HasKey(static_cast<int>(EHelp::Leg))) helpController.ResetTime();
 }
@@ -206,6 +225,8 @@ void DiscoController::DumpState(nlohmann::json& out) const {
     GameController::DumpState(out);
     out["started"] = started_;
     out["speed"] = currentSpeed_;
+    out["activeFeet"] = activeFeet_;
+    out["activeArms"] = activeArms_;
     if (beatEvent) {
         nlohmann::json beat;
         for (int i = 1; i <= 7; ++i) {

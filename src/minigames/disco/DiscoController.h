@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "minigames/disco/DiscoBall.h"
+#include "minigames/disco/DiscoButton.h"
 #include "minigames/disco/DiscoCharacter.h"
 #include "minigames/disco/DiscoLights.h"
 #include "platform/audio/AudioSource.h"
@@ -49,6 +50,8 @@ public:
     // Seconds the ball takes to drop in.
     float ballDropSeconds = 1.5f;
     engine::Ref<engine::Transform> helpArm, helpLeg, helpSpeed, helpDisco, helpLamp;
+    // The move buttons; the ones of the moves danced now show their ring.
+    std::vector<engine::Ref<DiscoButton>> moveButtons;
 
     void Awake() override;
     void OnDestroy() override;
@@ -87,6 +90,11 @@ private:
     void OnLightToggle();
     void ShowIndicator(TapIndicator::EType type, engine::Transform* at, bool drag);
 
+    void ShowActiveMoves();
+
+    // The moves danced now: feet 1..3 or 0 for the hips, arms 1..3 or 0 for none.
+    int activeFeet_ = 0;
+    int activeArms_ = 0;
     float currentSpeed_ = 1;
     bool started_ = false;
 };

@@ -7,6 +7,7 @@
 #include "input/InteractionFeedback.h"
 #include "services/AudioGroupPlayer.h"
 #include "minigames/disco/DiscoBall.h"
+#include "minigames/disco/DiscoButton.h"
 #include "minigames/disco/DiscoCharacter.h"
 #include "minigames/disco/DiscoController.h"
 #include "minigames/disco/DiscoLight.h"
@@ -27,7 +28,6 @@
 #include "platform/ui/Canvas.h"
 #include "platform/ui/Image.h"
 #include "shell/Content.h"
-#include "shell/InputTunnel.h"
 #include "shell/MiniGames.h"
 #include "shell/Scroll.h"
 
@@ -171,6 +171,8 @@ DiscoLight* MakeLamp(const LampLook& look, GameObject* parent, AudioClipPtr clic
     auto* lens = AddSprite(Child("Lens", turn, {0, -0.44f, 0}), "lens.svg", "Default", 62);
     lens->SetColor(look.colour);
     lamp->AddComponent<CircleCollider2D>()->SetRadius(0.75f);
+    // A tapped lamp nods as its flare switches.
+    lamp->AddComponent<InteractionFeedback>()->playAudio = false;
     auto* light = lamp->AddComponent<DiscoLight>();
     light->flare = flare;
     auto* source = lamp->AddComponent<AudioSource>();
@@ -187,21 +189,25 @@ void MakeBeam(GameObject* lights, int index, float angle, Color colour) {
     AddSprite(beam, "beam.svg", "Background", 8, {0.5f, 1.0f})->SetColor(colour);
 }
 
-GameObject* MakeButton(const std::string& name, GameObject* parent, float x, const std::string& art,
-                       GameObject* target, const std::string& method, const std::string& value) {
+DiscoButton* MakeButton(const std::string& name, GameObject* parent, float x, const std::string& art,
+                        GameObject* target, const std::string& method, const std::string& value) {
     GameObject* button = Child(name, parent, {x, -6.3f, 0});
     button->AddComponent<CircleCollider2D>()->SetRadius(0.8f);
+    GameObject* ring = Child("Active", button);
+    AddSprite(ring, "button_active.svg", "Foreground", 1);
+    ring->SetActive(false);
     GameObject* visual = Child("Visual", button);
     AddSprite(visual, art, "Foreground", 2);
-    auto* tunnel = button->AddComponent<InputTunnel>();
-    tunnel->target = target;
-    tunnel->methodName = method;
-    tunnel->methodValue = value;
-    tunnel->bounceTransform = visual->transform();
-    tunnel->bounceTarget = {1.15f, 1.15f, 1};
-    tunnel->bounceDuration = 0.2f;  // short: the dancers should answer at once
-    button->AddComponent<AudioSource>()->clip = AudioClip::Load("pop");
-    return button;
+    auto* b = button->AddComponent<DiscoButton>();
+    b->target = target;
+    b->methodName = method;
+    b->methodValue = value;
+    b->bounceTransform = visual->transform();
+    b->activeLook = ring;
+    auto* pop = button->AddComponent<AudioSource>();
+    pop->clip = AudioClip::Load("pop");
+    b->audio = pop;
+    return b;
 }
 
 DiscoBall* MakeBall(GameObject* canvas) {
@@ -212,6 +218,8 @@ DiscoBall* MakeBall(GameObject* canvas) {
     GameObject* tiles = UI("Tiles", ballObject, {0, 3}, {10, 10});
     AddImage(UI("Rim", ballObject, {0, 0}, {412, 412}), "ball_rim.svg");
     ballObject->AddComponent<CircleCollider2D>()->SetRadius(200);
+    // The ball bounces when touched; its sparkle sounds when the finger lifts (the light show).
+    ballObject->AddComponent<InteractionFeedback>()->playAudio = false;
 
     GameObject* templates = UI("Templates", ballObject, {0, 0}, {10, 10});
     templates->SetActive(false);
@@ -250,6 +258,9 @@ Scroll* MakeSlider(GameObject* canvas, Transform*& helpPoint) {
     auto* scroll = slider->AddComponent<Scroll>();
     scroll->containerRect = static_cast<RectTransform*>(groove->transform());
     scroll->handle = handle->transform();
+    auto* click = slider->AddComponent<AudioSource>();
+    click->clip = AudioClip::Load("pop");
+    scroll->audioPress = click;
     helpPoint = handle->transform();
     return scroll;
 }
@@ -306,13 +317,15 @@ void BuildDisco(Scene&) {
     GameObject* arms2 = nullptr;
     for (int i = 0; i < 3; ++i) {
         const std::string n = std::to_string(i + 1);
-        GameObject* f = MakeButton("Feet" + n, buttons, feetX[i], "button_feet" + n + ".svg", controllerObject,
-                                   "PlayFeetAnimation", "Move" + n);
-        GameObject* a = MakeButton("Arms" + n, buttons, armsX[i], "button_arms" + n + ".svg", controllerObject,
-                                   "PlayArmsAnimation", "Move" + n);
-        if (i == 1) feet2 = f, arms2 = a;
+        DiscoButton* f = MakeButton("Feet" + n, buttons, feetX[i], "button_feet" + n + ".svg", controllerObject,
+                                    "PlayFeetAnimation", "Move" + n);
+        DiscoButton* a = MakeButton("Arms" + n, buttons, armsX[i], "button_arms" + n + ".svg", controllerObject,
+                                    "PlayArmsAnimation", "Move" + n);
+        controller->moveButtons.emplace_back(f);
+        controller->moveButtons.emplace_back(a);
+        if (i == 1) feet2 = f->gameObject(), arms2 = a->gameObject();
     }
-    MakeButton("Hip", buttons, 0, "button_hip.svg", controllerObject, "PlayMoveHipAnimation", "");
+    controller->moveButtons.emplace_back(MakeButton("Hip", buttons, 0, "button_hip.svg", controllerObject, "PlayMoveHipAnimation", ""));
     controller->buttons = buttons;
     controller->helpLeg = Child("HelpPoint", feet2, {0.1f, -0.1f, 0})->transform();
     controller->helpArm = Child("HelpPoint", arms2, {0.1f, -0.1f, 0})->transform();
@@ -332,6 +345,11 @@ void BuildDisco(Scene&) {
     beat->playOnEnable = true;
     beat->SetEnabled(false);  // the beat starts when the ball has landed
     controller->beatEvent = beat;
+    // The beat is resampled to change its tempo, so the whole disco keeps to a range in which
+    // the music still sounds like music; dancers and beat share the same factor (the beat's
+    // speed curve is the identity over this range).
+    controller->speedLowerMin = 0.5f;
+    controller->speedUpperMax = 1.5f;
     auto* sparkle = Child("BallSound", controllerObject)->AddComponent<AudioSource>();
     sparkle->clip = AudioClip::Load("disco_sparkle");
     controller->ballAudio = sparkle;

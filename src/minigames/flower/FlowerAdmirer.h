@@ -1,6 +1,6 @@
 #pragma once
-// FlowerAdmirer: one of the garden's onlookers (the robin, the wolf). Whenever its voice starts,
-// it gives a little happy bob, so the child sees who is speaking.
+// FlowerAdmirer: one of the garden's onlookers (the robin, the wolf). While its voice is heard it
+// bobs, so the child sees who is speaking; a voice that waits out a delay is not heard yet.
 #include "input/OwnedTween.h"
 #include "platform/core/Component.h"
 #include "platform/core/Ref.h"
@@ -9,14 +9,15 @@
 class FlowerAdmirer : public engine::Component {
 public:
     engine::Ref<AudioGroupPlayer> voice;
-    // Peak of the bob as extra scale, and its seconds.
+    // Peak of one bob as extra scale, and its seconds; bobs follow each other while it speaks.
     float bob = 0.18f;
     float duration = 0.45f;
+
+    bool isBobbing() const { return bob_.handle.IsActive(); }
 
     void Update() override;
     void OnDestroy() override { bob_.Kill(); }
 
 private:
-    bool wasSpeaking_ = false;
     OwnedTween bob_;
 };

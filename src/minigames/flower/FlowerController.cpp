@@ -88,6 +88,18 @@ void FlowerController::OnDestroy() {
     rattleTween_.Kill();
 }
 
+bool FlowerController::RunGame() {
+    // The pot's own box, also where the planting area lies over it.
+    const auto* potBody = potTransform ? potTransform->gameObject()->GetComponent<Collider2D>() : nullptr;
+    if (potBody && InputManager::TouchDown() && potBody->OverlapPoint(InputManager::GetWorldPosition().xy())) {
+        PlayIfSet(audioPotTap);
+        // A little squash, as for a knock; water's wobble has the pot while it runs.
+        if (!rattleTween_.handle.IsActive())
+            rattleTween_ = tween::PunchScale(potTransform.get(), {0.06f, -0.05f, 0}, 0.35f, 5, 0.5f);
+    }
+    return GameController::RunGame();
+}
+
 void FlowerController::ShowInventory(bool show) {
     if (!inventory || inventory->enabled() == show) return;
     inventory->SetEnabled(show);
@@ -181,6 +193,10 @@ void FlowerController::DoRattleEffect() {
     lastRattlePlayTime = Time::timeSinceLevelLoad();
     if (rattleTween_.handle.IsActive() || !potTransform) return;
     if (audioPotRattle && !audioPotRattle->isPlaying()) audioPotRattle->Play();
+    StartRattleTween();
+}
+
+void FlowerController::StartRattleTween() {
     const float share = numWaterDropsNeeded > 0 ? static_cast<float>(numWaterDrops) / static_cast<float>(numWaterDropsNeeded) : 1;
     Ref<FlowerController> self = this;
     rattleTween_ = tween::Scale(potTransform.get(), 1 + share * rattleInfo.scale, rattleInfo.duration)
@@ -188,10 +204,18 @@ void FlowerController::DoRattleEffect() {
                        ->SetLoops(rattleInfo.numIterations, LoopType::Yoyo)
                        ->SetUpdate(UpdateType::Fixed)
                        ->OnComplete([self] {
-                           if (!self || !self->audioPotRattle) return;
-                           if (Time::timeSinceLevelLoad() - self->lastRattlePlayTime >= self->rattleInfo.duration)
-                               self->audioPotRattle->Pause();
+                           if (self) self->OnRattleDone();
                        });
+}
+
+void FlowerController::OnRattleDone() {
+    // Water that kept arriving while the pot wobbled asked for more: wobble on, so the pot and
+    // its rattle stop together within one wobble of the last drop, never later.
+    if (potTransform && Time::timeSinceLevelLoad() - lastRattlePlayTime < rattleInfo.duration) {
+        StartRattleTween();
+        return;
+    }
+    if (audioPotRattle) audioPotRattle->Pause();
 }
 
 void FlowerController::GrowFlower() {

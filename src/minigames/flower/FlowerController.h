@@ -81,6 +81,8 @@ public:
         audioFlowerCut, audioFlowerPlaced, audioScissorsSelect, audioScissorsDrop;
     engine::Ref<AudioGroupPlayer> audioPopGroup;
     engine::Ref<AudioGroupPlayer> audioAdmireWolf, audioAdmireBird;
+    // A tap on the pot knocks on it: this sound and a little squash.
+    engine::Ref<engine::AudioSource> audioPotTap;
 
     // Run-time state, readable by dumps and tests.
     int numWaterDrops = 0;
@@ -133,6 +135,7 @@ public:
     void DumpState(nlohmann::json& out) const override;
 
 protected:
+    bool RunGame() override;
     std::vector<int> GetHelpKeys() override {
         return HelpKeys({EHelp::Seeds, EHelp::WaterCan, EHelp::Scissors, EHelp::DragFlower});
     }
@@ -148,6 +151,8 @@ private:
     };
 
     void Complete(EHelp key) { helpController.Complete(static_cast<int>(key), true); }
+    void StartRattleTween();
+    void OnRattleDone();
     void PlayCharacter(CharacterAnimator::EAnimation animation);
 
     std::shared_ptr<SpriteAppear> spriteAppear_;

@@ -2,6 +2,7 @@
 
 #include <memory>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "input/InteractionFeedback.h"
@@ -283,6 +284,8 @@ FlowerWaterCan* MakeCan(GameObject* props, GameObject* controllerObject) {
     auto* canCollider = go->AddComponent<BoxCollider2D>();
     canCollider->SetSize({3.0f, 2.4f});
     canCollider->SetIsTrigger(true);
+    // A tap that does not carry the can away still gets a hop (the pick-up sound plays).
+    go->AddComponent<InteractionFeedback>()->playAudio = false;
     auto* can = go->AddComponent<FlowerWaterCan>();
     can->sourceNode = Child("CanPlace", props, {6.6f, 1.3f, 1})->transform();
     can->easeType = Ease::OutBack;
@@ -422,9 +425,9 @@ void BuildFlowerGarden(Scene&) {
     // The robin on the fence post is one of the two who admire the flowers; the wolf peeks
     // over the hedge.
     GameObject* robin = Child("Robin", props, {2.9f, 0.55f, 0});
-    AddSprite(Child("Drawing", robin, {0, 0.4f, 0}), "robin.svg", "Default", 3);
+    SpriteRenderer* robinDrawing = AddSprite(Child("Drawing", robin, {0, 0.4f, 0}), "robin.svg", "Default", 3);
     GameObject* wolf = Child("Wolf", props, {-3.2f, -0.45f, 0});
-    AddSprite(Child("Drawing", wolf, {0, 1.0f, 0}), "wolf.svg", "Background", 2);
+    SpriteRenderer* wolfDrawing = AddSprite(Child("Drawing", wolf, {0, 1.0f, 0}), "wolf.svg", "Background", 2);
 
     MakeFlowers(controller, templates);
 
@@ -455,11 +458,27 @@ void BuildFlowerGarden(Scene&) {
     controller->audioFlowerPlaced = AddSound(controllerObject, "FlowerPlaced", "flower_placed");
     controller->audioScissorsSelect = AddSound(controllerObject, "ScissorsSelect", "flower_scissors_select");
     controller->audioScissorsDrop = AddSound(controllerObject, "ScissorsDrop", "flower_scissors_drop");
+    // The scissors answer every tap, also while no flower is ready to be cut.
+    auto* snip = scissorsObject->AddComponent<InteractionFeedback>();
+    snip->bounceTarget = {1.1f, 1.1f, 1};
+    snip->audioSource = controller->audioScissorsSelect;
     controller->audioPopGroup = AddGroup(controllerObject, "Pops", {"flower_pop1", "flower_pop2", "flower_pop3"});
     controller->audioAdmireWolf = AddGroup(controllerObject, "AdmireWolf", {"flower_wolf1", "flower_wolf2"});
     controller->audioAdmireBird = AddGroup(controllerObject, "AdmireBird", {"flower_bird1", "flower_bird2"});
-    wolf->AddComponent<FlowerAdmirer>()->voice = controller->audioAdmireWolf;
-    robin->AddComponent<FlowerAdmirer>()->voice = controller->audioAdmireBird;
+    // A tap on an onlooker makes it speak; its drawing bobs while the voice is heard.
+    for (auto [onlooker, drawing, voice] : {std::tuple{wolf, wolfDrawing, controller->audioAdmireWolf.get()},
+                                            std::tuple{robin, robinDrawing, controller->audioAdmireBird.get()}}) {
+        drawing->gameObject()->AddComponent<FlowerAdmirer>()->voice = voice;
+        auto* box = onlooker->AddComponent<BoxCollider2D>();
+        const Bounds b = drawing->bounds();
+        box->SetSize(b.size().xy());
+        box->SetOffset(drawing->transform()->localPosition().xy());
+        box->SetIsTrigger(true);  // thrown seeds fall through
+        auto* feedback = onlooker->AddComponent<InteractionFeedback>();
+        feedback->bounceTarget = {1.06f, 1.06f, 1.06f};
+        feedback->audioGroup = voice;
+    }
+    controller->audioPotTap = AddSound(controllerObject, "PotTap", "flower_pot_tap");
 }
 
 }  // namespace flower

@@ -54,7 +54,7 @@ void FlowerWaterCan::OnDestroy() {
 }
 
 bool FlowerWaterCan::Select() {
-    // A can still sliding in is taken where it is.
+    // A can still sliding in is taken where it is; released, it goes to its show place (Drop).
     showTween_.Kill();
     if (audioPickup) audioPickup->Play();
     return Draggable<FlowerWaterCan>::Select();
@@ -76,6 +76,12 @@ bool FlowerWaterCan::Refresh() {
 
 bool FlowerWaterCan::Drop() {
     ToggleEffect(false);
+    // A shown can lives at its show place: one grabbed while still sliding in goes there too,
+    // not back to the spot where the slide was cut short (which may be off screen).
+    if (isShown_ && sourceNode) {
+        Transform* parent = transform()->parent();
+        returnPoint = parent ? parent->InverseTransformPoint(sourceNode->position()) : sourceNode->position();
+    }
     return true;
 }
 

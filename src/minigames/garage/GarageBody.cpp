@@ -104,12 +104,18 @@ void GarageBody::SpinWheel(int index, float duration) {
     if (!wheel) return;
     Transform* t = wheel->transform();
     Ref<Transform> target = t;
-    // Tweened as an angle, not a rotation, so that more than half a turn keeps its direction.
-    tween::To<float>([target] { return target ? target->localEulerAngles().z : 0.0f; },
+    // Two turns per second of sound, but never less than one turn over kMinSpinSeconds, so even
+    // a short whirr reads as a spin.
+    const float seconds = std::max(duration, kMinSpinSeconds);
+    const float turn = std::max(seconds * 720, 360.0f);
+    // Counted on from where the wheel rests, forwards (anticlockwise: the car faces left). A rest
+    // angle read back as 359.9 for -0.1 must not make the spin run backwards to its target.
+    const float from = std::remainder(t->localEulerAngles().z, 360.0f);
+    tween::To<float>([from] { return from; },
                      [target](float angle) {
                          if (target) target->SetLocalEulerAngles({0, 0, angle});
                      },
-                     duration * 720, duration)
+                     from + turn, seconds)
         ->SetEase(Ease::InOutSine)
         ->SetTarget(t)
         ->OnComplete([target] {
@@ -144,6 +150,11 @@ void GarageBody::DriveOffScreen(std::function<void()> onDone) {
     const float targetX = edge - 0.65f * width();
     const Vector3 here = transform()->position();
     const float seconds = speed > 0 ? std::max(0.0f, std::abs(targetX - here.x) / speed) : 0;
+    // The wheels roll with the distance the car covers (LateUpdate).
+    isDrivingOff_ = true;
+    lastDriveX_ = here.x;
+    for (auto& wheel : wheels)
+        if (wheel) tween::KillTweensOf(wheel->transform());
     tween::Move(transform(), Vector3{targetX, here.y, 0}, seconds)
         ->SetDelay(0.5f)
         ->SetEase(driveEaseType)
@@ -154,6 +165,22 @@ void GarageBody::DriveOffScreen(std::function<void()> onDone) {
     for (auto& source : wheelAudios)
         if (source && source->clip) withClip.push_back(source.get());
     if (!withClip.empty()) withClip[static_cast<size_t>(Random::Range(0, static_cast<int>(withClip.size())))]->Play();
+}
+
+void GarageBody::LateUpdate() {
+    if (!isDrivingOff_) return;
+    const float x = transform()->position().x;
+    const float moved = x - lastDriveX_;
+    lastDriveX_ = x;
+    if (moved == 0) return;
+    for (auto& wheel : wheels) {
+        if (!wheel) continue;
+        const float radius = wheel->GetColliderRadius();
+        if (radius <= 0) continue;
+        // Rolling to the left turns a wheel anticlockwise: one radian per radius travelled.
+        Transform* t = wheel->transform();
+        t->SetLocalEulerAngles({0, 0, t->localEulerAngles().z - moved / radius * kRad2Deg});
+    }
 }
 
 void GarageBody::Reset() {

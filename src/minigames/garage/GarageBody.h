@@ -22,6 +22,9 @@ class InventoryItem;
 
 class GarageBody : public engine::Component {
 public:
+    // Shortest spin of an oiled wheel, seconds.
+    static constexpr float kMinSpinSeconds = 0.75f;
+
     // Tuned values.
     float speed = 1;  // drive-away, world units per second
     engine::Ease driveEaseType = engine::Ease::Linear;
@@ -36,6 +39,7 @@ public:
     std::vector<engine::Ref<engine::AudioSource>> wheelAudios;  // one per wheel, the fitted tyre's sound
 
     void Awake() override;
+    void LateUpdate() override;
 
     // Twice the extents of the body's own box collider, world units.
     float width() const;
@@ -80,7 +84,11 @@ public:
 
     void DumpState(nlohmann::json& out) const override;
 
+    bool isDrivingOff() const { return isDrivingOff_; }
+
 private:
+    bool isDrivingOff_ = false;
+    float lastDriveX_ = 0;
     engine::Ref<engine::Rigidbody2D> rigidbody2D_;
     engine::Ref<MeshPainter> painter_;
     engine::Ref<engine::BoxCollider2D> collider2D_;

@@ -24,7 +24,9 @@ void GarageBodySelection::Awake() {
         if (items[static_cast<size_t>(i)]) items[static_cast<size_t>(i)]->Body = bodies[static_cast<size_t>(i)];
 }
 
-void GarageBodySelection::OnEnable() { Listen(true); }
+// The entries are chosen only while the panel stands in its place: a card tapped while it
+// slides would light up for a body that never comes.
+void GarageBodySelection::OnEnable() { Listen(isShown_); }
 void GarageBodySelection::OnDisable() { Listen(false); }
 void GarageBodySelection::OnDestroy() { Listen(false); }
 
@@ -34,14 +36,15 @@ void GarageBodySelection::Listen(bool listen) {
 }
 
 void GarageBodySelection::OnItemSelected(GarageBodyItem* item) {
-    if (audioSelect) audioSelect->Play();
+    // The card's own click may already sound from the touch-down: one click per tap.
+    if (audioSelect && !audioSelect->isPlaying()) audioSelect->Play();
     Listen(false);
     StartRoutine(SelectRoutine(item));
 }
 
 Routine GarageBodySelection::SelectRoutine(Ref<GarageBodyItem> item) {
     co_await Wait::Seconds(0.25f);
-    if (enabled()) Listen(true);
+    if (enabled()) Listen(isShown_);
     if (item) OnTapped.Raise(item->Body.get());
 }
 
@@ -49,13 +52,22 @@ void GarageBodySelection::Show(std::function<void()> onDone) {
     for (auto& item : items)
         if (item) item->ShowSelected(false);
     tween::KillTweensOf(transform());
-    tween::MoveLocal(transform(), Vector3{}, showDuration)->SetEase(showType)->OnComplete([done = std::move(onDone)] {
+    isShown_ = false;
+    Listen(false);
+    Ref<GarageBodySelection> self = this;
+    tween::MoveLocal(transform(), Vector3{}, showDuration)->SetEase(showType)->OnComplete([self, done = std::move(onDone)] {
+        if (self) {
+            self->isShown_ = true;
+            if (self->enabled()) self->Listen(true);
+        }
         if (done) done();
     });
 }
 
 void GarageBodySelection::Hide(std::function<void()> onDone) {
     tween::KillTweensOf(transform());
+    isShown_ = false;
+    Listen(false);
     tween::MoveLocal(transform(), hiddenOffset, hideDuration)->SetEase(hideType)->OnComplete([done = std::move(onDone)] {
         if (done) done();
     });

@@ -39,9 +39,13 @@ public:
     void Show(std::function<void()> onDone);
     void Hide(std::function<void()> onDone);
     const std::vector<engine::Ref<GarageBodyItem>>& GetItems() const { return items; }
+    // In its place and taking a choice (between the end of Show and the start of Hide).
+    bool isShown() const { return isShown_; }
 
 private:
     void OnItemSelected(GarageBodyItem* item);
     void Listen(bool listen);
     engine::Routine SelectRoutine(engine::Ref<GarageBodyItem> item);
+
+    bool isShown_ = false;
 };

@@ -7,6 +7,7 @@
 #include <nlohmann/json.hpp>
 
 #include "input/InputManager.h"
+#include "input/InteractionFeedback.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Time.h"
 #include "platform/tween/Tweens.h"
@@ -62,7 +63,9 @@ void GarageController::Awake() {
     InventoryItem::OnItemSelect.Add(this, [this](InventoryItem* item) { OnWheelSelect(item); });
     InventoryItem::OnItemReturn.Add(this, [this](InventoryItem* item) { OnWheelUse(item); });
     GarageDrawer::OnStateChange.Add(this, [this](GarageDrawer* d, bool open) { OnDrawerState(d, open); });
-    PlayIfSet(audios.intro);
+    // The hook waits above the workshop, where the scene's slide-in would show it hanging in
+    // the bare band over the backdrop: it appears when the game starts.
+    if (hook) hook->gameObject()->SetActive(false);
     admireIntQueue.SetupFrom({0, 1, 2});
     ResetAdmire();
 }
@@ -79,7 +82,12 @@ void GarageController::OnDestroy() {
 }
 
 void GarageController::OnGameStart() {
-    if (hook) hook->RefreshStartPosition();
+    // The welcome comes once the workshop is on screen.
+    PlayIfSet(audios.intro);
+    if (hook) {
+        hook->gameObject()->SetActive(true);
+        hook->RefreshStartPosition();
+    }
     if (character) {
         character->RefreshStartPosition();
         characterOffscreenPosition = character->transform()->localPosition();
@@ -101,7 +109,11 @@ std::vector<int> GarageController::GetHelpKeys() {
 
 void GarageController::ShowBodySelection() {
     if (isBodySelectionActive || !bodySelection) return;
-    if (character) character->SetEnabled(false);
+    if (character) {
+        character->SetEnabled(false);
+        // Not to be picked up now, but a tap still gets its chirp and hop.
+        if (auto* feedback = character->GetComponent<InteractionFeedback>()) feedback->SetEnabled(true);
+    }
     if (tires) tires->SetEnabled(false);
     bodySelection->gameObject()->SetActive(true);
     Ref<GarageController> self = this;

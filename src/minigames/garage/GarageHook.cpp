@@ -6,6 +6,7 @@
 #include <nlohmann/json.hpp>
 
 #include "platform/core/Time.h"
+#include "platform/tween/Tweens.h"
 
 using namespace engine;
 
@@ -20,7 +21,21 @@ GarageHook::GarageHook(const GarageHook& other)
       audioLoop(other.audioLoop),
       audioAttach(other.audioAttach),
       audioDettach(other.audioDettach),
+      audioTap(other.audioTap),
+      swingTarget(other.swingTarget),
       startPosition(other.startPosition) {}
+
+void GarageHook::OnSelect() {
+    if (audioTap) audioTap->Play();
+    if (swingTarget) {
+        swing_.Kill();
+        swingTarget->SetLocalRotation(Quaternion::identity());
+        swing_ = tween::PunchRotation(swingTarget.get(), {0, 0, 12}, 0.5f, 6, 0.5f);
+    }
+    OnTapped.Raise();
+}
+
+void GarageHook::OnDestroy() { swing_.Kill(); }
 
 void GarageHook::MoveDown(Transform* target, float additional, bool isEmpty, float delay, std::function<void()> onDone) {
     const float anchorY = anchor ? anchor->transform()->position().y : transform()->position().y;

@@ -4,6 +4,7 @@
 #include <functional>
 
 #include "input/InputObject.h"
+#include "input/OwnedTween.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/core/Event.h"
 #include "platform/core/GameObject.h"
@@ -28,6 +29,9 @@ public:
     engine::Ease typeDown = engine::Ease::OutSine;
     engine::Ref<engine::AudioSource> audioLoop;
     engine::Ref<engine::AudioSource> audioAttach, audioDettach;
+    // A tap clinks (audioTap) and swings the hook's drawings (swingTarget) a little.
+    engine::Ref<engine::AudioSource> audioTap;
+    engine::Ref<engine::Transform> swingTarget;
 
     engine::Vector3 startPosition;
     bool isMoving = false;
@@ -36,7 +40,8 @@ public:
     // A copy has its own listeners.
     GarageHook(const GarageHook& other);
 
-    void OnSelect() override { OnTapped.Raise(); }
+    void OnSelect() override;
+    void OnDestroy() override;
 
     void RefreshStartPosition() { startPosition = transform()->position(); }
     // Down until the anchor is level with target, plus additional.
@@ -59,4 +64,5 @@ private:
     engine::Routine MoveRoutine(float distance, bool isEmpty, float delay, engine::Ease curve, std::function<void()> onDone);
 
     engine::RoutineHandle move_;
+    OwnedTween swing_;
 };

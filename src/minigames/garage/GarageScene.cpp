@@ -247,9 +247,12 @@ std::vector<BodyShape> Shapes() {
 GarageHook* MakeHook(GameObject* parent) {
     GameObject* go = Child("Hook", parent, {kHookX, 10.5f, 0.2f});
     AddBox(go, {1.7f, 2.2f}, {0, 0});
-    AddSprite(Child("Cable", go, {0, 0.8f, 0}), "cable.svg", "Default", 5, {0.5f, 0});
-    AddSprite(Child("Back", go), "hook.svg", "Default", 6);
-    GameObject* front = Child("Front", go);
+    // The drawings sit in a holder of their own, so a tap can swing them without the body that
+    // hangs on the anchor.
+    GameObject* looks = Child("Looks", go);
+    AddSprite(Child("Cable", looks, {0, 0.8f, 0}), "cable.svg", "Default", 5, {0.5f, 0});
+    AddSprite(Child("Back", looks), "hook.svg", "Default", 6);
+    GameObject* front = Child("Front", looks);
     AddSprite(front, "hook_front.svg", "Default", 15);
     front->SetActive(false);
     GameObject* anchor = Child("Anchor", go, {0, -0.78f, 0});
@@ -262,6 +265,8 @@ GarageHook* MakeHook(GameObject* parent) {
     hook->audioLoop = AddSound(go, "Motor", "garage_hook_loop", true);
     hook->audioAttach = AddSound(go, "Attach", "garage_hook_attach");
     hook->audioDettach = AddSound(go, "Detach", "garage_hook_detach");
+    hook->audioTap = AddSound(go, "Tap", "garage_hook_tap");
+    hook->swingTarget = looks->transform();
     return hook;
 }
 
@@ -296,6 +301,13 @@ GarageBodySelection* MakePanel(GameObject* parent, const std::vector<GarageBody*
         panel->bodies.emplace_back(bodies[i]);
     }
     panel->audioSelect = AddSound(go, "Select", "garage_panel_select");
+    // Every card answers the finger with its click and a hop, also while the panel still slides
+    // in and takes no choice yet.
+    for (auto& item : panel->items) {
+        auto* feedback = item->gameObject()->AddComponent<InteractionFeedback>();
+        feedback->bounceTarget = {1.06f, 1.06f, 1};
+        feedback->audioSource = panel->audioSelect;
+    }
     return panel;
 }
 
@@ -382,6 +394,8 @@ GarageOil* MakeOilCan(GameObject* parent, ParticleTrigger*& trigger) {
     drops->sortingLayerName = "Effects";
     trigger = spout->AddComponent<ParticleTrigger>();
     trigger->particleSystem = drops;
+    // A tap that does not carry the can away still gets a hop (the pick-up sound plays).
+    go->AddComponent<InteractionFeedback>()->playAudio = false;
     auto* can = go->AddComponent<GarageOil>();
     can->interactionNode = spout->transform();
     can->oilDropVFX = drops;
@@ -398,6 +412,7 @@ GarageWrench* MakeWrench(GameObject* parent) {
     AddBox(go, {1.9f, 0.8f}, {0.45f, 0});
     AddSprite(Child("Drawing", go), "wrench.svg", "Default", 31)->transform()->SetLocalScale({0.85f, 0.85f, 1});
     GameObject* pivot = Child("Pivot", go, {-0.93f, 0, 0});
+    go->AddComponent<InteractionFeedback>()->playAudio = false;
     auto* wrench = go->AddComponent<GarageWrench>();
     wrench->pivot = pivot->transform();
     wrench->returnSpeed = 14;
@@ -486,6 +501,10 @@ CharacterDraggable* MakeBird(GameObject* parent) {
     bird->returnSpeed = 12;
     bird->audioPickup = AddSound(go, "Pickup", "garage_bird_pickup");
     bird->audioDrop = AddSound(go, "Drop", "garage_bird_drop");
+    // Also when the bird cannot be picked up (no car yet), a tap gets a chirp and a hop.
+    auto* feedback = go->AddComponent<InteractionFeedback>();
+    feedback->bounceTarget = {1.08f, 1.08f, 1.08f};
+    feedback->audioSource = bird->audioPickup;
     return bird;
 }
 
@@ -499,7 +518,8 @@ CharacterAnimator* MakeDog(GameObject* parent) {
     auto* animator = go->AddComponent<CharacterAnimator>();
     auto* feedback = go->AddComponent<InteractionFeedback>();
     feedback->bounceTarget = {1.06f, 1.06f, 1.06f};
-    feedback->playAudio = false;
+    // A tapped dog answers in his own voice (his admiring woofs).
+    feedback->audioGroup = scenekit::AddGroup(go, "Voice", {"garage_admire1", "garage_admire2", "garage_admire3"});
     auto* dog = go->AddComponent<CharacterNormal>();
     dog->mainSprite = sprite;
     dog->blinkSprite = blink;
@@ -578,6 +598,12 @@ void BuildGarage(Scene&) {
     a.tireDrag = AddSound(controllerObject, "TireDrag", "garage_tire_drag");
     a.tireDrop = AddSound(controllerObject, "TireDrop", "garage_tire_drop");
     a.paintSelect = AddSound(controllerObject, "PaintSelect", "garage_paint_select");
+    // A paint pot answers every tap, also before there is a body to paint.
+    for (auto& pot : controller->colorSelectGroup->colors)
+        if (auto* feedback = pot ? pot->GetComponent<InteractionFeedback>() : nullptr) {
+            feedback->playAudio = true;
+            feedback->audioSource = a.paintSelect;
+        }
     a.paintApply = AddSound(controllerObject, "PaintApply", "garage_paint_apply", true);
     a.vehicleHitGround = AddSound(controllerObject, "HitGround", "garage_hit_ground");
     a.oilUse = AddSound(controllerObject, "OilUse", "garage_oil_use");

@@ -4,15 +4,18 @@
 
 #include <chrono>
 #include <cstdio>
+#include <filesystem>
 #include <memory>
 #include <optional>
 #include <random>
 #include <thread>
 
+#include "platform/app/Browser.h"
 #include "platform/app/Replay.h"
 #include "platform/app/SdlPlatform.h"
 #include "platform/app/Window.h"
 #include "platform/audio/AudioSystem.h"
+#include "platform/core/Application.h"
 #include "platform/core/Engine.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Headless.h"
@@ -33,6 +36,11 @@ App::StartHandler& Handler() {
     return handler;
 }
 
+std::string& Version() {
+    static std::string version;
+    return version;
+}
+
 // The start scene; false when the name is unknown (SceneManager has logged it).
 bool StartScene(const std::string& name) {
     if (auto& handler = Handler()) return handler(name);
@@ -47,9 +55,29 @@ bool StartScene(const std::string& name) {
     return true;
 }
 
+// While a window is open, links open in the system's browser; the opener before it comes back
+// when the run ends. Headless runs keep theirs (tests record addresses, the default logs them).
+class BrowserOpenerScope {
+public:
+    explicit BrowserOpenerScope(bool window) : active_(window) {
+        if (active_) previous_ = Application::SetUrlOpener([](const std::string& url) { Browser::Open(url); });
+    }
+    ~BrowserOpenerScope() {
+        if (active_) Application::SetUrlOpener(std::move(previous_));
+    }
+    BrowserOpenerScope(const BrowserOpenerScope&) = delete;
+    BrowserOpenerScope& operator=(const BrowserOpenerScope&) = delete;
+
+private:
+    bool active_;
+    Application::UrlOpener previous_;
+};
+
 }  // namespace
 
 void App::SetStartHandler(StartHandler handler) { Handler() = std::move(handler); }
+
+void App::SetVersion(std::string version) { Version() = std::move(version); }
 
 int App::Main(int argc, char** argv) {
     std::string error;
@@ -66,6 +94,10 @@ int App::Run(const CommandLine& options) {
         std::fputs(CommandLine::Usage(), stdout);
         return 0;
     }
+    if (options.version) {
+        std::printf("Hayloft %s\n", Version().empty() ? "(unknown version)" : Version().c_str());
+        return 0;
+    }
     std::optional<Replay> replay;
     if (!options.replayFile.empty()) {
         std::string error;
@@ -74,6 +106,14 @@ int App::Run(const CommandLine& options) {
             std::fprintf(stderr, "%s\n", error.c_str());
             return 2;
         }
+    }
+
+    // Without its assets every picture, sound and text would fail one by one: say it once.
+    const std::string assets = Application::assetPath();
+    if (std::error_code ec; !std::filesystem::is_directory(assets, ec)) {
+        std::fprintf(stderr, "Cannot find the game's assets folder %s (set HAYLOFT_ASSETS to the folder that holds them)\n",
+                     assets.c_str());
+        return 1;
     }
 
     Random::InitState(options.seed ? *options.seed : std::random_device{}());
@@ -99,8 +139,8 @@ int App::Run(const CommandLine& options) {
                      error.c_str(), options.headless ? "" : " (--headless runs without one)");
         return 1;
     }
-    Log::Info("Drawing with " + device->driverName() + (device->accelerated() ? " (accelerated), " : " (software), ") +
-              std::to_string(device->width()) + "x" + std::to_string(device->height()));
+    Log::Info("Drawing with " + device->driverName() + (device->accelerated() ? " (accelerated)" : " (software)") +
+              device->rendererChoice() + ", " + std::to_string(device->width()) + "x" + std::to_string(device->height()));
     RenderSystem render(std::move(device));
 
     ScriptedPlatform headlessPlatform;
@@ -114,6 +154,7 @@ int App::Run(const CommandLine& options) {
     } else {
         engine.SetPlatform(&headlessPlatform);
     }
+    BrowserOpenerScope browser(window != nullptr);
 
     if (!StartScene(options.scene)) {
         std::fprintf(stderr, "Cannot start: there is no scene named \"%s\"\n", options.scene.c_str());

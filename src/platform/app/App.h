@@ -1,6 +1,6 @@
 #pragma once
 // The hayloft program: runs the game as the command line says (see CommandLine::Usage()).
-// main() only calls App::Main.
+// main() gives it the version and calls App::Main.
 #include <functional>
 #include <string>
 
@@ -10,8 +10,9 @@ namespace engine {
 
 class App {
 public:
-    // Parses the options and runs. Exit codes: 0 done, 1 a failure at run time (no window, a
-    // screenshot or dump not written), 2 bad options, a bad replay or an unknown scene.
+    // Parses the options and runs. Exit codes: 0 done, 1 a failure at run time (no assets
+    // folder, no window, a screenshot or dump not written), 2 bad options, a bad replay or an
+    // unknown scene.
     static int Main(int argc, char** argv);
     static int Run(const CommandLine& options);
 
@@ -21,6 +22,9 @@ public:
     // registered, else an empty scene with a camera.
     using StartHandler = std::function<bool(const std::string& scene)>;
     static void SetStartHandler(StartHandler handler);
+
+    // What --version prints after the program's name (the build's project version).
+    static void SetVersion(std::string version);
 };
 
 }  // namespace engine

@@ -36,6 +36,7 @@ const char* CommandLine::Usage() {
            "  --seed N         seed of the random generator\n"
            "  --data-dir DIR   folder of the settings file\n"
            "  --help           show this text\n"
+           "  --version        show the version\n"
            "\n"
            "Replay file: one command a line; blank lines and lines starting with # are skipped.\n"
            "  at SECONDS down FINGER X Y     a finger touches the screen\n"
@@ -75,6 +76,8 @@ std::optional<CommandLine> CommandLine::Parse(const std::vector<std::string>& ar
             cl.fullscreen = true;
         } else if (a == "--help" || a == "-h") {
             cl.help = true;
+        } else if (a == "--version") {
+            cl.version = true;
         } else if (a == "--window") {
             if (!value(v)) return std::nullopt;
             if (!ParseSize(v, cl.width, cl.height)) {

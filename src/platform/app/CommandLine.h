@@ -12,6 +12,7 @@ struct CommandLine {
     bool headless = false;
     bool fullscreen = false;
     bool help = false;
+    bool version = false;
     // Window size, or the offscreen target's when headless. 0 means the default for the mode.
     int width = 0, height = 0;
     std::string scene;

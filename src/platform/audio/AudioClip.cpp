@@ -2,10 +2,15 @@
 
 #include <SDL.h>
 
+#include <condition_variable>
 #include <cstring>
+#include <deque>
 #include <filesystem>
 #include <fstream>
+#include <future>
+#include <mutex>
 #include <stdexcept>
+#include <thread>
 #include <unordered_map>
 
 #include <nlohmann/json.hpp>
@@ -75,21 +80,135 @@ AudioClipPtr LoadWav(const std::string& path, const std::string& name) {
     return std::make_shared<AudioClip>(name, channels, wav.freq, std::move(samples));
 }
 
-AudioClipPtr LoadRecipeFile(const std::string& path, const std::string& name) {
+bool ReadRecipe(const std::string& path, const std::string& name, nlohmann::json& recipe) {
     std::ifstream in(path);
     if (!in) {
         Log::Error("Audio clip " + name + " unreadable: cannot open " + path);
-        return nullptr;
+        return false;
     }
-    nlohmann::json recipe = nlohmann::json::parse(in, nullptr, false, true);
+    recipe = nlohmann::json::parse(in, nullptr, false, true);
     if (recipe.is_discarded()) {
         Log::Error("Audio recipe " + name + ": not valid JSON");
-        return nullptr;
+        return false;
     }
+    return true;
+}
+
+AudioClipPtr LoadRecipeFile(const std::string& path, const std::string& name) {
+    nlohmann::json recipe;
+    if (!ReadRecipe(path, name, recipe)) return nullptr;
     return AudioClip::FromRecipe(name, recipe);
 }
 
 }  // namespace
+
+// What the worker hands back: the rendered samples, or what went wrong.
+struct AudioClip::Rendering {
+    std::future<SoundSynth::Result> result;
+};
+
+namespace {
+
+// The synthesiser's worker: one thread rendering recipes in the order they were asked for. It
+// shares nothing with the game but its queue: a job goes in with its own copy of the recipe and
+// comes back as a finished buffer through the job's promise. Joined when the program ends.
+class SynthWorker {
+public:
+    static SynthWorker& Get() {
+        static SynthWorker worker;
+        return worker;
+    }
+    ~SynthWorker() {
+        {
+            std::lock_guard lock(mutex_);
+            stop_ = true;
+        }
+        wake_.notify_all();
+        if (thread_.joinable()) thread_.join();
+    }
+    std::future<SoundSynth::Result> Submit(nlohmann::json recipe) {
+        Job job{std::move(recipe), {}};
+        auto result = job.done.get_future();
+        {
+            std::lock_guard lock(mutex_);
+            jobs_.push_back(std::move(job));
+            if (!thread_.joinable()) thread_ = std::thread([this] { Run(); });
+        }
+        wake_.notify_one();
+        return result;
+    }
+
+private:
+    struct Job {
+        nlohmann::json recipe;
+        std::promise<SoundSynth::Result> done;
+    };
+    void Run() {
+        while (true) {
+            Job job;
+            {
+                std::unique_lock lock(mutex_);
+                wake_.wait(lock, [&] { return stop_ || !jobs_.empty(); });
+                if (stop_) return;
+                job = std::move(jobs_.front());
+                jobs_.pop_front();
+            }
+            try {
+                job.done.set_value(SoundSynth::Render(job.recipe, Mixer::kSampleRate));
+            } catch (...) {
+                job.done.set_exception(std::current_exception());
+            }
+        }
+    }
+    std::mutex mutex_;
+    std::condition_variable wake_;
+    std::deque<Job> jobs_;
+    bool stop_ = false;
+    std::thread thread_;
+};
+
+}  // namespace
+
+AudioClip::AudioClip(std::string name, int channels, int frequency, int64_t frames, std::shared_ptr<Rendering> rendering)
+    : name_(std::move(name)), channels_(channels == 2 ? 2 : 1), frequency_(frequency > 0 ? frequency : 1),
+      frames_(frames), rendering_(std::move(rendering)) {}
+
+bool AudioClip::ready() const {
+    return !rendering_ || rendering_->result.wait_for(std::chrono::seconds(0)) == std::future_status::ready;
+}
+
+const std::vector<float>& AudioClip::samples() const {
+    if (rendering_) Settle();
+    return samples_;
+}
+
+void AudioClip::Settle() const {
+    std::shared_ptr<Rendering> rendering = std::move(rendering_);
+    try {
+        SoundSynth::Result r = rendering->result.get();
+        if (!r.warning.empty()) Log::Warning("Audio recipe " + name_ + ": " + r.warning);
+        samples_ = std::move(r.samples);
+    } catch (const std::exception& e) {
+        Log::Error("Audio recipe " + name_ + ": " + e.what());
+    }
+    // The size was promised at load; a failed render plays as silence of that length.
+    samples_.resize(static_cast<size_t>(frames_ * channels_), 0.0f);
+}
+
+AudioClipPtr AudioClip::LoadRecipeLater(const std::string& path, const std::string& name) {
+    nlohmann::json recipe;
+    if (!ReadRecipe(path, name, recipe)) return nullptr;
+    SoundSynth::Shape shape;
+    try {
+        shape = SoundSynth::Check(recipe, Mixer::kSampleRate);
+    } catch (const std::invalid_argument& e) {
+        Log::Error("Audio recipe " + name + ": " + e.what());
+        return nullptr;
+    }
+    auto rendering = std::make_shared<Rendering>();
+    rendering->result = SynthWorker::Get().Submit(std::move(recipe));
+    return AudioClipPtr(new AudioClip(name, shape.channels, Mixer::kSampleRate, shape.frames, std::move(rendering)));
+}
 
 AudioClip::AudioClip(std::string name, int channels, int frequency, std::vector<float> samples)
     : name_(std::move(name)), channels_(channels == 2 ? 2 : 1), frequency_(frequency > 0 ? frequency : 1),
@@ -111,7 +230,7 @@ AudioClipPtr AudioClip::Load(const std::string& name) {
     std::error_code ec;
     if (fs::path wav = base / (name + ".wav"); fs::is_regular_file(wav, ec)) clip = LoadWav(wav.string(), name);
     else if (fs::path recipe = base / (name + ".json"); fs::is_regular_file(recipe, ec))
-        clip = LoadRecipeFile(recipe.string(), name);
+        clip = LoadRecipeLater(recipe.string(), name);
     else {
         Log::Error("Audio clip not found: " + name);
         return nullptr;

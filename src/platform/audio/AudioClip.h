@@ -20,7 +20,9 @@ public:
     AudioClip(std::string name, int channels, int frequency, std::vector<float> samples);
 
     // The clip named name from assets/audio: <name>.wav, else the recipe <name>.json. Cached by
-    // name. Not found or unreadable: logs an error and returns null.
+    // name. Not found or unreadable: logs an error and returns null. A recipe is checked at once
+    // (its size is known) and rendered on the synthesiser's worker thread, in the order asked
+    // for, so loading a scene does not wait for its sounds; the first use of its samples does.
     static AudioClipPtr Load(const std::string& name);
     // A WAV file or JSON recipe at path, not cached. Failure: logged error, null.
     static AudioClipPtr LoadFile(const std::string& path, const std::string& name = {});
@@ -36,14 +38,25 @@ public:
     int64_t frames() const { return frames_; }
     // Seconds at pitch 1.
     float length() const { return static_cast<float>(static_cast<double>(frames_) / frequency_); }
-    const std::vector<float>& samples() const { return samples_; }
+    // Waits, on the game thread, for a recipe still being rendered (see Load).
+    const std::vector<float>& samples() const;
+    // False while a recipe loaded by name is still being rendered.
+    bool ready() const;
 
 private:
+    struct Rendering;
+    AudioClip(std::string name, int channels, int frequency, int64_t frames, std::shared_ptr<Rendering> rendering);
+    void Settle() const;
+    // A recipe from assets: checked now, rendered on the synthesiser's worker.
+    static AudioClipPtr LoadRecipeLater(const std::string& path, const std::string& name);
+
     std::string name_;
     int channels_;
     int frequency_;
     int64_t frames_;
-    std::vector<float> samples_;
+    // Rendered samples arrive here from the synthesiser's worker; taken once, on the game thread.
+    mutable std::vector<float> samples_;
+    mutable std::shared_ptr<Rendering> rendering_;
 };
 
 }  // namespace engine

@@ -54,6 +54,7 @@ void AudioSource::StartVoice(double delaySeconds, bool resume) {
         state_.voiceClip = clip.get();
         state_.playing = static_cast<bool>(state_.voice);
         state_.paused = false;
+        state_.waiting = state_.playing && delaySeconds > 0;
         state_.time = 0;
         busy = !state_.voice;
     }
@@ -83,6 +84,7 @@ void AudioSource::Stop() {
     Release();
     state_.playing = false;
     state_.paused = false;
+    state_.waiting = false;
     state_.time = 0;
 }
 
@@ -115,10 +117,14 @@ bool AudioSource::PullState(Mixer::Access& mixer) {
             state_.voiceClip = nullptr;
             state_.playing = false;
             state_.paused = false;
+            state_.waiting = false;
             state_.time = 0;
             return false;
         case VoiceState::Waiting: state_.time = 0; break;
         case VoiceState::Playing:
+            state_.waiting = false;
+            state_.time = static_cast<float>(s.time);
+            break;
         case VoiceState::Paused: state_.time = static_cast<float>(s.time); break;
     }
     return true;

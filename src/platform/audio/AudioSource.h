@@ -39,6 +39,8 @@ public:
     // True from Play until Stop, Pause or the clip's end (a looping clip has no end).
     bool isPlaying() const { return state_.playing; }
     bool isPaused() const { return state_.paused; }
+    // True while a delayed play still waits for its start: playing, but not yet sounding.
+    bool isWaiting() const { return state_.playing && state_.waiting; }
     // Seconds into the clip (at pitch 2 it runs twice as fast as real time); 0 when stopped.
     float time() const { return state_.time; }
 
@@ -66,6 +68,7 @@ private:
         const AudioClip* voiceClip = nullptr;  // compared only, to see whether clip changed
         bool playing = false;
         bool paused = false;
+        bool waiting = false;
         float time = 0;
         bool warnedNoClip = false;
         bool warnedDisabled = false;

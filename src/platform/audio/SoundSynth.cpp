@@ -286,13 +286,25 @@ double SoundSynth::NoteFrequency(std::string_view note) {
     return 440.0 * std::pow(2.0, (midi - 69) / 12.0);
 }
 
-SoundSynth::Result SoundSynth::Render(const nlohmann::json& recipe, int sampleRate) {
+namespace {
+
+// A recipe read and checked, ready to render.
+struct Plan {
+    double gain = 1;
+    uint32_t seed = 1;
+    bool loop = false, stereo = false;
+    int64_t frames = 1;
+    std::vector<std::pair<Timbre, Note>> voices;
+};
+
+Plan Prepare(const nlohmann::json& recipe, int sampleRate) {
+    Plan plan;
     try {
         CheckKeys(recipe, "the recipe", {"gain", "length", "tempo", "beats", "seed", "sounds", "tracks", "comment"});
         const double gain = Number(recipe, "gain", 1, 0, 4);
         const double tempo = Number(recipe, "tempo", 0, 0, 1000);
         const double beats = Number(recipe, "beats", 0, 0, 4096);
-        const double length = Number(recipe, "length", 0, 0, kMaxSeconds);
+        const double length = Number(recipe, "length", 0, 0, SoundSynth::kMaxSeconds);
         const uint32_t seed = static_cast<uint32_t>(Number(recipe, "seed", 1, 0, 4294967295.0));
         if (beats > 0 && tempo <= 0) Fail("\"beats\" needs \"tempo\"");
         if (beats > 0 && length > 0) Fail("give \"length\" or \"beats\", not both");
@@ -307,8 +319,8 @@ SoundSynth::Result SoundSynth::Render(const nlohmann::json& recipe, int sampleRa
                 Note n;
                 n.from = Frequency(s, "freq", 440, sampleRate);
                 n.to = Frequency(s, "to", n.from, sampleRate);
-                n.start = Number(s, "at", 0, 0, kMaxSeconds);
-                n.held = Number(s, "duration", 0.1, 0, kMaxSeconds);
+                n.start = Number(s, "at", 0, 0, SoundSynth::kMaxSeconds);
+                n.held = Number(s, "duration", 0.1, 0, SoundSynth::kMaxSeconds);
                 voices.push_back({ParseTimbre(s, sampleRate), n});
             }
         }
@@ -328,34 +340,51 @@ SoundSynth::Result SoundSynth::Render(const nlohmann::json& recipe, int sampleRa
         else if (length > 0) seconds = length;
         else
             for (auto& [t, n] : voices) seconds = std::max(seconds, n.start + n.held + t.release);
-        if (seconds > kMaxSeconds) Fail("the recipe is longer than 60 seconds");
+        if (seconds > SoundSynth::kMaxSeconds) Fail("the recipe is longer than 60 seconds");
         const int64_t frames = std::max<int64_t>(1, std::llround(seconds * sampleRate));
         if (loop)
             for (auto& [t, n] : voices)
                 if (n.start * sampleRate >= static_cast<double>(frames)) Fail("a note starts after the loop's end");
 
-        const bool stereo = std::any_of(voices.begin(), voices.end(), [](auto& v) { return v.first.pan != 0; });
-        Renderer r(sampleRate, frames, loop, stereo ? 2 : 1, seed);
-        for (auto& [t, n] : voices) r.Play(t, n);
-
-        Result result;
-        result.channels = stereo ? 2 : 1;
-        result.samples = std::move(r.samples());
-        float peak = 0;
-        for (float& s : result.samples) {
-            s *= static_cast<float>(gain);
-            peak = std::max(peak, std::abs(s));
-        }
-        if (peak > 1) {
-            // Scaled rather than clipped: a recipe that is too loud still sounds right, and says so.
-            const float k = 0.98f / peak;
-            for (float& s : result.samples) s *= k;
-            result.warning = "mix peaks at " + std::to_string(peak) + ", scaled down; lower its gains";
-        }
-        return result;
+        plan.stereo = std::any_of(voices.begin(), voices.end(), [](auto& v) { return v.first.pan != 0; });
+        plan.gain = gain;
+        plan.seed = seed;
+        plan.loop = loop;
+        plan.frames = frames;
+        plan.voices = std::move(voices);
+        return plan;
     } catch (const nlohmann::json::exception& e) {
         throw std::invalid_argument(e.what());
     }
+}
+
+}  // namespace
+
+SoundSynth::Shape SoundSynth::Check(const nlohmann::json& recipe, int sampleRate) {
+    Plan plan = Prepare(recipe, sampleRate);
+    return {plan.stereo ? 2 : 1, plan.frames};
+}
+
+SoundSynth::Result SoundSynth::Render(const nlohmann::json& recipe, int sampleRate) {
+    Plan plan = Prepare(recipe, sampleRate);
+    Renderer r(sampleRate, plan.frames, plan.loop, plan.stereo ? 2 : 1, plan.seed);
+    for (auto& [t, n] : plan.voices) r.Play(t, n);
+
+    Result result;
+    result.channels = plan.stereo ? 2 : 1;
+    result.samples = std::move(r.samples());
+    float peak = 0;
+    for (float& s : result.samples) {
+        s *= static_cast<float>(plan.gain);
+        peak = std::max(peak, std::abs(s));
+    }
+    if (peak > 1) {
+        // Scaled rather than clipped: a recipe that is too loud still sounds right, and says so.
+        const float k = 0.98f / peak;
+        for (float& s : result.samples) s *= k;
+        result.warning = "mix peaks at " + std::to_string(peak) + ", scaled down; lower its gains";
+    }
+    return result;
 }
 
 }  // namespace engine

@@ -5,6 +5,7 @@
 // A recipe with "tempo" and "beats" is a music loop: its length is exactly that many beats and
 // note tails that run past the end wrap to the start, so it loops without a seam.
 // The format is described in assets/audio/README.md.
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -22,7 +23,15 @@ public:
     };
 
     // Renders recipe at sampleRate (Hz). Throws std::invalid_argument saying what is wrong.
+    // Reads nothing but its arguments, so it may run on another thread.
     static Result Render(const nlohmann::json& recipe, int sampleRate);
+
+    // What Render would give, without rendering: the checks (same exceptions) and the size.
+    struct Shape {
+        int channels = 1;
+        int64_t frames = 0;
+    };
+    static Shape Check(const nlohmann::json& recipe, int sampleRate);
 
     // Hz of a note name: "A4" is 440, "C4" middle C, sharps "F#3", flats "Bb2".
     // Throws std::invalid_argument for anything else.

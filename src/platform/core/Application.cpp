@@ -1,7 +1,10 @@
 #include "platform/core/Application.h"
 
+#include <SDL.h>
+
 #include <cctype>
 #include <cstdlib>
+#include <filesystem>
 
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
@@ -69,7 +72,17 @@ Application::UrlOpener Application::SetUrlOpener(UrlOpener opener) {
 
 std::string Application::assetPath() {
     if (const char* env = std::getenv("HAYLOFT_ASSETS"); env && *env) return env;
-    return HAYLOFT_ASSET_DIR;
+    // The same path from the executable's folder serves an installed program in any prefix and
+    // the build tree, where the build links that place to the source's assets folder.
+    static const std::string beside = [] {
+        std::filesystem::path dir;
+        if (char* base = SDL_GetBasePath()) {
+            dir = base;
+            SDL_free(base);
+        }
+        return (dir / HAYLOFT_ASSETS_FROM_EXECUTABLE).lexically_normal().string();
+    }();
+    return beside;
 }
 
 }  // namespace engine

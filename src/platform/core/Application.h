@@ -21,13 +21,15 @@ public:
     // Opens an http or https address in the system browser. Anything else is refused with the
     // warning "Refusing to open address: " plus the address. Returns whether it was handed on.
     static bool OpenURL(std::string_view url);
-    // Where OpenURL hands addresses that passed the check (the window backend sets SDL's opener;
-    // headless runs log them). Returns the previous opener.
+    // Where OpenURL hands addresses that passed the check: App sets the system browser's opener
+    // while a window is open; without an opener an address is only logged ("Open address: ").
+    // Returns the previous opener.
     using UrlOpener = std::function<void(const std::string&)>;
     static UrlOpener SetUrlOpener(UrlOpener opener);
     static bool IsOpenableUrl(std::string_view url);
 
-    // The folder of assets/ (HAYLOFT_ASSETS in the environment overrides the build's path).
+    // The folder of assets/: HAYLOFT_ASSETS in the environment, else share/hayloft beside the
+    // executable's bin/ folder (the build tree has the same layout).
     static std::string assetPath();
 };
 

@@ -9,6 +9,7 @@
 #include "platform/render/Material.h"
 #include "platform/render/RenderDevice.h"
 #include "platform/render/Sprite.h"
+#include "platform/render/SpriteCache.h"
 #include "platform/render/Texture.h"
 
 namespace engine {
@@ -93,7 +94,7 @@ Vector2 RenderContext::ToSdl(Vector3 world) const {
 }
 
 void RenderContext::DrawPolygon(Texture* texture, const ClipVertex* v, int n, Color tint) {
-    if (n < 3) return;
+    if (n < 3 || device_.drawMode() == RenderDevice::DrawMode::Bare) return;
     float minX = v[0].p.x, maxX = minX, minY = v[0].p.y, maxY = minY;
     for (int i = 1; i < n; ++i) {
         minX = std::min(minX, v[i].p.x);
@@ -106,6 +107,7 @@ void RenderContext::DrawPolygon(Texture* texture, const ClipVertex* v, int n, Co
     SDL_Texture* gpu = texture ? device_.GpuTexture(*texture) : nullptr;
     if (texture && !gpu) return;
     SDL_Color color = ToSdlColor(tint);
+    SpriteCache* cache = device_.spriteCache();
 
     if (n == 4 && gpu) {
         // An axis-aligned quad whose texture is not turned on screen takes SDL's blit path.
@@ -134,6 +136,21 @@ void RenderContext::DrawPolygon(Texture* texture, const ClipVertex* v, int n, Co
             int flip = SDL_FLIP_NONE;
             if (uL > uR) flip |= SDL_FLIP_HORIZONTAL;
             if (vT < vB) flip |= SDL_FLIP_VERTICAL;
+            // An opaque picture drawn opaque covers what is behind it: no blending needed.
+            bool opaque = cache && texture->gpuOpaque() && color.a == 255;
+            // Scaled or mirrored copies come from the cache; a clip would cut SDL's stretch
+            // differently, so clipped ones stay with SDL.
+            bool transformed = flip != SDL_FLIP_NONE || static_cast<int>(dst.w) != src.w || static_cast<int>(dst.h) != src.h;
+            if (cache && transformed && clips_.empty()) {
+                const int s[4] = {src.x, src.y, src.w, src.h};
+                const float d[4] = {dst.x, dst.y, dst.w, dst.h};
+                const uint8_t t[4] = {color.r, color.g, color.b, color.a};
+                if (cache->DrawScaled(gpu, texture->gpuVersion(), s, d, flip, t, opaque)) {
+                    ++drawCalls_;
+                    return;
+                }
+            }
+            SDL_SetTextureBlendMode(gpu, opaque ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
             SDL_SetTextureColorMod(gpu, color.r, color.g, color.b);
             SDL_SetTextureAlphaMod(gpu, color.a);
             if (flip == SDL_FLIP_NONE) SDL_RenderCopyF(device_.sdl(), gpu, &src, &dst);
@@ -154,8 +171,16 @@ void RenderContext::DrawPolygon(Texture* texture, const ClipVertex* v, int n, Co
         idx[m++] = i + 1;
     }
     if (gpu) {
+        SDL_SetTextureBlendMode(gpu, SDL_BLENDMODE_BLEND);
         SDL_SetTextureColorMod(gpu, 255, 255, 255);
         SDL_SetTextureAlphaMod(gpu, 255);
+        if (cache && cache->DrawGeometry(gpu, texture->gpuVersion(), verts, n, idx, m, static_cast<int>(width_),
+                                         static_cast<int>(height_))) {
+            // Making a picture switches SDL's target, which forgets the clip.
+            if (!clips_.empty()) ApplyClip();
+            ++drawCalls_;
+            return;
+        }
     }
     SDL_RenderGeometry(device_.sdl(), gpu, verts, n, idx, m);
     ++drawCalls_;
@@ -202,6 +227,7 @@ void RenderContext::DrawQuad(Texture* texture, const Vector2 corners[4], Rect uv
         DrawPolygon(texture, v, 4, tint);
         return;
     }
+    if (device_.drawMode() == RenderDevice::DrawMode::Bare) return;
     SDL_Vertex verts[4];
     SDL_Color c = ToSdlColor(tint);
     for (int i = 0; i < 4; ++i) verts[i] = {{v[i].p.x, v[i].p.y}, c, {0, 0}};
@@ -211,6 +237,7 @@ void RenderContext::DrawQuad(Texture* texture, const Vector2 corners[4], Rect uv
 }
 
 void RenderContext::FillRect(Rect rect, Color color) {
+    if (device_.drawMode() == RenderDevice::DrawMode::Bare) return;
     SDL_Color c = ToSdlColor(color);
     SDL_SetRenderDrawColor(device_.sdl(), c.r, c.g, c.b, c.a);
     SDL_FRect r{rect.x, height_ - (rect.y + rect.height), rect.width, rect.height};
@@ -219,7 +246,7 @@ void RenderContext::FillRect(Rect rect, Color color) {
 }
 
 void RenderContext::DrawGeometry(Texture* texture, std::span<const DrawVertex> vertices, std::span<const int> indices) {
-    if (vertices.empty() || indices.size() < 3) return;
+    if (vertices.empty() || indices.size() < 3 || device_.drawMode() == RenderDevice::DrawMode::Bare) return;
     SDL_Texture* gpu = texture ? device_.GpuTexture(*texture) : nullptr;
     if (texture && !gpu) return;
     std::vector<SDL_Vertex> verts;
@@ -227,6 +254,7 @@ void RenderContext::DrawGeometry(Texture* texture, std::span<const DrawVertex> v
     for (const DrawVertex& v : vertices)
         verts.push_back({{v.position.x, height_ - v.position.y}, ToSdlColor(v.color), {v.uv.x, 1 - v.uv.y}});
     if (gpu) {
+        SDL_SetTextureBlendMode(gpu, SDL_BLENDMODE_BLEND);
         SDL_SetTextureColorMod(gpu, 255, 255, 255);
         SDL_SetTextureAlphaMod(gpu, 255);
     }

@@ -4,6 +4,7 @@
 
 #include <vector>
 
+#include "platform/render/SpriteCache.h"
 #include "platform/render/Texture.h"
 
 namespace engine {
@@ -33,6 +34,7 @@ bool RenderDevice::ResizeOffscreen(int width, int height) {
         return false;
     }
     life_.reset();
+    cache_.reset();
     if (renderer_) SDL_DestroyRenderer(renderer_);
     if (surface_) SDL_FreeSurface(surface_);
     renderer_ = renderer;
@@ -41,14 +43,44 @@ bool RenderDevice::ResizeOffscreen(int width, int height) {
     height_ = height;
     accelerated_ = false;
     Setup();
+    SizeCache();
     Clear(Color::black());
     return true;
 }
 
+namespace {
+
+// The GL driver's own name ("llvmpipe (LLVM 15.0.6, 256 bits)", a GPU's name) when renderer
+// draws through OpenGL; empty otherwise.
+std::string GlRendererName(SDL_Renderer* renderer) {
+    SDL_RendererInfo info{};
+    if (SDL_GetRendererInfo(renderer, &info) != 0 || !info.name || std::string(info.name).rfind("opengl", 0) != 0)
+        return {};
+    using GetString = const unsigned char* (*)(unsigned int);
+    auto getString = reinterpret_cast<GetString>(SDL_GL_GetProcAddress("glGetString"));
+    const unsigned int kGlRenderer = 0x1F01;
+    const unsigned char* name = getString ? getString(kGlRenderer) : nullptr;
+    return name ? reinterpret_cast<const char*>(name) : "";
+}
+
+}  // namespace
+
 std::unique_ptr<RenderDevice> RenderDevice::CreateForWindow(SDL_Window* window, bool preferAccelerated,
                                                             std::string* error) {
     SDL_Renderer* renderer = nullptr;
+    std::string why;
     if (preferAccelerated) renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED);
+    if (renderer) {
+        // A GL driver that rasterises on the CPU (Mesa's llvmpipe or softpipe) redoes every
+        // scaled and turned sprite each frame; SDL's software renderer with our sprite cache
+        // draws the game's frames several times faster.
+        std::string gl = GlRendererName(renderer);
+        if (gl.find("llvmpipe") != std::string::npos || gl.find("softpipe") != std::string::npos) {
+            why = " instead of OpenGL on " + gl + ", which also draws on the CPU";
+            SDL_DestroyRenderer(renderer);
+            renderer = nullptr;
+        }
+    }
     if (!renderer) renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
     if (!renderer) {
         if (error) *error = SDL_GetError();
@@ -60,7 +92,9 @@ std::unique_ptr<RenderDevice> RenderDevice::CreateForWindow(SDL_Window* window, 
     SDL_RendererInfo info{};
     if (SDL_GetRendererInfo(renderer, &info) == 0) d->accelerated_ = (info.flags & SDL_RENDERER_ACCELERATED) != 0;
     d->Setup();
+    d->choice_ = why;
     d->RefreshSize();
+    d->SizeCache();
     return d;
 }
 
@@ -70,10 +104,25 @@ void RenderDevice::Setup() {
     if (SDL_GetRendererInfo(renderer_, &info) == 0 && info.name) driverName_ = info.name;
     // Untextured geometry (meshes, UI rectangles) blends by its vertex alpha.
     SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
+    // Software renderers redo scaled and turned sprites every frame unless their results are kept.
+    cache_.reset();
+    if (!accelerated_) cache_ = std::make_unique<SpriteCache>(renderer_);
+}
+
+void RenderDevice::SizeCache() {
+    // Three screens of pictures: enough for every layer of the world at once, and a bound on
+    // memory whatever the scene.
+    if (cache_) cache_->SetBudget(static_cast<size_t>(width_) * static_cast<size_t>(height_) * 4 * 3);
+}
+
+void RenderDevice::InvalidateTextures() {
+    life_ = std::make_shared<int>(0);
+    if (cache_) cache_->Clear();
 }
 
 RenderDevice::~RenderDevice() {
     life_.reset();
+    cache_.reset();
     if (renderer_) SDL_DestroyRenderer(renderer_);
     if (surface_) SDL_FreeSurface(surface_);
 }
@@ -85,12 +134,15 @@ bool RenderDevice::RefreshSize() {
     bool changed = w != width_ || h != height_;
     width_ = w;
     height_ = h;
+    if (changed) SizeCache();
     return changed;
 }
 
 SDL_Texture* RenderDevice::GpuTexture(Texture& texture) { return texture.GpuTexture(renderer_, life_); }
 
 void RenderDevice::Clear(Color color) {
+    // A frame starts with its clear.
+    if (cache_) cache_->BeginFrame();
     SDL_RenderSetClipRect(renderer_, nullptr);
     SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
     SDL_SetRenderDrawColor(renderer_, Byte(color.r), Byte(color.g), Byte(color.b), Byte(color.a));

@@ -14,6 +14,7 @@ struct SDL_Window;
 
 namespace engine {
 
+class SpriteCache;
 class Texture;
 
 class RenderDevice {
@@ -33,6 +34,19 @@ public:
     bool offscreen() const { return surface_ != nullptr; }
     bool accelerated() const { return accelerated_; }
     const std::string& driverName() const { return driverName_; }
+    // Why a window draws in software although an accelerated renderer was made (empty otherwise),
+    // for the start-up log line.
+    const std::string& rendererChoice() const { return choice_; }
+
+    // How sprites reach the target. Fast (the default) keeps, on a software renderer, the
+    // on-screen pictures of sprites that SDL would scale or turn every frame (see
+    // SpriteCache.h); Plain hands every sprite to SDL as it is; Bare draws nothing but the clear
+    // (the engine's own cost of a frame, for the benchmark). Screenshots of Fast and Plain agree.
+    enum class DrawMode { Fast, Plain, Bare };
+    DrawMode drawMode() const { return drawMode_; }
+    void SetDrawMode(DrawMode mode) { drawMode_ = mode; }
+    // The cache of drawn sprites; null on accelerated renderers and outside DrawMode::Fast.
+    SpriteCache* spriteCache() const { return drawMode_ == DrawMode::Fast ? cache_.get() : nullptr; }
 
     // Output size in pixels.
     int width() const { return width_; }
@@ -43,7 +57,7 @@ public:
     bool ResizeOffscreen(int width, int height);
 
     // After SDL reports a device reset: every texture makes its GPU copy again on next use.
-    void InvalidateTextures() { life_ = std::make_shared<int>(0); }
+    void InvalidateTextures();
     // The GPU copy of texture on this device, uploading what Apply left pending. Null on failure.
     SDL_Texture* GpuTexture(Texture& texture);
 
@@ -57,11 +71,15 @@ public:
 private:
     RenderDevice() = default;
     void Setup();
+    void SizeCache();
     SDL_Renderer* renderer_ = nullptr;
     SDL_Surface* surface_ = nullptr;
     SDL_Window* window_ = nullptr;
     bool accelerated_ = false;
     std::string driverName_;
+    std::string choice_;
+    DrawMode drawMode_ = DrawMode::Fast;
+    std::unique_ptr<SpriteCache> cache_;
     int width_ = 0, height_ = 0;
     // GPU copies made by this renderer die with it; textures check this token before freeing.
     std::shared_ptr<int> life_;

@@ -294,6 +294,22 @@ void Texture::Upload() {
     SDL_Rect r{pending_.x, pending_.y, pending_.w, pending_.h};
     const uint32_t* first = pixels_.data() + static_cast<size_t>(r.y) * static_cast<size_t>(width_) + static_cast<size_t>(r.x);
     SDL_UpdateTexture(gpu_, &r, first, width_ * 4);
+    static uint64_t versions = 0;
+    gpuVersion_ = ++versions;
+    // A whole upload decides afresh; a part can only keep an opaque texture opaque.
+    bool whole = r.x == 0 && r.y == 0 && r.w == width_ && r.h == height_;
+    if (whole || gpuOpaque_) {
+        bool opaque = true;
+        for (int row = 0; row < r.h && opaque; ++row) {
+            const uint32_t* p = first + static_cast<size_t>(row) * static_cast<size_t>(width_);
+            for (int i = 0; i < r.w; ++i)
+                if ((p[i] >> 24) != 0xFFu) {
+                    opaque = false;
+                    break;
+                }
+        }
+        gpuOpaque_ = opaque;
+    }
     lastUploadBytes_ = static_cast<size_t>(r.w) * static_cast<size_t>(r.h) * 4;
     pending_ = {};
 }

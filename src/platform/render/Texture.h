@@ -98,6 +98,12 @@ public:
     SDL_Texture* GpuTexture(SDL_Renderer* renderer, const std::shared_ptr<int>& owner);
     // Bytes uploaded by the last upload (for tests and the benchmark).
     size_t lastUploadBytes() const { return lastUploadBytes_; }
+    // Names what the GPU copy shows: a number no other texture or earlier content ever had,
+    // new at every upload (pictures made from this texture are kept under it).
+    uint64_t gpuVersion() const { return gpuVersion_; }
+    // True when every pixel of the GPU copy is fully opaque (checked at upload), so it can be
+    // copied over what is behind without blending.
+    bool gpuOpaque() const { return gpuOpaque_; }
 
 private:
     struct Region {
@@ -125,6 +131,8 @@ private:
     int gpuWidth_ = 0, gpuHeight_ = 0;
     std::weak_ptr<int> gpuOwner_;
     size_t lastUploadBytes_ = 0;
+    uint64_t gpuVersion_ = 0;
+    bool gpuOpaque_ = false;
 };
 
 }  // namespace engine

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <iostream>
 #include <string>
 #include <vector>
 
@@ -23,9 +24,12 @@
 #include "shell/IngameHUD.h"
 #include "shell/MainScene.h"
 #include "support/Harness.h"
+#include "support/TouchProbe.h"
 
 using namespace engine;
 using hayloft::test::Harness;
+using hayloft::test::TapAndWatch;
+using hayloft::test::TouchAnswer;
 using EHelp = ChickenController::EHelp;
 
 namespace {
@@ -276,6 +280,22 @@ TEST_F(Coop, LeavingWithTheHomeButtonStoresThePlayCounterAndAFinishedHintSession
     h.Step(5);
     EXPECT_EQ(SceneManager::GetSceneByName(chicken::kSceneName), nullptr);
     EXPECT_EQ(Settings::GetInt("timesplayed_" + chicken::kRootName, 0), 1);
+}
+
+TEST_F(Coop, EveryHenTheWolfAndThePlayButtonAnswerATapWithSoundAndMotion) {
+    GameObject* root = GameObject::Find(chicken::kRootName);
+    auto probe = [&](const std::string& what, GameObject* thing, Vector3 at) {
+        SCOPED_TRACE(what);
+        const TouchAnswer a = TapAndWatch(h, root, thing, Screen(at), 1.2);
+        std::cout << "[answer] " << what << ": " << a.Describe() << "\n";
+        EXPECT_TRUE(a.answered()) << a.Describe();
+        h.StepSeconds(0.5);
+    };
+    for (auto& c : controller->chickens) probe(c->gameObject()->name(), c->gameObject(), c->transform()->position());
+    GameObject* wolf = controller->wolf->gameObject();
+    probe("wolf", wolf, wolf->transform()->position());
+    probe("play button (start)", controller->playButton.get(), controller->playButton->transform()->position());
+    probe("play button (stop)", controller->playButton.get(), controller->playButton->transform()->position());
 }
 
 }  // namespace

@@ -9,12 +9,15 @@
 #include "minigames/disco/DancingCharacters.h"
 #include "minigames/disco/DiscoBall.h"
 #include "minigames/disco/DiscoCharacter.h"
+#include "minigames/disco/DiscoScene.h"
 #include "minigames/disco/DiscoStar.h"
 #include "platform/anim/Animator.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Random.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/Image.h"
+#include "services/TempStore.h"
+#include "shell/MainScene.h"
 #include "support/Harness.h"
 
 using namespace engine;
@@ -212,6 +215,29 @@ TEST(DancingParty, EachEnablingIdlesTheCharactersAndShowsASetByChanceWithoutRepe
     }
     EXPECT_GT(shows, 70);
     EXPECT_LT(shows, 130);
+}
+
+TEST(DancingParty, TheWorldHasItsDancePartyByTheDiscoBarn) {
+    TempStore store;
+    Harness h;
+    h.LoadScene(MainScene::kName);
+    h.Step();
+    GameObject* party = GameObject::Find("DanceParty");
+    ASSERT_NE(party, nullptr) << "the party stands in the world";
+    ASSERT_TRUE(party->activeInHierarchy());
+    GameObject* barn = party->parent();
+    ASSERT_NE(barn, nullptr);
+    EXPECT_EQ(barn->name(), disco::kSceneName) << "at the disco's place";
+    EXPECT_LT(std::abs(party->transform()->position().x - barn->transform()->position().x), 6.0f) << "by the barn";
+    auto* dance = party->GetComponent<DancingCharacters>();
+    ASSERT_NE(dance, nullptr);
+    EXPECT_EQ(dance->characters.size(), 2u);
+    ASSERT_EQ(dance->infoQueue.data.size(), 3u);
+    int shown = 0;
+    for (auto& info : dance->infoQueue.data)
+        for (auto& o : info.objects) shown += o->activeSelf() ? 1 : 0;
+    EXPECT_LE(shown, 1) << "at most one party set at a time";
+    for (auto& c : dance->characters) EXPECT_TRUE(c->IsAnimationPlaying(CharacterAnimator::EAnimation::Idle));
 }
 
 }  // namespace

@@ -3,6 +3,8 @@
 // show, the lamps, the hints, the resume and leaving by the home button.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <iostream>
 #include <set>
 #include <string>
 #include <vector>
@@ -12,6 +14,7 @@
 #include "minigames/disco/DiscoScene.h"
 #include "platform/core/Engine.h"
 #include "platform/core/GameObject.h"
+#include "platform/audio/AudioEvent.h"
 #include "platform/core/RectTransform.h"
 #include "platform/render/Camera.h"
 #include "platform/services/Settings.h"
@@ -23,9 +26,12 @@
 #include "shell/IngameHUD.h"
 #include "shell/MainScene.h"
 #include "support/Harness.h"
+#include "support/TouchProbe.h"
 
 using namespace engine;
 using hayloft::test::Harness;
+using hayloft::test::TapAndWatch;
+using hayloft::test::TouchAnswer;
 using EHelp = DiscoController::EHelp;
 
 namespace {
@@ -151,6 +157,10 @@ TEST_F(Disco, ATappedDancerWhistlesAndHopsButKeepsItsMoveAndTheHints) {
 
 TEST_F(Disco, TheSliderSetsTheSpeedOfEverythingAndTheBeatValue) {
     StartDisco();
+    // The slider's mapping, with the controller's own default range.
+    const float tunedLow = controller->speedLowerMin, tunedHigh = controller->speedUpperMax;
+    controller->speedLowerMin = 0.1f;
+    controller->speedUpperMax = 2;
     const struct {
         float v, speed, beat;
     } cases[] = {{0.47f, 1, 0}, {0.53f, 1, 0}, {0.5f, 1, 0}, {0.75f, 1.5f, 1}, {0.2f, 0.46f, 0.15f},
@@ -169,18 +179,74 @@ TEST_F(Disco, TheSliderSetsTheSpeedOfEverythingAndTheBeatValue) {
         }
     }
     EXPECT_TRUE(controller->GetHelpController().IsCompleted(static_cast<int>(EHelp::Speed)));
+    controller->speedLowerMin = tunedLow;
+    controller->speedUpperMax = tunedHigh;
 
     // The real slider: dragging the handle up speeds the disco up, down slows it.
     controller->SetSpeedDelta(0.5f);
     const Vector3 handle = controller->speedScroll->handle->position();
     h.Drag(Screen(handle), Screen(handle + Vector3{0, 1.7f, 0}), 0.3);
     h.Step(2);
-    EXPECT_GT(controller->currentSpeed(), 1.5f);
+    EXPECT_NEAR(controller->currentSpeed(), tunedHigh, 0.05f);
     EXPECT_GT(controller->speedScroll->handle->position().y, handle.y + 1.5f) << "the handle follows the finger";
     const Vector3 top = controller->speedScroll->handle->position();
     h.Drag(Screen(top), Screen(top - Vector3{0, 3.4f, 0}), 0.3);
     h.Step(2);
-    EXPECT_LT(controller->currentSpeed(), 0.6f);
+    EXPECT_NEAR(controller->currentSpeed(), tunedLow, 0.05f);
+}
+
+TEST_F(Disco, MusicAndDancersKeepTheSameSpeedAcrossTheWholeSlider) {
+    StartDisco();
+    const Vector3 middle = controller->speedScroll->handle->position();
+    float slowest = 10, fastest = 0;
+    // Taps along the track, from the snail at the foot to the rabbit at the top: the handle goes
+    // where the finger touched, and the beat plays at the dancers' own speed every time.
+    for (float dy : {-1.8f, -1.2f, -0.6f, 0.0f, 0.6f, 1.2f, 1.8f}) {
+        SCOPED_TRACE(dy);
+        h.Tap(Screen(middle + Vector3{0, dy, 0}));
+        h.Step();
+        EXPECT_NEAR(controller->speedScroll->handle->position().y, std::clamp(middle.y + dy, middle.y - 1.8f, middle.y + 1.8f), 0.05f)
+            << "a tap on the track moves the handle there";
+        const float dancers = controller->currentSpeed();
+        const float music = controller->beatEvent->event->Rate(controller->beatEvent->GetParameter("tempo"));
+        EXPECT_NEAR(music, dancers, 1e-4f) << "the beat keeps step with the dancers";
+        EXPECT_NEAR(dancer->rootAnimator->speed, dancers, 1e-4f);
+        slowest = std::min(slowest, dancers);
+        fastest = std::max(fastest, dancers);
+    }
+    EXPECT_LT(slowest, 0.7f) << "the snail end is clearly slower";
+    EXPECT_GT(fastest, 1.3f) << "the rabbit end clearly faster";
+}
+
+TEST_F(Disco, AMoveButtonAnswersWhileTheFingerIsStillDownAndShowsTheMoveDanced) {
+    StartDisco();
+    auto active = [&] {
+        std::vector<std::string> names;
+        for (auto& b : controller->moveButtons)
+            if (b->isActive()) names.push_back(b->gameObject()->name());
+        std::sort(names.begin(), names.end());
+        return names;
+    };
+    EXPECT_EQ(active(), (std::vector<std::string>{"Hip"})) << "the disco starts with the hips";
+    GameObject* feet2 = GameObject::Find("Feet2");
+    ASSERT_NE(feet2, nullptr);
+    const Vector2 at = Screen(feet2->transform()->position());
+    h.Down(at);
+    h.Step(2);
+    EXPECT_EQ(Part("Legs")->currentStateName(), "Legs_Move2") << "the dancers change with the press";
+    EXPECT_EQ(Moves(), (std::vector<int>{0, 1, 0, 0, 0, 0, 0}));
+    EXPECT_TRUE(feet2->GetComponent<AudioSource>()->isPlaying()) << "the pop";
+    EXPECT_GT(feet2->transform()->Find("Visual")->localScale().x, 1.01f) << "the bounce";
+    h.StepSeconds(0.1);
+    h.Up(at);
+    h.Step();
+    EXPECT_EQ(active(), (std::vector<std::string>{"Feet2"}));
+    TapObject("Arms1");
+    EXPECT_EQ(active(), (std::vector<std::string>{"Arms1", "Feet2"}));
+    TapObject("Feet3");
+    EXPECT_EQ(active(), (std::vector<std::string>{"Arms1", "Feet3"}));
+    TapObject("Hip");
+    EXPECT_EQ(active(), (std::vector<std::string>{"Hip"})) << "the hips clear the arms move too";
 }
 
 TEST_F(Disco, TheBallStartsDifferentShowsAndALampStopsThemAndSwitchesItsFlare) {
@@ -267,6 +333,28 @@ TEST_F(Disco, LeavingWithTheHomeButtonUnloadsTheDiscoWithoutComplaint) {
     EXPECT_EQ(SceneManager::GetSceneByName(disco::kSceneName), nullptr);
     EXPECT_EQ(Settings::GetInt("timesplayed_" + disco::kRootName, 0), 1);
     for (const auto& line : h.logs()) EXPECT_NE(line.level, LogLevel::Error) << line.text;
+}
+
+TEST_F(Disco, EveryDancerLampButtonTheBallAndTheSliderAnswerATapWithSoundAndMotion) {
+    StartDisco();
+    GameObject* root = GameObject::Find(disco::kRootName);
+    auto probe = [&](const std::string& what, GameObject* thing, Vector3 at) {
+        SCOPED_TRACE(what);
+        const TouchAnswer a = TapAndWatch(h, root, thing, Screen(at));
+        std::cout << "[answer] " << what << ": " << a.Describe() << "\n";
+        EXPECT_TRUE(a.answered()) << a.Describe();
+        h.StepSeconds(0.3);
+    };
+    for (auto& d : controller->characters) probe(d->gameObject()->name(), d->gameObject(), d->transform()->position() + Vector3{0, 2, 0});
+    for (const char* lamp : {"LampRed", "LampYellow", "LampGreen", "LampBlue"}) {
+        GameObject* go = GameObject::Find(lamp);
+        ASSERT_NE(go, nullptr);
+        probe(lamp, go, go->transform()->position());
+    }
+    for (auto& b : controller->moveButtons) probe(b->gameObject()->name(), b->gameObject(), b->transform()->position());
+    probe("ball", controller->discoBall->gameObject(), controller->discoBall->transform()->position());
+    const Vector3 handle = controller->speedScroll->handle->position();
+    probe("slider track", controller->speedScroll->gameObject(), handle + Vector3{0, 1.2f, 0});
 }
 
 }  // namespace

@@ -4,26 +4,32 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <iostream>
 #include <map>
 #include <stdexcept>
 #include <string>
 #include <vector>
 
+#include "minigames/flower/FlowerAdmirer.h"
 #include "minigames/flower/FlowerController.h"
 #include "minigames/flower/FlowerGardenScene.h"
 #include "platform/core/Engine.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Log.h"
 #include "platform/core/Scene.h"
+#include "platform/core/Time.h"
 #include "platform/render/Camera.h"
 #include "services/TempStore.h"
 #include "shell/GameManager.h"
 #include "shell/MainScene.h"
 #include "support/Harness.h"
+#include "support/TouchProbe.h"
 #include "utilities/Binder.h"
 
 using namespace engine;
 using hayloft::test::Harness;
+using hayloft::test::TapAndWatch;
+using hayloft::test::TouchAnswer;
 using EHelp = FlowerController::EHelp;
 using S = EFlowerSeed;
 
@@ -420,6 +426,120 @@ TEST_F(Garden, LeftAloneTheFirstHintShowsTheSeeds) {
     HelpController& help = c->GetHelpController();
     ASSERT_TRUE(h.RunUntil([&] { return help.isHelping(); }, 1200));
     EXPECT_EQ(help.currentKey(), static_cast<int>(EHelp::Seeds));
+}
+
+TEST_F(Garden, ThePotsRattleFallsSilentSoonAfterEveryShortPour) {
+    c->numWaterDropsNeeded = 100000;  // keep watering the seeds, no growth
+    PlantFromSlot(0);
+    ASSERT_TRUE(h.RunUntil([&] { return c->waterCan->isShown() && !c->waterCan->isSelected(); }, 120));
+    h.StepSeconds(1.2);
+    AudioSource* rattle = c->audioPotRattle.get();
+    const Vector3 over{1.8f, -0.3f, 0};
+    for (int pour = 0; pour < 8; ++pour) {
+        SCOPED_TRACE(pour);
+        // Short pours of different lengths: the last drops land at every point of a wobble.
+        const float before = c->lastRattlePlayTime;
+        Drag(c->waterCan->transform()->position(), over, 12, true);
+        h.StepSeconds(0.1 + 0.07 * pour);
+        h.Up(Screen(over));
+        h.Step();
+        ASSERT_TRUE(h.RunUntil([&] { return c->lastRattlePlayTime > before; }, 240)) << "the water reached the pot";
+        // Once no drop has come for half a second, the pot is quiet.
+        ASSERT_TRUE(h.RunUntil([&] { return Time::timeSinceLevelLoad() - c->lastRattlePlayTime > 0.5f; }, 600));
+        EXPECT_FALSE(rattle->isPlaying()) << "no rattle without water";
+        EXPECT_NEAR(c->potTransform->localScale().x, 1, 1e-3f) << "and no wobble";
+        ASSERT_TRUE(h.RunUntil([&] { return !c->waterCan->isReturning(); }, 240));
+    }
+}
+
+TEST_F(Garden, TheOnlookersBobOnlyWhileTheirOwnVoiceIsHeard) {
+    struct Onlooker {
+        const char* name;
+        AudioGroupPlayer* voice;
+        Transform* drawing = nullptr;
+        bool bobbedWhileHeard = false;
+        bool bobbedWhileSilent = false;
+        bool heardLastFrame = false;
+    } onlookers[] = {{"Wolf", c->audioAdmireWolf.get()}, {"Robin", c->audioAdmireBird.get()}};
+    for (auto& o : onlookers) {
+        GameObject* go = GameObject::Find(o.name);
+        ASSERT_NE(go, nullptr);
+        o.drawing = go->GetComponentInChildren<FlowerAdmirer>()->transform();
+    }
+    bool bothSpoke = false;
+    auto watch = [&] {
+        for (auto& o : onlookers) {
+            const AudioSource* s = o.voice->playingAudio.get();
+            // Heard: playing and past its delay (a delayed voice reports playing while it waits).
+            const bool heard = s && s->isPlaying() && s->time() > 0;
+            const bool bobbing = std::abs(o.drawing->localScale().x - 1) > 1e-3f;
+            if (bobbing && heard) o.bobbedWhileHeard = true;
+            // The bob ends on the frame after the voice (the end is read at the end of a frame).
+            if (bobbing && !heard && !o.heardLastFrame) o.bobbedWhileSilent = true;
+            o.heardLastFrame = heard;
+        }
+        bothSpoke = onlookers[0].bobbedWhileHeard && onlookers[1].bobbedWhileHeard;
+        return false;
+    };
+    PlantFromSlot(0);
+    ASSERT_TRUE(Water([&] { return watch() || static_cast<bool>(c->finishedFlower); }));
+    // The voices after the flower is done, the second a moment after the first.
+    for (int i = 0; i < 300; ++i) {
+        h.Step();
+        watch();
+    }
+    for (auto& o : onlookers) {
+        SCOPED_TRACE(o.name);
+        EXPECT_TRUE(o.bobbedWhileHeard) << "it bobs as it speaks";
+        EXPECT_FALSE(o.bobbedWhileSilent) << "never while its voice still waits or is over";
+    }
+    EXPECT_TRUE(bothSpoke);
+}
+
+TEST_F(Garden, ACanGrabbedWhileSlidingInComesHomeToItsShowPlace) {
+    PlantFromSlot(0);
+    FlowerWaterCan* can = c->waterCan.get();
+    const Vector3 place = can->sourceNode->position();
+    // Caught as soon as it is well on screen, long before it stands at its place.
+    ASSERT_TRUE(h.RunUntil([&] { return can->transform()->position().x < 9.4f; }, 120));
+    ASSERT_GT(can->transform()->position().x, place.x + 1.5f);
+    const Vector3 grab = can->transform()->position();
+    Drag(grab, grab + Vector3{-0.5f, 0.3f, 0}, 4);
+    ASSERT_TRUE(h.RunUntil([&] { return !can->isReturning() && !can->isSelected(); }, 240));
+    h.Step();
+    EXPECT_LT((can->transform()->position() - place).magnitude(), 0.05f) << "at its show place, not where it was caught";
+}
+
+TEST_F(Garden, EveryCharacterPropAndToolAnswersATapWithSoundAndMotion) {
+    GameObject* root = GameObject::Find(flower::kRootName);
+    for (const char* name : {"Wolf", "Robin", "Pot", "Bunny", "Pig", "Bear"}) {
+        SCOPED_TRACE(name);
+        GameObject* thing = GameObject::Find(name);
+        ASSERT_NE(thing, nullptr);
+        // Near the foot of the drawing, where no other thing is in front.
+        Vector3 at = thing->transform()->position();
+        if (auto* box = thing->GetComponent<Collider2D>()) at = box->bounds().center;
+        const TouchAnswer a = TapAndWatch(h, root, thing, Screen(at));
+        std::cout << "[answer] " << name << ": " << a.Describe() << "\n";
+        EXPECT_TRUE(a.answered()) << a.Describe();
+    }
+    // The scissors before there is a flower to cut: not to be taken yet, but they answer.
+    GameObject* scissors = c->scissor->gameObject();
+    const TouchAnswer early = TapAndWatch(h, root, scissors, Screen(scissors->transform()->position() + Vector3{0, 0.5f, 0}));
+    std::cout << "[answer] scissors (no flower yet): " << early.Describe() << "\n";
+    EXPECT_TRUE(early.answered()) << early.Describe();
+    // A seed bag of the tray answers as it is taken (the bag and its seeds follow the finger).
+    const TouchAnswer bag = TapAndWatch(h, root, c->inventory->gameObject()->transform()->parent()->gameObject(), Screen(Slot(2)));
+    std::cout << "[answer] seed bag: " << bag.Describe() << "\n";
+    EXPECT_FALSE(bag.sounds.empty());
+    // The can, once it has come, also to a tap that does not pour.
+    PlantFromSlot(0);
+    ASSERT_TRUE(h.RunUntil([&] { return c->waterCan->isShown(); }, 120));
+    h.StepSeconds(1.5);
+    GameObject* can = c->waterCan->gameObject();
+    const TouchAnswer canTap = TapAndWatch(h, root, can, Screen(can->transform()->position()));
+    std::cout << "[answer] can: " << canTap.Describe() << "\n";
+    EXPECT_TRUE(canTap.answered()) << canTap.Describe();
 }
 
 }  // namespace

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
+#include <iostream>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -11,13 +13,17 @@
 #include "minigames/garage/GarageScene.h"
 #include "platform/core/GameObject.h"
 #include "platform/render/Camera.h"
+#include "platform/render/SpriteRenderer.h"
 #include "services/TempStore.h"
 #include "shell/GameManager.h"
 #include "shell/MainScene.h"
 #include "support/Harness.h"
+#include "support/TouchProbe.h"
 
 using namespace engine;
 using hayloft::test::Harness;
+using hayloft::test::TapAndWatch;
+using hayloft::test::TouchAnswer;
 using EHelp = GarageController::EHelp;
 
 namespace {
@@ -480,6 +486,178 @@ TEST_F(Garage, TheHookMotorPlaysAtFullVolumeAndFadesOverTheLastHalfSecond) {
     EXPECT_FALSE(hook->audioLoop->isPlaying());
     EXPECT_FALSE(hook->isMoving);
     EXPECT_NEAR(hook->transform()->position().y, hook->startPosition.y - 6, 1e-3f);
+}
+
+// Holds the can low over a wheel so that its drops fall on it, for seconds; calls each() every frame.
+void HoldOilOver(Harness& h, GarageController* c, GarageWheel* wheel, double seconds, const std::function<void()>& each) {
+    GarageOil* can = c->oilCan.get();
+    auto screen = [](Vector3 w) { return Camera::main()->WorldToScreenPoint(w).xy(); };
+    const Vector3 low{wheel->transform()->position().x - 0.5f * can->GetInteractionPosition(true).x, c->oilToWheelHighestY - 1, 0};
+    const Vector2 grab = screen(can->transform()->position());
+    h.Down(grab);
+    h.Step();
+    for (int i = 1; i <= 20; ++i) {
+        h.Move(Vector2::Lerp(grab, screen(low), i / 20.0f));
+        h.Step();
+        each();
+    }
+    const int frames = static_cast<int>(seconds * 60);
+    for (int i = 0; i < frames; ++i) {
+        h.Step();
+        each();
+    }
+    h.Up(screen(low));
+    h.Step();
+}
+
+TEST_F(Garage, EveryOiledSpinTurnsForwardsForAtLeastOneTurn) {
+    GarageBody* body = Choose(1);
+    FitTyres();
+    GarageWheel* wheel = body->GetWheel(0);
+    AudioSource* tyreSound = body->wheelAudios[0].get();
+    // A wheel at rest stands a hair off straight; the angle reads back as 359.9.
+    wheel->transform()->SetLocalEulerAngles({0, 0, -0.1f});
+    h.Step();
+    struct Spin {
+        float forwards = 0, backwards = 0;
+    };
+    std::vector<Spin> spins;
+    bool wasPlaying = false;
+    float last = wheel->transform()->localEulerAngles().z;
+    HoldOilOver(h, c, wheel, 4.5, [&] {
+        const bool playing = tyreSound->isPlaying();
+        if (playing && !wasPlaying) spins.emplace_back();
+        wasPlaying = playing;
+        const float now = wheel->transform()->localEulerAngles().z;
+        const float step = std::remainder(now - last, 360.0f);
+        last = now;
+        if (spins.empty() || std::abs(step) > 90) return;  // the reset to straight at the end
+        (step >= 0 ? spins.back().forwards : spins.back().backwards) += std::abs(step);
+    });
+    ASSERT_GE(spins.size(), 2u) << "the drops keep the tyre spinning";
+    for (size_t i = 0; i + 1 < spins.size(); ++i) {  // the last may still be running
+        SCOPED_TRACE(i);
+        EXPECT_GE(spins[i].forwards, 350.0f) << "a whole turn at least";
+        EXPECT_LT(spins[i].backwards, 5.0f) << "never backwards";
+    }
+}
+
+TEST_F(Garage, TheWheelsRollAsTheCarDrivesAway) {
+    CharacterDraggable* bird = c->character.get();
+    GarageBody* body = Choose(0);
+    const Vector3 standing = bird->transform()->position();
+    DragBetween(standing + Vector3{0, 0.9f, 0}, body->GetEntranceBounds().center - Vector3{0, 0.9f, 0});
+    ASSERT_TRUE(c->isDrivingAway);
+    Ref<GarageBody> leaving = body;
+    GarageWheel* wheel = body->GetWheel(1);
+    const float radius = wheel->GetColliderRadius();
+    ASSERT_GT(radius, 0);
+    const float startX = body->transform()->position().x;
+    float turned = 0, last = wheel->transform()->localEulerAngles().z, endX = startX;
+    while (leaving && (c->isDrivingAway)) {
+        h.Step();
+        if (!leaving) break;
+        const float now = wheel->transform()->localEulerAngles().z;
+        turned += std::remainder(now - last, 360.0f);
+        last = now;
+        endX = leaving->transform()->position().x;
+    }
+    const float distance = startX - endX;
+    ASSERT_GT(distance, 5);
+    EXPECT_NEAR(turned, distance / radius * kRad2Deg, 0.1f * distance / radius * kRad2Deg)
+        << "rolling to the left, anticlockwise, one radius a radian";
+}
+
+TEST(GarageStart, TheHookAndTheWelcomeWaitForTheWorkshopAndCardsForTheirPanel) {
+    TempStore store;
+    Harness h;
+    h.LoadScene(MainScene::kName);
+    h.Step();
+    GameManager::StartGame(garage::kSceneName, Color::white());
+    GarageController* c = nullptr;
+    ASSERT_TRUE(h.RunUntil([&] {
+        GameObject* root = GameObject::Find(garage::kRootName);
+        c = root ? root->GetComponentInChildren<GarageController>() : nullptr;
+        return c != nullptr;
+    }, 200));
+    auto view = [] {
+        Camera* cam = Camera::main();
+        const Vector3 a = cam->ViewportToWorldPoint({0, 0, 0}), b = cam->ViewportToWorldPoint({1, 1, 0});
+        return Rect{a.x, a.y, b.x - a.x, b.y - a.y};
+    };
+    bool hookSeen = false, welcomeEarly = false;
+    int frames = 0;
+    while (!GameManager::IsGameStarted() && frames++ < 400) {
+        h.Step();
+        const Rect v = view();
+        for (auto* r : c->hook->gameObject()->GetComponentsInChildren<SpriteRenderer>(false)) {
+            const Bounds b = r->bounds();
+            if (r->enabled() && b.max().x > v.x && b.min().x < v.x + v.width && b.max().y > v.y && b.min().y < v.y + v.height)
+                hookSeen = true;
+        }
+        welcomeEarly = welcomeEarly || c->audios.intro->isPlaying();
+    }
+    ASSERT_TRUE(GameManager::IsGameStarted());
+    EXPECT_FALSE(hookSeen) << "no hook dangles into view while the workshop slides in";
+    EXPECT_FALSE(welcomeEarly) << "the welcome waits for the workshop";
+    EXPECT_TRUE(h.RunUntil([&] { return c->audios.intro->isPlaying(); }, 5)) << "and comes with it";
+    EXPECT_TRUE(c->hook->gameObject()->activeInHierarchy());
+
+    // A card tapped while the panel still slides in chooses nothing and keeps its normal look.
+    ASSERT_TRUE(h.RunUntil([&] { return c->bodySelection->gameObject()->activeInHierarchy(); }, 60));
+    ASSERT_FALSE(c->isBodySelectionActive);
+    GarageBodyItem* card = c->bodySelection->GetItems()[1].get();
+    const TouchAnswer early =
+        TapAndWatch(h, GameObject::Find(garage::kRootName), card->gameObject(), Camera::main()->WorldToScreenPoint(card->transform()->position()).xy(), 0);
+    EXPECT_TRUE(early.answered()) << "the card still answers the finger: " << early.Describe();
+    ASSERT_FALSE(c->isBodySelectionActive) << "still sliding";
+    h.StepSeconds(0.4);
+    EXPECT_FALSE(c->activeBody);
+    ASSERT_TRUE(h.RunUntil([&] { return c->isBodySelectionActive; }, 120));
+    h.StepSeconds(0.3);
+    for (auto& item : c->bodySelection->GetItems())
+        EXPECT_FALSE(item->selected->activeSelf()) << item->gameObject()->name() << " looks chosen, but nothing comes";
+    EXPECT_FALSE(c->activeBody);
+    // Once in place the same card chooses.
+    h.Tap(Camera::main()->WorldToScreenPoint(card->transform()->position()).xy());
+    EXPECT_TRUE(h.RunUntil([&] { return static_cast<bool>(c->activeBody); }, 60));
+}
+
+TEST_F(Garage, EveryCharacterToolAndButtonAnswersATapWithSoundAndMotion) {
+    GameObject* root = GameObject::Find(garage::kRootName);
+    auto probe = [&](const std::string& what, GameObject* thing, Vector3 at) {
+        SCOPED_TRACE(what);
+        const TouchAnswer a = TapAndWatch(h, root, thing, Screen(at));
+        std::cout << "[answer] " << what << ": " << a.Describe() << "\n";
+        EXPECT_TRUE(a.answered()) << a.Describe();
+        h.StepSeconds(0.6);
+    };
+    // Before any body: the dog, a card of the panel (the card lights up and the panel goes).
+    GameObject* dog = c->admireAnimations->gameObject();
+    probe("dog", dog, dog->transform()->position() + Vector3{0, 1.5f, 0});
+    GameObject* pot = c->colorSelectGroup->colors[2]->gameObject();
+    probe("card", c->bodySelection->gameObject(), Entry(2)->transform()->position());
+    ASSERT_TRUE(h.RunUntil([&] { return c->activeBody && !c->activeBody->IsAttached() && !c->hook->isMoving; }, 900));
+    h.StepSeconds(1);
+    GameObject* hook = c->hook->gameObject();
+    probe("hook", hook, hook->transform()->position());
+    h.StepSeconds(1.2);
+    probe("hook again", hook, hook->transform()->position());
+    h.StepSeconds(1);
+    GameObject* bird = c->character->gameObject();
+    probe("driver", bird, bird->transform()->position() + Vector3{0, 0.9f, 0});
+    probe("paint pot", pot, pot->transform()->position());
+    probe("paint pot again", pot, pot->transform()->position());
+    GameObject* drawer = c->helpDrawer->gameObject();
+    probe("drawer", drawer, drawer->transform()->position());
+    probe("drawer again", drawer, drawer->transform()->position());
+    probe("oil can", c->oilCan->gameObject(), c->oilCan->transform()->position());
+    h.StepSeconds(1);
+    probe("wrench", c->wrench->gameObject(), c->wrench->transform()->position() + Vector3{0.45f, 0, 0});
+    h.StepSeconds(1);
+    const TouchAnswer tyre = TapAndWatch(h, root, c->tires->gameObject(), Screen(TyreSlot(0)));
+    std::cout << "[answer] tyre icon: " << tyre.Describe() << "\n";
+    EXPECT_FALSE(tyre.sounds.empty());
 }
 
 }  // namespace

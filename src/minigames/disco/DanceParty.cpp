@@ -1,0 +1,76 @@
+// The dance party by the disco barn in the world: two dancers from the disco and, by chance, one
+// of three party sets (coloured lights, sparkles, a little mirror ball). Each time the world
+// comes back (the party's object is enabled again) it is a fresh draw.
+#include <string>
+
+#include "minigames/common/SceneKit.h"
+#include "minigames/disco/DancingCharacters.h"
+#include "minigames/disco/DiscoScene.h"
+#include "platform/anim/Animator.h"
+#include "platform/render/SpriteRenderer.h"
+#include "shell/MiniGames.h"
+
+using namespace engine;
+using scenekit::Child;
+
+namespace disco {
+namespace {
+
+const std::string kArt = "art/disco/";
+// Drawn a little behind the barn's sign, in front of the barn.
+constexpr int kOrder = 4;
+
+SpriteRenderer* AddSprite(GameObject* go, const std::string& file, int order, Vector2 pivot = {0.5f, 0.5f}) {
+    return scenekit::AddSprite(go, kArt + file, "Default", order, pivot);
+}
+
+CharacterAnimator* MakeDancer(GameObject* party, const std::string& animal, Vector3 at) {
+    GameObject* go = Child("Dancer_" + animal, party, at);
+    // The world's dance clips move "Body"; the drawing's size sits on a holder below it.
+    GameObject* body = Child("Body", go);
+    GameObject* drawing = Child("Drawing", body);
+    drawing->transform()->SetLocalScale({0.4f, 0.4f, 1});
+    // Laid out as the disco's own dancers: legs from the hips, the body on them, the head on top.
+    for (float x : {-0.38f, 0.38f}) AddSprite(Child("Leg", drawing, {x, 1.3f, 0}), "leg_" + animal + ".svg", kOrder, {0.5f, 0.9f});
+    AddSprite(Child("Torso", drawing, {0, 1.05f, 0}), "body_" + animal + ".svg", kOrder + 1, {0.5f, 0.04f});
+    AddSprite(Child("Head", drawing, {0, 2.67f, 0}), "head_" + animal + ".svg", kOrder + 2, {0.5f, 0.06f});
+    go->AddComponent<Animator>()->controller = CharacterAnimator::Moves("WorldAnimal", "character_idle", "character_dance",
+                                                                         "character_walk", "character_special");
+    return go->AddComponent<CharacterAnimator>();
+}
+
+void BuildDanceParty(GameObject* place) {
+    // Between the tree and the barn's left wall, on the path.
+    GameObject* party = Child("DanceParty", place, {-4.8f, -0.3f, 0});
+    // Filled while inactive: its first enabling draws from the finished sets.
+    party->SetActive(false);
+    GameObject* lights = Child("Lights", party);
+    const Color tints[] = {{1.0f, 0.45f, 0.70f, 0.8f}, {0.45f, 0.85f, 1.0f, 0.8f}};
+    for (int i = 0; i < 2; ++i) {
+        GameObject* spot = Child("Spot" + std::to_string(i + 1), lights, {i == 0 ? -0.6f : 0.6f, 0.1f, 0});
+        spot->transform()->SetLocalScale({0.9f, 0.35f, 1});
+        AddSprite(spot, "glow.svg", kOrder - 1)->SetColor(tints[i]);
+    }
+    GameObject* sparkles = Child("Sparkles", party);
+    const Vector3 stars[] = {{-1.0f, 1.8f, 0}, {0.1f, 2.2f, 0}, {1.05f, 1.6f, 0}};
+    for (int i = 0; i < 3; ++i) {
+        GameObject* star = Child("Star" + std::to_string(i + 1), sparkles, stars[i]);
+        star->transform()->SetLocalScale({0.6f, 0.6f, 1});
+        AddSprite(star, "star.svg", kOrder + 3);
+    }
+    GameObject* ball = Child("Ball", party, {0, 2.1f, 0});
+    ball->transform()->SetLocalScale({0.16f, 0.16f, 1});
+    AddSprite(ball, "ball_back.svg", kOrder + 3);
+    AddSprite(Child("Rim", ball), "ball_rim.svg", kOrder + 4);
+
+    auto* dance = party->AddComponent<DancingCharacters>();
+    dance->characters.emplace_back(MakeDancer(party, "cat", {-0.6f, 0, 0}));
+    dance->characters.emplace_back(MakeDancer(party, "bunny", {0.6f, 0, 0}));
+    for (GameObject* set : {lights, sparkles, ball}) dance->infoQueue.data.push_back(DanceInfo{{set}});
+    party->SetActive(true);
+}
+
+const WorldPieceRegistration kPiece(kSceneName, BuildDanceParty);
+
+}  // namespace
+}  // namespace disco

@@ -1,0 +1,44 @@
+#!/usr/bin/env bash
+# package_test.sh BUILD_DIR: builds the Debian package with CPack into a scratch folder and checks
+# what a parent's apt would see: section, runtime dependencies, and the files it puts in place.
+set -uo pipefail
+build="$1"
+# CPack finds the libraries the program links with dpkg-shlibdeps, and the programs with file.
+if ! command -v dpkg-shlibdeps >/dev/null || ! command -v file >/dev/null; then
+  echo "dpkg-shlibdeps or file is missing (Debian packages dpkg-dev and file): not run"
+  exit 77
+fi
+work="$(mktemp -d)"
+trap 'rm -rf "$work"' EXIT
+failures=0
+fail() { echo "FAIL: $*" >&2; failures=$((failures + 1)); }
+
+if ! out="$(cd "$build" && cpack -G DEB -B "$work" 2>&1)"; then
+  echo "$out" >&2
+  echo "FAIL: cpack -G DEB" >&2
+  exit 1
+fi
+deb="$(ls "$work"/hayloft_*.deb 2>/dev/null | head -n1)"
+[ -n "$deb" ] || { echo "FAIL: no hayloft_*.deb in $work: $out" >&2; exit 1; }
+
+field() { dpkg-deb -f "$deb" "$1"; }
+[ "$(field Package)" = hayloft ] || fail "Package is \"$(field Package)\""
+[ "$(field Section)" = games ] || fail "Section is \"$(field Section)\", expected games"
+depends="$(field Depends)"
+for needed in libsdl2-2.0-0 libsdl2-image-2.0-0 libsdl2-ttf-2.0-0 libbox2d libfmt fonts-dejavu-core; do
+  [[ "$depends" == *"$needed"* ]] || fail "Depends lacks $needed: $depends"
+done
+[[ "$depends" != *-dev* ]] || fail "Depends names a -dev package: $depends"
+
+files="$(dpkg-deb -c "$deb" | awk '{print $6}')"
+for f in ./usr/bin/hayloft ./usr/share/hayloft/locale/en.json ./usr/share/applications/hayloft.desktop \
+         ./usr/share/icons/hicolor/scalable/apps/hayloft.svg ./usr/share/icons/hicolor/48x48/apps/hayloft.png \
+         ./usr/share/icons/hicolor/128x128/apps/hayloft.png ./usr/share/icons/hicolor/256x256/apps/hayloft.png \
+         ./usr/share/metainfo/io.github.pelkin.Hayloft.metainfo.xml; do
+  grep -qxF "$f" <<<"$files" || fail "the package lacks $f"
+done
+unwanted="$(grep -E '_tests$|/bench_|render_icon|\.md$|/include/|\.a$' <<<"$files")"
+[ -z "$unwanted" ] || fail "the package holds files that are not the game's: $unwanted"
+
+[ "$failures" -eq 0 ] || exit 1
+echo "$(basename "$deb"): Section games, Depends: $depends"
