@@ -113,17 +113,17 @@ float SpritePainter::GetBrushStepSize() const {
     return b ? b->GetStep() : std::numeric_limits<float>::max();
 }
 
-void SpritePainter::Paint(Vector3 position, Color color, bool isPositionInWorld) {
-    Paint(position, position, color, isPositionInWorld);
+bool SpritePainter::Paint(Vector3 position, Color color, bool isPositionInWorld) {
+    return Paint(position, position, color, isPositionInWorld);
 }
 
-void SpritePainter::Paint(Vector3 from, Vector3 to, Color color, bool isPositionsInWorld) {
+bool SpritePainter::Paint(Vector3 from, Vector3 to, Color color, bool isPositionsInWorld) {
     Brush* brush = activeBrush();
     SpriteRenderer* r = renderer_.get();
-    if (!brush || !r || !texture_ || !srcTexture_ || !brush->brushTexture) return;
+    if (!brush || !r || !texture_ || !srcTexture_ || !brush->brushTexture) return false;
     // Both ends as the caller passed them, against the picture's world rectangle.
     Bounds bounds = r->bounds();
-    if (!bounds.Contains2D(from.xy()) || !bounds.Contains2D(to.xy())) return;
+    if (!bounds.Contains2D(from.xy()) || !bounds.Contains2D(to.xy())) return false;
 
     if (AudioSource* audio = brush->GetAudio()) {
         if (!brush->GetIsDraggable())
@@ -138,7 +138,7 @@ void SpritePainter::Paint(Vector3 from, Vector3 to, Color color, bool isPosition
         to = transform()->InverseTransformPoint(to);
     }
     Vector3 size = bounds.size();
-    if (!(size.x > 0) || !(size.y > 0)) return;
+    if (!(size.x > 0) || !(size.y > 0)) return false;
 
     int x0 = texture_->width(), y0 = texture_->height(), x1 = 0, y1 = 0;
     const float step = brush->GetStep();
@@ -147,8 +147,10 @@ void SpritePainter::Paint(Vector3 from, Vector3 to, Color color, bool isPosition
         if ((from - to).sqrMagnitude() < kEqualSqr) break;
         from = MoveTowards(from, to, step);
     }
-    if (x1 > x0 && y1 > y0) texture_->MarkDirtyStorage(x0, texture_->height() - y1, x1 - x0, y1 - y0);
+    const bool painted = x1 > x0 && y1 > y0;
+    if (painted) texture_->MarkDirtyStorage(x0, texture_->height() - y1, x1 - x0, y1 - y0);
     texture_->Apply();
+    return painted;
 }
 
 void SpritePainter::PrepareColors(Brush& brush, Color color) {

@@ -70,8 +70,10 @@ public:
     std::shared_ptr<engine::Sprite> GetSprite() const;
     bool GetIsBrushDraggable() const;
     float GetBrushStepSize() const;
-    void Paint(engine::Vector3 position, engine::Color color, bool isPositionInWorld);
-    void Paint(engine::Vector3 from, engine::Vector3 to, engine::Color color, bool isPositionsInWorld);
+    // Both forms answer whether the stroke changed at least one pixel of the picture (a stroke
+    // beside the sprite or over its transparent parts paints nothing).
+    bool Paint(engine::Vector3 position, engine::Color color, bool isPositionInWorld);
+    bool Paint(engine::Vector3 from, engine::Vector3 to, engine::Color color, bool isPositionsInWorld);
     void StopAudio(bool pause);
     static engine::Vector2 GetSpritePivot(const engine::Sprite& sprite);
 

@@ -5,6 +5,7 @@
 #include <nlohmann/json.hpp>
 
 #include "input/InputManager.h"
+#include "input/InteractionFeedback.h"
 #include "platform/core/Time.h"
 #include "services/CharacterNormal.h"
 #include "services/Helper.h"
@@ -103,10 +104,11 @@ void HouseController::Paint() {
     Vector3 p = InputManager::GetWorldPosition();
     p.z = 0;
     const bool draggable = painter->GetIsBrushDraggable();
-    if (selectedColor && houseCollider && houseCollider->OverlapPoint(p.xy())) {
+    const bool onHouse = houseCollider && houseCollider->OverlapPoint(p.xy());
+    if (selectedColor && onHouse) {
         if (InputManager::TouchDown()) {
             lastPaintPosition = p;
-            painter->Paint(p, *selectedColor, true);
+            NotePaint(painter->Paint(p, *selectedColor, true));
             nextAdmireTimer -= kAdmirePerTouch;
             if (!draggable) {
                 helpController.Complete(static_cast<int>(EHelp::PaintStamp), true);
@@ -120,7 +122,7 @@ void HouseController::Paint() {
             if (lastPaintPosition) {
                 const float step = painter->GetBrushStepSize();
                 const bool farEnough = Vector3::Distance(*lastPaintPosition, p) >= kStrokeStepShare * step;
-                if (farEnough) painter->Paint(*lastPaintPosition, p, *selectedColor, true);
+                if (farEnough) NotePaint(painter->Paint(*lastPaintPosition, p, *selectedColor, true));
                 if (!IsErasing()) nextAdmireTimer -= Time::deltaTime();
                 helpController.Complete(static_cast<int>(EHelp::PaintBrush), true);
                 if (farEnough) lastPaintPosition = p;
@@ -130,11 +132,35 @@ void HouseController::Paint() {
             }
         }
         if (nextAdmireTimer <= 0) Admire();
+    } else if (!selectedColor && onHouse && InputManager::TouchDown()) {
+        NudgePots();
+    } else if (!onHouse && InputManager::TouchHold() && lastPaintPosition) {
+        // The finger slid off the house: the stroke ends here, and one coming back starts anew
+        // where it enters instead of streaking across from where it left.
+        lastPaintPosition.reset();
+        if (draggable) painter->StopAudio(true);
     }
     if (InputManager::TouchUp()) {
         if (draggable) painter->StopAudio(true);
         lastPaintPosition.reset();
     }
+}
+
+void HouseController::NudgePots() {
+    // No colour yet: the pots hop and one pops, pointing at what comes first.
+    if (!colorGroup) return;
+    bool sounded = false;
+    for (const Ref<ColorSelect>& pot : colorGroup->GetColorSelects()) {
+        if (!pot) continue;
+        if (auto* feedback = pot->GetComponent<InteractionFeedback>()) feedback->Interact();
+        if (!sounded && pot->audio) pot->audio->Play();
+        sounded = true;
+    }
+}
+
+void HouseController::NotePaint(bool landed) {
+    // Erasing a fresh page leaves it as it was: only colour makes it the child's picture.
+    if (landed && !IsErasing()) hasPainted = true;
 }
 
 void HouseController::Admire() {
@@ -157,6 +183,9 @@ void HouseController::OnCharacterSelect(CharacterNormal* character) {
 
 void HouseController::OnEnd() {
     if (painter) painter->StopAudio(false);
+    // A visit without paint leaves the world's house as it was (its own bright picture, or the
+    // one painted on an earlier visit), not the pale colouring page.
+    if (!hasPainted) return;
     std::shared_ptr<Sprite> sprite = painter ? painter->GetSprite() : nullptr;
     if (!sprite) return;
     // The world's house stands on its feet: the same picture, pivoted at its bottom centre.
@@ -211,6 +240,7 @@ bool HouseController::StartHelp(int key) {
 void HouseController::DumpState(nlohmann::json& out) const {
     GameController::DumpState(out);
     out["isEraserSelected"] = isEraserSelected;
+    out["hasPainted"] = hasPainted;
     out["nextAdmireTimer"] = nextAdmireTimer;
     if (selectedColor) out["selectedColor"] = {selectedColor->r, selectedColor->g, selectedColor->b, selectedColor->a};
     const SpritePainter::Brush* brush = painter ? painter->activeBrush() : nullptr;

@@ -74,6 +74,8 @@ public:
     float nextAdmireTimer = 0;
     bool isEraserSelected = false;
     engine::Ref<ColorSelect> lastSelectedColor;
+    // Colour landed on the picture during this visit; only then does the world get it.
+    bool hasPainted = false;
 
     void Awake() override;
     void OnDestroy() override;
@@ -107,6 +109,8 @@ protected:
 
 private:
     void Paint();
+    void NotePaint(bool landed);
+    void NudgePots();
     void OnCharacterSelect(CharacterNormal* character);
     bool IsErasing() const;
 

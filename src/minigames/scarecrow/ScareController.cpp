@@ -95,14 +95,21 @@ bool ScareController::RunGame() {
             activeInventory = nullptr;
         }
     }
-    // A tapped bird chirps and hops (only birds with a collider of their own can be tapped).
+    // A tapped bird chirps and hops (only birds with a collider of their own can be tapped); a
+    // patted scarecrow shakes and rustles. A piece dropped on it is no pat: the touch must begin
+    // on the scarecrow itself.
+    const bool onCrow = scareCrow && InputManager::lastHitObject() == scareCrow->gameObject();
+    if (InputManager::TouchDown()) patBegan_ = onCrow;
     if (IsNormalModeShown() && !isScareActive && InputManager::TouchUp()) {
         GameObject* hit = InputManager::lastHitObject();
         if (hit && bird1Animator && hit == bird1Animator->gameObject())
             PlayReaction(true, true);
         else if (hit && bird2Animator && hit == bird2Animator->gameObject())
             PlayReaction(true, false);
+        else if (onCrow && patBegan_)
+            scareCrow->Wiggle();
     }
+    if (InputManager::TouchUp()) patBegan_ = false;
     return GameController::RunGame();
 }
 

@@ -144,4 +144,6 @@ private:
     void OnUndressed();
 
     bool listensColor_ = false, listensPaint_ = false;
+    // The touch under way began on the scarecrow.
+    bool patBegan_ = false;
 };

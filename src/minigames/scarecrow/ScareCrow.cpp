@@ -85,6 +85,11 @@ void ScareCrow::PlayPreScare() {
     if (animator) animator->Play("ScareSmall", 0, 0);
 }
 
+void ScareCrow::Wiggle() {
+    PlayPreScare();
+    if (audioTap) audioTap->Play();
+}
+
 float ScareCrow::PlayScare() {
     const std::string state = scareAnimations.Fetch();
     if (!animator || state.empty()) return 0;

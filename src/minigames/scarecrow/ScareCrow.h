@@ -29,6 +29,8 @@ public:
     engine::Ref<engine::GameObject> baseObject;     // the bare look
     QueueString scareAnimations;
     engine::Ref<engine::AudioSource> audioItemSelect, audioItemDrop;
+    // A pat on the scarecrow: its small shake and this rustle. Optional.
+    engine::Ref<engine::AudioSource> audioTap;
     float undressItemDuration = 0.25f;
     engine::Ease undressEaseType = engine::Ease::Linear;
     engine::Ref<engine::BoxCollider2D> boxCollider;
@@ -46,6 +48,8 @@ public:
     int GetNumItems() const;
     void PlayIdle();
     void PlayPreScare();
+    // Answers a tap: the small shake, with the rustle.
+    void Wiggle();
     // Plays the next scare state; the length of its clip, 0 when there is none.
     float PlayScare();
     void Undress(std::function<void()> onDone);

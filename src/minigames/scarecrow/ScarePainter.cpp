@@ -3,6 +3,7 @@
 #include <nlohmann/json.hpp>
 
 #include "input/InputManager.h"
+#include "platform/tween/Tweens.h"
 #include "shell/IngameHUD.h"
 
 using namespace engine;
@@ -54,13 +55,14 @@ void ScarePainter::PaintGroup::ResetSprites() {
     if (large) large->ResetSprite();
 }
 
-void ScarePainter::PaintGroup::ApplyColor(Vector3 from, Vector3 to, Color color) {
-    if (!large) return;
+bool ScarePainter::PaintGroup::ApplyColor(Vector3 from, Vector3 to, Color color) {
+    if (!large) return false;
     const Vector3 localFrom = large->transform()->InverseTransformPoint(from);
     const Vector3 localTo = large->transform()->InverseTransformPoint(to);
-    large->Paint(localFrom, localTo, color, false);
+    const bool landed = large->Paint(localFrom, localTo, color, false);
     // A scale of 0 would paint nowhere sensible; the small head is then left alone.
     if (small && scaleOffset != 0) small->Paint(localFrom / scaleOffset, localTo / scaleOffset, color, false);
+    return landed;
 }
 
 void ScarePainter::PaintGroup::StopAudio() {
@@ -137,7 +139,13 @@ void ScarePainter::OnCrayon(ScarePaintSelect* crayon) {
 
 void ScarePainter::Update() {
     PaintGroup* group = ActiveGroup();
-    if (!selectedColor || !group) return;
+    if (!group) return;
+    if (!selectedColor) {
+        if (InputManager::TouchDown() && group->large && group->large->renderer() &&
+            group->large->renderer()->bounds().Contains2D(InputManager::GetWorldPosition().xy()))
+            NudgeCrayons();
+        return;
+    }
     if (InputManager::TouchDown()) {
         lastPaintPosition = InputManager::GetWorldPosition();
         return;
@@ -149,10 +157,24 @@ void ScarePainter::Update() {
     const Vector3 now = InputManager::GetWorldPosition();
     // A hold that began before the view opened has no start yet: it starts here.
     const Vector3 from = lastPaintPosition ? *lastPaintPosition : now;
-    group->ApplyColor(from, now, *selectedColor);
+    const bool landed = group->ApplyColor(from, now, *selectedColor);
     lastPaintPosition = now;
+    if (!landed) return;
     hasAppliedColor = true;
     OnPaintApplied.Raise();
+}
+
+void ScarePainter::NudgeCrayons() {
+    // No crayon yet: the row hops and one clicks, pointing at what comes first.
+    if (audioSelectColor) audioSelectColor->Play();
+    if (!crayonsParent) return;
+    Transform* row = crayonsParent->transform();
+    for (int i = 0; i < row->childCount(); ++i) {
+        Transform* crayon = row->GetChild(i);
+        tween::KillTweensOf(crayon);
+        crayon->SetLocalScale({1, 1, 1});
+        tween::PunchScale(crayon, {0.12f, 0.12f, 0}, 0.35f, 4, 0.5f)->SetDelay(0.03f * static_cast<float>(i));
+    }
 }
 
 void ScarePainter::DumpState(nlohmann::json& out) const {

@@ -54,8 +54,9 @@ public:
         void SelectBrush(bool eraser);
         void ResetSmallPosition();
         void ResetSprites();
-        // Paints the stroke between two world points onto both heads.
-        void ApplyColor(engine::Vector3 from, engine::Vector3 to, engine::Color color);
+        // Paints the stroke between two world points onto both heads; whether it landed on the
+        // large head's picture.
+        bool ApplyColor(engine::Vector3 from, engine::Vector3 to, engine::Color color);
         void StopAudio();
     };
 
@@ -70,6 +71,8 @@ public:
     int activeGroup = -1;
     std::optional<engine::Color> selectedColor;
     std::optional<engine::Vector3> lastPaintPosition;
+    // A stroke landed on the head during this visit (a finger held elsewhere, such as on the
+    // back button, paints nothing and does not count).
     bool hasAppliedColor = false;
     int lastActiveGroup = -1;
 
@@ -96,4 +99,5 @@ private:
         return index >= 0 && index < static_cast<int>(paintGroups.size()) ? &paintGroups[static_cast<size_t>(index)] : nullptr;
     }
     void OnCrayon(ScarePaintSelect* crayon);
+    void NudgeCrayons();
 };

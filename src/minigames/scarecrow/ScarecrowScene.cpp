@@ -250,6 +250,7 @@ void BuildScarecrow(Scene&) {
     crow->undressEaseType = Ease::OutQuad;
     crow->audioItemSelect = AddSound(crowObject, "ItemSelect", "scarecrow_select");
     crow->audioItemDrop = AddSound(crowObject, "ItemDrop", "scarecrow_drop");
+    crow->audioTap = AddSound(crowObject, "Pat", "scarecrow_rustle");
 
     GameObject* sparkle = Child("DressSparkles", crowObject, kHeadLocal);
     auto* ps = sparkle->AddComponent<ParticleSystem>();

@@ -11,6 +11,7 @@
 #include "platform/core/Random.h"
 #include "platform/physics/Collider2D.h"
 #include "platform/physics/Rigidbody2D.h"
+#include "platform/tween/Tweens.h"
 #include "services/Helper.h"
 
 using namespace engine;
@@ -28,6 +29,7 @@ void PlayIfLive(const Ref<AudioSource>& source) {
 void SheepController::Awake() {
     GameController::Awake();
     SheepScissor::OnWoolCut.Add(this, [this](SheepWool* w) { OnWoolCut(w); });
+    SheepDye::OnColorChanged.Add(this, [this](SheepWool* w) { OnDyeColored(w); });
     SheepShower::OnStateChange.Add(this, [this](bool on) { OnShowerState(on); });
     InventoryItem::OnItemSelect.Add(this, [this](InventoryItem* i) { OnItemSelect(i); });
     InventoryItem::OnItemReturn.Add(this, [this](InventoryItem* i) { OnItemReturn(i); });
@@ -63,6 +65,7 @@ void SheepController::OnDestroy() {
 
 void SheepController::Unsubscribe() {
     SheepScissor::OnWoolCut.Remove(this);
+    SheepDye::OnColorChanged.Remove(this);
     SheepShower::OnStateChange.Remove(this);
     InventoryItem::OnItemSelect.Remove(this);
     InventoryItem::OnItemReturn.Remove(this);
@@ -114,16 +117,33 @@ void SheepController::DeselectPalette() {
 void SheepController::OnItemSelect(InventoryItem* item) {
     const bool isDecoration = dynamic_cast<SheepDecoration*>(item) != nullptr;
     if (isDecoration) PlayIfLive(audioDecroationSelect);
+    // The dryer answers with its own whirr.
+    if (dynamic_cast<SheepDye*>(item) || dynamic_cast<SheepScissor*>(item)) PlayIfLive(audioToolSelect);
     DeselectPalette();
     if (dynamic_cast<SheepWoolTool*>(item)) hasSelectedItem = true;
     if (helpController.IsCompleted(static_cast<int>(EHelp::DragAccessories))) helpController.ResetTime();
 }
 
 void SheepController::OnItemReturn(InventoryItem* item) {
-    if (dynamic_cast<SheepWoolTool*>(item)) hasSelectedItem = false;
+    if (!dynamic_cast<SheepWoolTool*>(item)) return;
+    hasSelectedItem = false;
+    PlayIfLive(audioToolReturn);
 }
 
-void SheepController::OnItemPickup(InventoryItem*) { DeselectPalette(); }
+void SheepController::OnDyeColored(SheepWool*) {
+    // One dab at a time: a dye swept over many tufts does not rattle.
+    if (audioDyeUse && !audioDyeUse->isPlaying()) PlayIfLive(audioDyeUse);
+}
+
+void SheepController::OnItemPickup(InventoryItem* item) {
+    DeselectPalette();
+    // A hung decoration lifted off the wool again: the same light bloop and a little hop.
+    if (!dynamic_cast<SheepDecoration*>(item)) return;
+    PlayIfLive(audioDecroationSelect);
+    Transform* t = item->transform();
+    tween::KillTweensOf(t, true);  // a hop in progress ends at its rest size first
+    tween::PunchScale(t, t->localScale() * 0.15f, 0.3f, 4, 0.5f);
+}
 
 void SheepController::OnItemAttached(InventoryItem*) {
     PlayIfLive(audioDecroationDrop);
@@ -168,15 +188,13 @@ bool SheepController::CanRunHelp(int key) {
 
 bool SheepController::StartHelp(int key) {
     auto at = [](const Ref<Transform>& t) { return t ? t->position() : Vector3{}; };
-    auto drag = [&](const Ref<Transform>& from) {
-        Helper::DisplayIndicator(TapIndicator::EType::Drag, at(from), at(helpSheep), ExpireHelpCallback(), kHintSpeed);
-    };
     switch (static_cast<EHelp>(key)) {
         case EHelp::Shower:
             Helper::DisplayIndicator(TapIndicator::EType::Tap, at(helpShower), std::nullopt, ExpireHelpCallback(), kHintSpeed);
             break;
-        case EHelp::Hairdryer: drag(helpHairdryer); break;
-        case EHelp::Scissors: drag(helpScissors); break;
+        case EHelp::Hairdryer:
+        case EHelp::Scissors:
+        case EHelp::DragAccessories: ShowDragHint(static_cast<EHelp>(key)); break;
         case EHelp::Coloring: {
             Ref<SheepController> self = this;
             Helper::DisplayIndicator(TapIndicator::EType::Tap, at(helpColoring), std::nullopt,
@@ -186,13 +204,46 @@ bool SheepController::StartHelp(int key) {
                                      kHintSpeed);
             break;
         }
-        case EHelp::DragAccessories: drag(helpDragAccessories); break;
         case EHelp::BarberSpinner:
             Helper::DisplayIndicator(TapIndicator::EType::Tap, at(helpBarberSpinner), std::nullopt, ExpireHelpCallback(),
                                      kHintSpeed);
             break;
     }
     return true;
+}
+
+Transform* SheepController::DragHintStart(EHelp key) const {
+    const int shown = inventorySwitch ? inventorySwitch->activeGroup : helpToolsPage;
+    if (key == EHelp::DragAccessories && shown == helpDecorationsPage && helpDecorationsOwnPage)
+        return helpDecorationsOwnPage.get();
+    if (shown != helpToolsPage) return nullptr;
+    switch (key) {
+        case EHelp::Hairdryer: return helpHairdryer.get();
+        case EHelp::Scissors: return helpScissors.get();
+        case EHelp::DragAccessories: return helpDragAccessories.get();
+        default: return nullptr;
+    }
+}
+
+void SheepController::ShowDragHint(EHelp key) {
+    const Vector3 sheep = helpSheep ? helpSheep->position() : Vector3{};
+    if (Transform* from = DragHintStart(key)) {
+        Helper::DisplayIndicator(TapIndicator::EType::Drag, from->position(), sheep, ExpireHelpCallback(), kHintSpeed);
+        return;
+    }
+    // The slot is on another page: the hand taps the pole, and once the child has turned the
+    // page it shows the drag (or the pole again while the page is still another).
+    Ref<SheepController> self = this;
+    Helper::DisplayIndicator(TapIndicator::EType::Tap, helpBarberSpinner ? helpBarberSpinner->position() : Vector3{},
+                             std::nullopt,
+                             [self, key](bool fromUserInput) {
+                                 if (!self) return;
+                                 if (fromUserInput)
+                                     self->ShowDragHint(key);
+                                 else
+                                     self->ExpireHelp(false);
+                             },
+                             kHintSpeed);
 }
 
 void SheepController::ShowColoringRub(bool fromUserInput) {

@@ -5,6 +5,7 @@
 #include <array>
 #include <optional>
 
+#include "minigames/sheep/SheepInventorySwitch.h"
 #include "minigames/sheep/SheepShower.h"
 #include "minigames/sheep/SheepWoolController.h"
 #include "platform/audio/AudioSource.h"
@@ -40,8 +41,18 @@ public:
     engine::Ref<engine::AudioSource> audioDecroationSelect;
     engine::Ref<engine::AudioSource> audioDecroationDrop;
     engine::Ref<AudioGroupPlayer> audioWoolColor;
+    // A dye or the scissors taken from the tray; any tool or decoration back in the tray; a dye
+    // colouring a tuft. Optional.
+    engine::Ref<engine::AudioSource> audioToolSelect, audioToolReturn, audioDyeUse;
     engine::Ref<engine::Transform> helpSheep, helpShower, helpHairdryer, helpScissors, helpColoring,
         helpDragAccessories, helpBarberSpinner;
+    // The tray pages: a drag hint points at a slot only while the slot's page is on screen, and
+    // at the page pole otherwise. The dryer, scissors and decorations anchors lie on
+    // helpToolsPage; decorations also have a page of their own with its anchor.
+    engine::Ref<SheepInventorySwitch> inventorySwitch;
+    int helpToolsPage = 0;
+    int helpDecorationsPage = -1;
+    engine::Ref<engine::Transform> helpDecorationsOwnPage;
     std::optional<engine::Color> selectedColor;
     bool hasSelectedItem = false;
 
@@ -73,8 +84,13 @@ private:
     void OnItemPickup(InventoryItem* item);
     void OnItemAttached(InventoryItem* item);
     void OnItemDetached(InventoryItem* item);
+    void OnDyeColored(SheepWool* wool);
     void OnColorSelect(ColorSelect* select);
     void DeselectPalette();
     void ShowColoringRub(bool fromUserInput);
+    // Where a drag hint starts on the page shown now; null when its page is not on screen.
+    engine::Transform* DragHintStart(EHelp key) const;
+    // Drags from the key's slot to the sheep, or first taps the pole until its page shows.
+    void ShowDragHint(EHelp key);
     void Unsubscribe();
 };

@@ -117,6 +117,15 @@ SheepCharacter* MakeSheep(GameObject* parent) {
     auto* collider = sheepObject->AddComponent<CircleCollider2D>();
     collider->SetRadius(1.25f);
     collider->SetOffset({-3.55f, 2.4f});
+    // A tap anywhere on the sheep is the sheep's: the coat as far as wool can grow (the tail
+    // included), and the legs. The sheep stands in front of its tufts, which only tools reach.
+    auto* coatArea = sheepObject->AddComponent<CapsuleCollider2D>();
+    coatArea->SetDirection(CapsuleDirection2D::Horizontal);
+    coatArea->SetSize({kSkinWidth + 2.6f, kSkinHeight + 1.4f});
+    coatArea->SetOffset({0, 0.2f});
+    auto* legArea = sheepObject->AddComponent<BoxCollider2D>();
+    legArea->SetSize({4.8f, 1.9f});
+    legArea->SetOffset({-0.1f, -2.5f});
     auto* feedback = sheepObject->AddComponent<InteractionFeedback>();
     feedback->bounceTarget = {1.0f, 1.0f, 1.0f};
     feedback->playAudio = false;
@@ -146,8 +155,10 @@ ParticleSystem* MakeDrips(GameObject* parent) {
     ps->main.simulationSpace = ParticleSystem::SimulationSpace::World;
     ps->main.startLifetime = MinMaxFloat(0.6f, 0.9f);
     ps->main.startSpeed = MinMaxFloat(0.2f, 0.6f);
-    ps->main.startSize = MinMaxFloat(0.14f, 0.22f);
-    ps->main.startColor = MinMaxColor(Color{0.55f, 0.8f, 0.97f, 1}, Color{0.35f, 0.66f, 0.92f, 1});
+    // Rimmed drops, so they show on white wool and on the pale sky alike.
+    ps->main.startSize = MinMaxFloat(0.22f, 0.32f);
+    ps->main.startColor = MinMaxColor(Color{0.45f, 0.72f, 0.97f, 1}, Color{0.30f, 0.60f, 0.92f, 1});
+    ps->sprite = Assets::LoadSprite(kArt + "drop.svg");
     ps->main.gravityModifier = 0.6f;
     ps->emission.rateOverTime = 0;
     ps->shape.shapeType = ParticleSystem::ShapeType::Cone;
@@ -298,6 +309,9 @@ ColorSelectGroup* MakePalette(GameObject* parent, Transform*& helpPoint) {
         auto* audio = ball->AddComponent<AudioSource>();
         audio->clip = tap;
         select->audio = audio;
+        auto* feedback = ball->AddComponent<InteractionFeedback>();
+        feedback->bounceTarget = {1.12f, 1.12f, 1.12f};
+        feedback->playAudio = false;
         if (i == 0) helpPoint = ball->transform();
     }
     auto* group = palette->AddComponent<ColorSelectGroup>();
@@ -408,6 +422,10 @@ InventoryGroup* MakePage(const std::string& name, GameObject* tray, const std::v
         auto* gi = icon->AddComponent<InventoryGroupItem>();
         gi->inventoryItem = slots[i].item;
         gi->image = main->GetComponent<Image>();
+        // The slot's picture hops under the finger as the item comes out.
+        auto* feedback = icon->AddComponent<InteractionFeedback>();
+        feedback->bounceTarget = {1.1f, 1.1f, 1.1f};
+        feedback->playAudio = false;
         group->availableItems.push_back(gi);
         slotPoints.push_back(icon->transform());
     }
@@ -452,7 +470,9 @@ void BuildSheepPen(Scene&) {
     cut->main.simulationSpace = ParticleSystem::SimulationSpace::World;
     cut->main.startLifetime = MinMaxFloat(0.5f, 0.9f);
     cut->main.startSpeed = MinMaxFloat(1.0f, 2.6f);
-    cut->main.startSize = MinMaxFloat(0.25f, 0.45f);
+    // Little outlined tufts in the cut wool's colour: white wool on a white coat still shows.
+    cut->main.startSize = MinMaxFloat(0.3f, 0.5f);
+    cut->sprite = Assets::LoadSprite(kArt + "wool_tuft.svg");
     cut->main.gravityModifier = 0.25f;
     cut->emission.rateOverTime = 0;
     cut->emission.bursts.push_back({0, 10, 1, 0.01f});
@@ -516,9 +536,11 @@ void BuildSheepPen(Scene&) {
     pageRects.push_back(static_cast<RectTransform*>(dyePage->transform()));
     dyePage->gameObject()->SetActive(false);
     InventoryGroup* decoPage = MakePage("DecorationsPage", pages, decorations, items->transform(), points);
+    std::vector<Transform*> decoPoints = points;
     pageRects.push_back(static_cast<RectTransform*>(decoPage->transform()));
     decoPage->gameObject()->SetActive(false);
-    // The hints point at the first page's slots (the tray's own places, not the sliding icons).
+    // The hints point at the slots' places in the tray (not at the sliding icons), while the
+    // slot's page is the one shown.
     auto fixedPoint = [&](const std::string& name, Transform* icon) {
         auto* r = static_cast<RectTransform*>(icon);
         GameObject* go = UI(name, pages, r->anchoredPosition() + Vector2{10, 10}, {10, 10});
@@ -527,6 +549,9 @@ void BuildSheepPen(Scene&) {
     controller->helpHairdryer = fixedPoint("HelpDryer", toolPoints[0]);
     controller->helpScissors = fixedPoint("HelpScissors", toolPoints[1]);
     controller->helpDragAccessories = fixedPoint("HelpDecorations", toolPoints[2]);
+    controller->helpToolsPage = 0;
+    controller->helpDecorationsPage = 2;
+    controller->helpDecorationsOwnPage = fixedPoint("HelpDecorationsPage", decoPoints[0]);
 
     GameObject* pole = UI("BarberPole", canvasObject, {735, 20}, {130, 260});
     auto* poleRect = static_cast<RectTransform*>(pole->transform());
@@ -549,11 +574,15 @@ void BuildSheepPen(Scene&) {
     pager->easeType = Ease::OutCubic;
     // High enough on the pole that the hand pressing it stays above the screen's bottom edge.
     controller->helpBarberSpinner = UI("HelpPoint", pole, {10, 20}, {10, 10})->transform();
+    controller->inventorySwitch = pager;
 
     controller->detachedForceRange = {-35, 35};
     controller->audioDecroationSelect = AddSound(controllerObject, "DecorationSelect", "sheep_deco_pick");
     controller->audioDecroationDrop = AddSound(controllerObject, "DecorationDrop", "sheep_deco_drop");
     controller->audioWoolColor = AddGroup(controllerObject, "WoolColor", {"sheep_color1", "sheep_color2", "sheep_color3"});
+    controller->audioToolSelect = AddSound(controllerObject, "ToolSelect", "sheep_tool_pick");
+    controller->audioToolReturn = AddSound(controllerObject, "ToolReturn", "sheep_tool_return");
+    controller->audioDyeUse = AddSound(controllerObject, "DyeUse", "sheep_dye");
 }
 
 }  // namespace sheep

@@ -5,6 +5,7 @@
 #include <nlohmann/json.hpp>
 
 #include "input/InputManager.h"
+#include "minigames/stable/StableItemActivator.h"
 #include "minigames/stable/StableYarnAim.h"
 #include "platform/core/Time.h"
 #include "utilities/ExtensionMethods.h"
@@ -22,6 +23,11 @@ constexpr float kStillSeconds = 0.25f;
 constexpr float kHandleFactor = 0.5f;
 // Beyond the maximum tilt the pull back is this much stronger.
 constexpr float kOverSwingPull = 5;
+// A pat is a touch that lifts within this distance (world units) of where it began; it sets the
+// horse swinging at this speed.
+constexpr float kPatSlop = 0.4f;
+constexpr float kPatSwing = 1.2f;
+constexpr float kPatNudge = 0.02f;
 }  // namespace
 
 void StableHorse::Awake() {
@@ -59,6 +65,14 @@ bool StableHorse::OnItemDrop(StableItem* item) {
     return true;
 }
 
+void StableHorse::FitSaddleTouch(StableItem* saddle, bool worn) {
+    auto* box = dynamic_cast<BoxCollider2D*>(saddle ? saddle->collider2D() : nullptr);
+    if (!box || wornSaddleTouchSize == Vector2{}) return;
+    if (!saddleTouch_) saddleTouch_ = std::make_pair(box->size(), box->offset());
+    box->SetSize(worn ? wornSaddleTouchSize : saddleTouch_->first);
+    box->SetOffset(worn ? wornSaddleTouchOffset : saddleTouch_->second);
+}
+
 bool StableHorse::AssignItem(StableItem* item) {
     const EType type = item->GetItemType();
     switch (type) {
@@ -71,6 +85,7 @@ bool StableHorse::AssignItem(StableItem* item) {
             }
             ExtensionMethods::Reset(t);
             saddleItem = item;
+            FitSaddleTouch(item, true);
             break;
         }
         case EType::Bridle:
@@ -95,6 +110,7 @@ bool StableHorse::AssignItem(StableItem* item) {
 void StableHorse::ReturnItem(StableItem* item, bool isFromDrop) {
     if (!item) return;
     if (item == saddleItem.get()) {
+        FitSaddleTouch(item, false);
         item->transform()->SetParent(prevSaddleParent.get());
         item->Return(false);
         saddleItem = nullptr;
@@ -224,8 +240,18 @@ StableHorseHair* StableHorse::FindHair(Vector3 position) const {
 
 // --- Rocking and neighing ---------------------------------------------------------------------
 
+bool StableHorse::IsPatTarget(const GameObject* hit) const {
+    // Worn tack answers for itself: a touch on it takes it off.
+    return hit && hit->transform()->IsChildOf(transform()) && !hit->GetComponent<StableItem>() &&
+           !hit->GetComponent<StableItemActivator>();
+}
+
 void StableHorse::Run() {
     const float dt = Time::deltaTime();
+    if (InputManager::TouchDown()) {
+        patStart_.reset();
+        if (IsPatTarget(InputManager::lastHitObject())) patStart_ = InputManager::GetWorldPosition();
+    }
     if (rotateBox && InputManager::TouchDown(rotateBox->gameObject())) {
         isRotateHandleSelected = true;
     } else {
@@ -255,6 +281,18 @@ void StableHorse::Run() {
                 rotateDelta = swing;
             }
         }
+    }
+
+    // A pat on the horse, its hair or its handle: a neigh and a little rock.
+    if (InputManager::TouchUp() && patStart_) {
+        if ((InputManager::GetWorldPosition() - *patStart_).magnitude() <= kPatSlop) {
+            if (audioNeigh && !audioNeigh->IsPlaying()) audioNeigh->Play();
+            // Pushed from just off rest, so the push itself is not taken for a swing through it.
+            if (std::fabs(rotateDelta) < kPatNudge) rotateDelta = kPatNudge;
+            rotateSpeed = kPatSwing;
+            rotateStillTime = 0;
+        }
+        patStart_.reset();
     }
 
     if (rotateDelta != 0) {

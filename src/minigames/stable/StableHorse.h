@@ -4,6 +4,8 @@
 // neighs now and then and while being brushed, and has hair regions for the comb and the yarn.
 // It listens to the item events while enabled; the controller runs its frame (Run).
 #include <functional>
+#include <optional>
+#include <utility>
 #include <vector>
 
 #include "minigames/stable/StableHorseHair.h"
@@ -36,6 +38,10 @@ public:
     engine::Ref<engine::GameObject> chestOpenObject;      // active while the chest is open
     engine::Ref<ObjectActivator> chestCloseObject;        // opens the closed chest
     engine::Ref<engine::Transform> saddleParent;          // where a worn saddle sits
+    // The touch box of a worn saddle (its own box's size and centre while worn): just its drawn
+    // seat, so the blanket under it stays within reach. A size of zero keeps the saddle's box.
+    engine::Vector2 wornSaddleTouchSize;
+    engine::Vector2 wornSaddleTouchOffset;
     std::vector<engine::Ref<StableHorseHair>> hairs;
     engine::Ref<AudioGroupPlayer> audioBrush, audioNeigh;
     engine::Ref<engine::AudioSource> audioHairChange, audioHairColorChange, audioRock;
@@ -94,9 +100,17 @@ public:
 
 private:
     bool AssignItem(StableItem* item);
+    // The worn saddle's touch box on (worn) or back to the one it has on its rack.
+    void FitSaddleTouch(StableItem* saddle, bool worn);
+    // The horse itself, its hair or its handle, not the tack it wears.
+    bool IsPatTarget(const engine::GameObject* hit) const;
     void ReturnItem(StableItem* item, bool isFromDrop);
     bool NeighPlaying() const;
     void Sparkle(engine::Vector3 at, int count);
 
     engine::Ref<engine::BoxCollider2D> collider2D_;
+    // The saddle's own touch box, taken when it is first put on.
+    std::optional<std::pair<engine::Vector2, engine::Vector2>> saddleTouch_;
+    // Where a touch that began on the horse went down; none for other touches.
+    std::optional<engine::Vector3> patStart_;
 };

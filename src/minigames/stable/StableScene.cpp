@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "input/InteractionFeedback.h"
 #include "minigames/stable/StableController.h"
 #include "minigames/stable/StableHorse.h"
 #include "minigames/stable/StableHorseHair.h"
@@ -56,6 +57,10 @@ StableItem* MakeItem(const std::string& name, StableItem::EType type, const std:
     GameObject* go = Child(name, parent, at);
     AddSprite(go, file, "Default", order);
     go->AddComponent<BoxCollider2D>()->SetSize(size);
+    // Lifted by a finger, it hops a little (the controller's pick-up sound goes with it).
+    auto* hop = go->AddComponent<InteractionFeedback>();
+    hop->bounceTarget = {1.08f, 1.08f, 1.08f};
+    hop->playAudio = false;
     auto* item = go->AddComponent<StableItem>();
     item->type = type;
     item->dragLayer = "Drag";
@@ -208,6 +213,10 @@ void BuildStable(Scene&) {
     opener->deactivateObjects = {closed};
     GameObject* lid = Child("Lid", open, {0, 0.8f, -1});
     lid->AddComponent<BoxCollider2D>()->SetSize({3.2f, 1.6f});
+    // Closing is heard as well: a soft thud from the chest, which stays when the lid goes.
+    auto* thud = lid->AddComponent<InteractionFeedback>();
+    thud->bounceTarget = {1.05f, 1.05f, 1.05f};
+    thud->audioSource = AddSound(chest, "Close", "stable_drop");
     auto* closer = lid->AddComponent<ObjectActivator>();
     closer->triggerOnClick = true;
     closer->activateObjects = {closed};
@@ -270,6 +279,9 @@ void BuildStable(Scene&) {
                                        StableItem::EType::Blanket, {0.05f, -1.95f}, {3.4f, 1.8f}, 7);
     GameObject* saddleSeat = Child("SaddleSeat", horseObject, {-0.1f, -1.3f, 0.6f});
     horse->saddleParent = saddleSeat->transform();
+    // Seat, pad and flap of the drawing; the stirrup below hangs over the blanket.
+    horse->wornSaddleTouchSize = {1.7f, 1.5f};
+    horse->wornSaddleTouchOffset = {0.02f, 0};
     horse->bridleGroup = MakeVariants("Bridles", horseObject, {"red", "blue"}, "bridle_", StableItem::EType::Bridle,
                                       {3.45f, -0.15f}, {1.5f, 1.7f}, 9);
     horse->hairs.push_back(MakeHair(

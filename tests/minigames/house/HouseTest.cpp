@@ -53,6 +53,13 @@ protected:
     }
     void TearDown() override { GlobalSprite::spriteStorage().erase("house"); }
 
+    // The home button, then until the world is back.
+    void GoHome() {
+        auto* rect = static_cast<RectTransform*>(IngameHUD::instance->homeButton->transform());
+        h.Tap(Camera::main()->WorldToScreenPoint(rect->TransformPoint(rect->rect().center())).xy());
+        ASSERT_TRUE(h.RunUntil([] { return !GameManager::IsGameStarted() && !GameManager::IsGameEnding(); }, 600));
+        h.Step(5);
+    }
     void WaitForDefaultTool() { h.StepSeconds(HouseController::kDefaultToolDelay + 0.1); }
     Vector2 Screen(Vector3 world) const { return Camera::main()->WorldToScreenPoint(world).xy(); }
     void TapAt(Vector3 world) {
@@ -157,6 +164,37 @@ TEST_F(House, ATouchEnteringTheHouseStampsNothingAndABrushStrokesFromTheEntryPoi
     EXPECT_GT(hi, -1.4f + radius - 0.1f) << "and runs to the last point";
     EXPECT_TRUE(c->GetHelpController().IsCompleted(static_cast<int>(EHelp::PaintBrush)));
     EXPECT_FALSE(c->lastPaintPosition.has_value()) << "forgotten when the touch ends";
+}
+
+TEST_F(House, AFingerThatSlidesOffTheHouseAndComesBackElsewhereStartsANewStroke) {
+    WaitForDefaultTool();
+    TapPot(0);
+    // Down the left wall, out below the house, along under it, and back up the right wall.
+    std::vector<Vector3> path;
+    auto line = [&](Vector3 from, Vector3 to) {
+        const int n = static_cast<int>(std::ceil((to - from).magnitude() / 0.25f));
+        for (int i = 0; i <= n; ++i) path.push_back(Vector3::Lerp(from, to, static_cast<float>(i) / n));
+    };
+    const Vector3 below{0, -4.6f, 0};
+    line(kWallLeft, {kWallLeft.x, below.y, 0});
+    line({kWallLeft.x, below.y, 0}, {kWallRight.x, below.y, 0});
+    line({kWallRight.x, below.y, 0}, kWallRight);
+    Stroke(path);
+    EXPECT_TRUE(Painted(kWallLeft));
+    EXPECT_TRUE(Painted(kWallRight));
+    // Nothing between the two walls' strokes: no streak from where the finger left to where it
+    // came back.
+    const Texture& t = *painter->texture();
+    const Texture& src = *painter->srcTexture();
+    const Bounds b = painter->renderer()->bounds();
+    int between = 0;
+    for (int y = 0; y < t.height(); ++y)
+        for (int x = 0; x < t.width(); ++x) {
+            const float wx = b.min().x + (x + 0.5f) / t.width() * b.size().x;
+            if (wx > kWallLeft.x + 0.7f && wx < kWallRight.x - 0.7f && t.GetPixel32(x, y) != src.GetPixel32(x, y))
+                ++between;
+        }
+    EXPECT_EQ(between, 0);
 }
 
 TEST_F(House, ABrushWaitsForThreeQuartersOfItsStepAndStrokesFromWhereTheLastStrokeEnded) {
@@ -315,16 +353,30 @@ TEST_F(House, TheHintsShowAColourThenTheBrushThenTheStampAndWhereToStamp) {
     EXPECT_FALSE(help.HasAnyKeys()) << "the stamp was printed";
 }
 
+TEST_F(House, AVisitWithoutPaintLeavesTheWorldsHouseAsItWas) {
+    const std::shared_ptr<Texture> page = painter->texture();
+    WaitForDefaultTool();
+    TapPot(2);
+    TapAt({7, 5, 0});    // beside the house
+    TapTool(4);          // the eraser on the fresh page changes nothing
+    TapAt(kWallLeft);
+    EXPECT_FALSE(c->hasPainted);
+    GoHome();
+    EXPECT_FALSE(GlobalSprite::GetSprite("house")) << "no colouring page for the world";
+    GameObject* place = GameObject::Find("House");
+    ASSERT_NE(place, nullptr);
+    auto* shown = place->transform()->Find("Art")->GetComponent<SpriteRenderer>();
+    ASSERT_TRUE(shown->sprite());
+    EXPECT_NE(shown->sprite()->texture(), page) << "the world's own bright house stays";
+}
+
 TEST_F(House, AfterTheEndTheWorldsHouseShowsThePaintedPicture) {
     WaitForDefaultTool();
     TapPot(4);
     TapAt(kWallLeft);
     const std::shared_ptr<Texture> painted = painter->texture();
 
-    auto* rect = static_cast<RectTransform*>(IngameHUD::instance->homeButton->transform());
-    h.Tap(Camera::main()->WorldToScreenPoint(rect->TransformPoint(rect->rect().center())).xy());
-    ASSERT_TRUE(h.RunUntil([] { return !GameManager::IsGameStarted() && !GameManager::IsGameEnding(); }, 600));
-    h.Step(5);
+    GoHome();
     EXPECT_EQ(SceneManager::GetSceneByName(house::kSceneName), nullptr);
 
     std::shared_ptr<Sprite> stored = GlobalSprite::GetSprite("house");
@@ -349,6 +401,10 @@ TEST_F(House, AfterTheEndTheWorldsHouseShowsThePaintedPicture) {
     ASSERT_NE(painter->texture(), painted);
     EXPECT_FALSE(Painted(kWallLeft));
     EXPECT_EQ(GlobalSprite::GetSprite("house"), stored);
+    // Left again without paint, the world keeps the picture of the visit before.
+    GoHome();
+    EXPECT_EQ(GlobalSprite::GetSprite("house"), stored);
+    EXPECT_EQ(shown->sprite(), stored);
 }
 
 }  // namespace

@@ -18,6 +18,7 @@
 #include "platform/core/RectTransform.h"
 #include "platform/core/Scene.h"
 #include "platform/core/Time.h"
+#include "platform/physics/BoxCollider2D.h"
 #include "platform/render/Camera.h"
 #include "platform/render/SpriteRenderer.h"
 #include "platform/render/Texture.h"
@@ -230,6 +231,41 @@ TEST_F(Stable, TheChestOpensAndBlanketsSwapAndComeOffIntoTheFinger) {
     h.Up(Screen(away));
     h.Step();
     EXPECT_TRUE(green->isReturning());
+}
+
+TEST_F(Stable, UnderAWornSaddleTheBlanketStaysWithinReachWhereverItShows) {
+    StableItem* saddle = Item("Props/WallLeft/saddle");
+    Drag(saddle->transform()->position(), OnHorse({-0.1f, -1.3f, 0}));
+    ASSERT_EQ(horse->saddleItem.get(), saddle);
+    OpenChest();
+    StableItem* blue = Item("Props/Chest/Open/Inside/blanket_blue");
+    // Points where the worn blanket shows beside and below the saddle (horse space).
+    const Vector3 shows[] = {{-1.2f, -1.6f, 0}, {1.0f, -1.6f, 0}, {-0.1f, -2.45f, 0}, {1.4f, -2.3f, 0}};
+    for (const Vector3& local : shows) {
+        SCOPED_TRACE(fmt::format("{} {}", local.x, local.y));
+        Drag(blue->transform()->position(), OnHorse({0, -2, 0}));
+        ASSERT_EQ(horse->blanketItem.get(), blue);
+        h.Down(Screen(OnHorse(local)));
+        h.Step(3);
+        EXPECT_EQ(horse->blanketItem.get(), nullptr) << "the blanket comes off into the finger";
+        EXPECT_TRUE(blue->isSelected());
+        EXPECT_FALSE(saddle->isSelected());
+        h.Up(Screen(OnHorse(local)));
+        h.StepSeconds(1.5);  // back in the chest
+    }
+    // The seat itself is the saddle's.
+    const Vector3 seat = OnHorse({-0.1f, -0.9f, 0});
+    h.Down(Screen(seat));
+    h.Step(3);
+    EXPECT_TRUE(saddle->isSelected());
+    const Vector3 away{3.0f, 4.5f, 0};
+    h.Move(Screen(away));
+    h.Step();
+    h.Up(Screen(away));
+    h.StepSeconds(1.5);
+    EXPECT_EQ(horse->saddleItem.get(), nullptr);
+    EXPECT_EQ(static_cast<BoxCollider2D*>(saddle->collider2D())->size(), Vector2(2.4f, 2.0f))
+        << "back on its rack, the whole drawing takes a touch again";
 }
 
 TEST_F(Stable, TheCombStepsTheHairOnEntryAndAgainAfterEachStretchOfMovement) {
