@@ -557,7 +557,10 @@ void BuildSheepPen(Scene&) {
     auto* poleRect = static_cast<RectTransform*>(pole->transform());
     poleRect->SetAnchors({0.5f, 0}, {0.5f, 0});
     poleRect->SetPivot({0.5f, 0});
-    pole->AddComponent<BoxCollider2D>()->SetSize({170, 280});
+    // Its pivot is at its foot: the touch area is lifted onto the drawn pole.
+    auto* poleTouch = pole->AddComponent<BoxCollider2D>();
+    poleTouch->SetSize({170, 280});
+    poleTouch->SetOffset({0, 130});
     GameObject* frameA = UI("PoleA", pole, {0, 0}, {130, 260});
     UIPicture(frameA, Assets::LoadSprite(kArt + "pole_a.svg"));
     GameObject* frameB = UI("PoleB", pole, {0, 0}, {130, 260});

@@ -16,6 +16,7 @@
 #include "minigames/scarecrow/ScareController.h"
 #include "minigames/scarecrow/ScarecrowScene.h"
 #include "minigames/sheep/SheepController.h"
+#include "minigames/sheep/SheepInventorySwitch.h"
 #include "minigames/sheep/SheepPenScene.h"
 #include "minigames/stable/StableController.h"
 #include "minigames/stable/StableScene.h"
@@ -120,7 +121,7 @@ protected:
             // The painting button waits beyond the edge until it rolls in.
             if (go->name() == "PaintButton" && !go->activeInHierarchy()) continue;
             if (!go->GetComponent<InputTunnel>() && !go->GetComponent<ColorSelect>() && !go->GetComponent<BrushSelect>() &&
-                !go->GetComponent<InventoryGroupItem>())
+                !go->GetComponent<InventoryGroupItem>() && !go->GetComponent<SheepInventorySwitch>())
                 continue;
             EXPECT_TRUE(Inside(c->bounds(), view)) << go->name() << " " << Describe(c->bounds()) << " outside the view "
                                                    << Describe(view);
