@@ -118,6 +118,14 @@ void MainCamera::FitRangeToView() {
 }
 
 void MainCamera::Update() {
+    if (miniGameAspect_ > 0) {
+        engine::Camera* view = engine::Camera::main();
+        if (view && view->aspect() != miniGameAspect_) {
+            miniGameAspect_ = view->aspect();
+            SetOrthoSize(MiniGameOrthoSize(miniGameAspect_));
+        }
+        return;
+    }
     if (isAnimating || !followTarget) return;
     if (followConfineBox && ViewWidth() != rangeViewWidth_) {
         FitRangeToView();
@@ -146,7 +154,10 @@ void MainCamera::PrepareCameraForMiniGame() {
     if (confiner) confiner->SetEnabled(false);
     engine::Transform* cam = virtualCamera->transform();
     cam->SetPosition({0, 0, cam->position().z});
-    if (engine::Camera* view = engine::Camera::main()) SetOrthoSize(MiniGameOrthoSize(view->aspect()));
+    if (engine::Camera* view = engine::Camera::main()) {
+        miniGameAspect_ = view->aspect();
+        SetOrthoSize(MiniGameOrthoSize(miniGameAspect_));
+    }
 }
 
 float MainCamera::MiniGameOrthoSize(float screenAspect) {
@@ -155,6 +166,7 @@ float MainCamera::MiniGameOrthoSize(float screenAspect) {
 }
 
 void MainCamera::ResetCameraForMainMenu() {
+    miniGameAspect_ = 0;
     if (followTarget) followTarget->SetPosition(lastPosition);
     if (!virtualCamera) return;
     engine::Transform* cam = virtualCamera->transform();

@@ -66,6 +66,9 @@ private:
     // resized or turned).
     void FitRangeToView();
     float rememberedDamping_ = 0;
+    // While a mini-game runs: the screen aspect its view was sized for (a resized window sizes
+    // it again); 0 in the world.
+    float miniGameAspect_ = 0;
     float worldWidth_ = 0;       // followConfineBox's width before the opening move
     float rangeViewWidth_ = 0;   // the view width followConfineBox was last fitted to
 };
