@@ -6,6 +6,7 @@
 
 #include "input/InteractionFeedback.h"
 #include "minigames/house/HouseController.h"
+#include "minigames/common/BackdropEdge.h"
 #include "minigames/common/SceneKit.h"
 #include "platform/anim/AnimationClip.h"
 #include "platform/anim/Animator.h"
@@ -243,7 +244,9 @@ void BuildHouse(Scene&) {
     GameObject* props = Child("Props", root);
     content->contentGroup = props;
 
+    // Drawn as it is, not stretched: the tool board and the pot shelf are painted on it.
     AddSprite(Child("Garden", props), "background.svg", "Background", 0);
+    BackdropEdge::AddAboveAndBelow(props, kArt + "background_above.svg", kArt + "background_below.svg");
 
     GameObject* sounds = Child("Sounds", root);
     SpritePainter* painter = MakeHouse(props, sounds);

@@ -6,6 +6,7 @@
 
 #include "minigames/scarecrow/PopIn.h"
 #include "minigames/scarecrow/ScareController.h"
+#include "minigames/common/BackdropEdge.h"
 #include "minigames/common/SceneKit.h"
 #include "platform/anim/AnimationClip.h"
 #include "platform/anim/Animator.h"
@@ -231,6 +232,7 @@ void BuildScarecrow(Scene&) {
     GameObject* field = Child("Field", props);
     controller->normalMode = field;
     scenekit::AddBackdrop(Child("Background", field), kArt + "field.svg");
+    BackdropEdge::AddAboveAndBelow(field, kArt + "field_above.svg", kArt + "field_below.svg");
 
     GameObject* crowObject = Child("ScareCrow", field, kScarecrowFoot);
     auto* crow = crowObject->AddComponent<ScareCrow>();
@@ -411,7 +413,8 @@ void BuildScarecrow(Scene&) {
     auto* painter = paintView->AddComponent<ScarePainter>();
     controller->painterMode = painter;
     painter->audioSelectColor = AddSound(paintView, "SelectColor", "scarecrow_crayon");
-    AddSprite(Child("Background", paintView), "paint_bg.svg", "Background", 0);
+    scenekit::AddBackdrop(Child("Background", paintView), kArt + "paint_bg.svg");
+    BackdropEdge::AddAboveAndBelow(paintView, kArt + "paint_above.svg", kArt + "paint_below.svg");
     for (size_t i = 0; i < Spots()[1].pieces.size(); ++i) {
         const Piece& piece = Spots()[1].pieces[i];
         // At the scene's origin: the painters test stroke ends in their own space against it.

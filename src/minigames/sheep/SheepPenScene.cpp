@@ -13,6 +13,7 @@
 #include "minigames/sheep/SheepTrayShow.h"
 #include "minigames/sheep/SheepWoolController.h"
 #include "minigames/sheep/SheepWoolTool.h"
+#include "minigames/common/BackdropEdge.h"
 #include "minigames/common/SceneKit.h"
 #include "platform/anim/AnimationClip.h"
 #include "platform/anim/Animator.h"
@@ -273,7 +274,7 @@ SheepShower* MakeShower(GameObject* parent, int woolLayer, Transform*& helpPoint
     GameObject* anchor = Child("ShowerAnchor", parent, {kBodyCentre.x, 5.6f, 0});
     // A rect under a plain parent: its anchored position is its local position in world units.
     GameObject* go = GameObject::CreateUI("Shower", anchor);
-    AddSprite(Child("Drawing", go), "shower.svg", "Foreground", 0, {0.5f, 0.225f});
+    AddSprite(Child("Drawing", go), "shower.svg", "Foreground", 0, {0.5f, 270.0f / 2200});
     auto* box = go->AddComponent<BoxCollider2D>();
     box->SetSize({3.8f, 3.3f});
     box->SetOffset({0.2f, -0.85f});
@@ -441,6 +442,7 @@ void BuildSheepPen(Scene&) {
     content->contentGroup = props;
 
     scenekit::AddBackdrop(Child("Background", props), kArt + "pen.svg");
+    BackdropEdge::AddAboveAndBelow(props, kArt + "pen_above.svg", kArt + "pen_below.svg");
 
     auto* controllerObject = Child("Controller", root);
     auto* controller = controllerObject->AddComponent<SheepController>();
@@ -555,7 +557,10 @@ void BuildSheepPen(Scene&) {
     auto* poleRect = static_cast<RectTransform*>(pole->transform());
     poleRect->SetAnchors({0.5f, 0}, {0.5f, 0});
     poleRect->SetPivot({0.5f, 0});
-    pole->AddComponent<BoxCollider2D>()->SetSize({170, 280});
+    // Its pivot is at its foot: the touch area is lifted onto the drawn pole.
+    auto* poleTouch = pole->AddComponent<BoxCollider2D>();
+    poleTouch->SetSize({170, 280});
+    poleTouch->SetOffset({0, 130});
     GameObject* frameA = UI("PoleA", pole, {0, 0}, {130, 260});
     UIPicture(frameA, Assets::LoadSprite(kArt + "pole_a.svg"));
     GameObject* frameB = UI("PoleB", pole, {0, 0}, {130, 260});
@@ -570,7 +575,8 @@ void BuildSheepPen(Scene&) {
     pager->visuals2 = frameB;
     pager->outsideDistance = 1500;
     pager->easeType = Ease::OutCubic;
-    controller->helpBarberSpinner = UI("HelpPoint", pole, {10, -10}, {10, 10})->transform();
+    // High enough on the pole that the hand pressing it stays above the screen's bottom edge.
+    controller->helpBarberSpinner = UI("HelpPoint", pole, {10, 20}, {10, 10})->transform();
     controller->inventorySwitch = pager;
 
     controller->detachedForceRange = {-35, 35};

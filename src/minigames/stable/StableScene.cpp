@@ -11,6 +11,7 @@
 #include "minigames/stable/StableItem.h"
 #include "minigames/stable/StableItemActivator.h"
 #include "minigames/stable/StableYarnAim.h"
+#include "minigames/common/BackdropEdge.h"
 #include "minigames/common/SceneKit.h"
 #include "platform/anim/AnimationClip.h"
 #include "platform/anim/Animator.h"
@@ -122,7 +123,9 @@ void BuildStable(Scene&) {
     GameObject* props = Child("Props", root);
     content->contentGroup = props;
 
+    // Drawn as it is, not stretched: its bales and window stand where they were drawn.
     AddSprite(Child("Background", props), "stable.svg", "Background", 0);
+    BackdropEdge::AddAboveAndBelow(props, kArt + "stable_above.svg", kArt + "stable_below.svg");
 
     GameObject* controllerObject = Child("Controller", root);
     auto* controller = controllerObject->AddComponent<StableController>();
