@@ -3,10 +3,11 @@
 // portrait 9:16, started headless through the game's own start road and drawn by the real
 // renderer into an offscreen picture of that shape. Checked for each scene and shape:
 //  - no edge of the picture shows a long run of the camera's clear colour (a band where the art
-//    stops);
+//    stops), told from art of that colour by drawing the frame again with another clear colour;
 //  - in a mini-game, a piece of art that reaches an edge of the 4:3 design reaches that edge of
 //    the screen too (a beam, shelf, floor or panel never stops short of the edge);
-//  - in a mini-game, no hint hand is cut by a screen edge.
+//  - in a mini-game, no hint hand is cut by a screen edge;
+//  - the world at both of its ends.
 // Also: a window resized while a scene runs keeps all of that.
 // HAYLOFT_KEEP_SHOTS=1 keeps the pictures in the temporary folder (its name is printed).
 #include <gtest/gtest.h>
