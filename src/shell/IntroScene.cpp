@@ -93,8 +93,8 @@ engine::Image* Plain(GameObject* go, engine::Color color) {
     return image;
 }
 
-// The morning the greeting fades into: the front picture's sky in the middle, more of it with
-// clouds around for wide and tall screens, and a meadow along the foot that the hen stands on.
+// The morning the greeting fades into: the front picture's sky and its two clouds, more clouds
+// around them for wide and tall screens, and a meadow along the foot that the hen stands on.
 // Hidden at first; the greeting fades it in and sends the meadow away.
 struct Backdrop {
     engine::CanvasGroup* group;
@@ -110,9 +110,12 @@ Backdrop BuildBackdrop(GameObject* root) {
     GameObject* beyond = GameObject::CreateUI("SkyBeyond", backdrop);
     Place(beyond, {0, 0}, {kBackdropWidth, 2 * kBackdropHalfHeight});
     Plain(beyond, kEndColor);
-    GameObject* sky = GameObject::CreateUI("Sky", backdrop);
-    Place(sky, {0, 0}, {2048, 1536});
-    Picture(sky, IntroScene::kSkyArt);
+    // The two clouds of the front picture's sky, where it has them, so the switch to it is
+    // seamless. (Not sky.svg itself: two sky layers fading in together would show as a band.)
+    Picture(Place(GameObject::CreateUI("SkyCloud0", backdrop), {-699, 458}, {360, 150})->gameObject(),
+            IntroScene::kCloudArt);
+    Picture(Place(GameObject::CreateUI("SkyCloud1", backdrop), {667, 533}, {325, 140})->gameObject(),
+            IntroScene::kSmallCloudArt);
     struct Cloud {
         Vector2 at;
         float width;
@@ -131,7 +134,7 @@ Backdrop BuildBackdrop(GameObject* root) {
     Picture(Place(GameObject::CreateUI("Hills", meadow), {0, -580}, {kBackdropWidth, 560})->gameObject(),
             IntroScene::kMeadowArt);
     // The meadow's flat foot goes on down to the bottom of a portrait screen.
-    constexpr float kFootTop = -855;
+    constexpr float kFootTop = -858;  // a hair into the meadow's flat foot
     Plain(Place(GameObject::CreateUI("Below", meadow), {0, (kFootTop - kBackdropHalfHeight) / 2},
                 {kBackdropWidth, kBackdropHalfHeight + kFootTop})
               ->gameObject(),
