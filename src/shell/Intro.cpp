@@ -25,6 +25,7 @@ engine::Routine Intro::StartUp() {
     // The localisation tables are process-wide; nothing is tied to this scene.
     if (label) label->SetText("");
     if (engine::Camera* camera = engine::Camera::main()) camera->SetBackgroundColor(startColor);
+    if (backdrop) backdrop->SetAlpha(0);
     if (character) character->StartBlink();
     AudioManager::PlayMusic(AudioManager::EMusic::MainTheme, false, true);
 
@@ -41,6 +42,7 @@ engine::Routine Intro::StartUp() {
 
     if (engine::Camera* camera = engine::Camera::main())
         engine::tween::ColorProp(camera, "backgroundColor", endColor, fadeDuration);
+    if (backdrop) engine::tween::Float(backdrop.get(), "alpha", 1, fadeDuration);
     const std::string greeting = engine::Localization::GetText(kGreetingKey);
     co_await TextRoutine(greeting, perCharacterDuration * static_cast<float>(CharacterCount(greeting)));
 
@@ -55,6 +57,12 @@ engine::Routine Intro::StartUp() {
     co_await Wait::Seconds(1);
 
     if (content) engine::tween::Move(content.get(), endPoint, endDuration)->SetEase(endEaseType);
+    // The meadow goes down with the panel, leaving the sky the front picture opens in.
+    if (meadow) {
+        constexpr float kOutOfView = 2100;  // canvas units: below a portrait screen's foot
+        engine::tween::MoveLocal(meadow.get(), meadow->localPosition() - engine::Vector3{0, kOutOfView, 0}, endDuration)
+            ->SetEase(endEaseType);
+    }
     co_await Wait::Seconds(endDuration);
 
     loadOperation_.SetAllowSceneActivation(true);

@@ -1,7 +1,8 @@
 #pragma once
-// Intro: the greeting of the start-up scene. It slides its panel in, fades the camera's background,
-// types the greeting letter by letter, lets the character do its special move, slides the panel
-// away and meanwhile loads the main scene, switching to it once the panel is gone.
+// Intro: the greeting of the start-up scene. It slides its panel in, fades the camera's background
+// (and the backdrop art with it), types the greeting letter by letter, lets the character do its
+// special move, slides the panel away and meanwhile loads the main scene, switching to it once the
+// panel is gone.
 #include <string>
 
 #include "platform/core/Component.h"
@@ -11,6 +12,7 @@
 #include "platform/core/Scene.h"
 #include "platform/routine/Routine.h"
 #include "platform/tween/Ease.h"
+#include "platform/ui/CanvasGroup.h"
 #include "platform/ui/TextLabel.h"
 #include "services/CharacterNormalUI.h"
 
@@ -22,6 +24,10 @@ public:
     engine::Ref<CharacterNormalUI> character;
     engine::Ref<engine::RectTransform> content;  // the panel that slides in and out
     engine::Ref<engine::TextLabel> label;        // shows the greeting
+    // Optional: the morning art behind the panel, faded in with the background, and its meadow,
+    // which leaves downwards with the panel.
+    engine::Ref<engine::CanvasGroup> backdrop;
+    engine::Ref<engine::RectTransform> meadow;
     engine::Color startColor = engine::Color::white();  // camera background at the start
     engine::Color endColor = engine::Color::white();    // ... and after the fade
     engine::Ease easeType = engine::Ease::OutBack;      // slide-in curve

@@ -1,5 +1,7 @@
 #include "shell/World.h"
 
+#include <cmath>
+
 #include "platform/core/RectTransform.h"
 #include "platform/core/Scene.h"
 #include "platform/physics/BoxCollider2D.h"
@@ -52,14 +54,17 @@ GameObject* Sprite(GameObject* parent, const std::string& name, const std::strin
     return go;
 }
 
-// Tiles of one strip across the whole world, each 20.48 units wide, feet at y.
+// Tiles of one strip across the whole world and one tile on past each end (a view wider or
+// taller than the world's never runs out of land), each 20.48 units wide, placed at y by pivot.
 void Strip(GameObject* parent, const std::string& name, const std::string& file, float y, const char* layer,
-           int order) {
+           int order, Vector2 pivot = {0.5f, 0}) {
     GameObject* strip = GameObject::Create(name, parent);
-    for (int i = 0; i * kTileWidth < World::kWidth; ++i) {
+    const int tiles = static_cast<int>(std::ceil(World::kWidth / kTileWidth - 0.01f));
+    int n = 0;
+    for (int i = -1; i <= tiles; ++i) {
         float x = World::kLeft + kTileWidth * (i + 0.5f);
         // A sliver of overlap so no seam of background shows between tiles.
-        Sprite(strip, name + std::to_string(i), file, {0.5f, 0}, {x, y, 0}, kTileWidth + 0.04f, layer, order);
+        Sprite(strip, name + std::to_string(n++), file, pivot, {x, y, 0}, kTileWidth + 0.04f, layer, order);
     }
 }
 
@@ -67,8 +72,8 @@ void Sky(GameObject* world) {
     // The sky reaches twice the world's height: the opening move starts zoomed out. It is cut in
     // screen-wide tiles: the renderer then only stretches what is on screen.
     GameObject* sky = GameObject::Create("Sky", world);
-    for (int i = 0; i * kTileWidth < World::kWidth + 4; ++i) {
-        float x = World::kLeft - 2 + kTileWidth * (i + 0.5f);
+    for (int i = 0; i * kTileWidth < World::kWidth + 2 * kTileWidth; ++i) {
+        float x = World::kLeft - kTileWidth + kTileWidth * (i + 0.5f);
         GameObject* tile = Sprite(sky, "Sky" + std::to_string(i), "sky.svg", {0.5f, 0}, {x, kBottom, 0}, 0,
                                   "Background", 0);
         if (auto* r = tile->GetComponent<engine::SpriteRenderer>(); r && r->sprite()) {
@@ -96,7 +101,11 @@ void Sky(GameObject* world) {
 void Land(GameObject* world) {
     Strip(world, "HillsFar", "hills_far.svg", kBottom + 4.0f, "Background", 3);
     Strip(world, "HillsNear", "hills_near.svg", kBottom + 2.6f, "Background", 4);
-    Strip(world, "Ground", "ground.svg", kBottom, "Default", 0);
+    // The ground's green runs on 30 of its 650 px below the world's foot.
+    Strip(world, "Ground", "ground.svg", kBottom, "Default", 0, {0.5f, 30.0f / 650});
+    // Taller views may see below the world's foot: the meadow goes on down there, under the
+    // ground's overhang (and out of a landscape view, so it costs nothing there).
+    Strip(world, "GroundBelow", "ground_below.svg", kBottom - 0.001f, "Default", -1, {0.5f, 1});
     Strip(world, "Path", "path.svg", kBottom + 0.9f, "Default", 1);
 
     GameObject* green = GameObject::Create("Greenery", world);

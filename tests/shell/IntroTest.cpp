@@ -114,6 +114,9 @@ TEST(Intro, ShowTypesTheGreetingHoldsTheWorldBackAndSwitchesAtTheEnd) {
     h.Step();
     EXPECT_EQ(intro->label->text(), "");
     EXPECT_EQ(Camera::main()->backgroundColor(), intro->startColor);
+    ASSERT_TRUE(intro->backdrop && intro->meadow);
+    EXPECT_EQ(intro->backdrop->alpha(), 0) << "the morning art waits for the fade: the show opens white";
+    const Vector3 meadowAt = intro->meadow->localPosition();
     EXPECT_EQ(Time::targetFrameRate(), 60);
     ASSERT_TRUE(AudioManager::instance);
     EXPECT_TRUE(AudioManager::GetMusicSource(AudioManager::EMusic::MainTheme)->isPlaying());
@@ -130,6 +133,8 @@ TEST(Intro, ShowTypesTheGreetingHoldsTheWorldBackAndSwitchesAtTheEnd) {
     EXPECT_LT(shown.size(), greeting.size());
     EXPECT_EQ(greeting.substr(0, shown.size()), shown);
     EXPECT_EQ(Camera::main()->backgroundColor(), intro->endColor);
+    EXPECT_EQ(intro->backdrop->alpha(), 1) << "faded in with the background";
+    EXPECT_EQ(intro->meadow->localPosition(), meadowAt) << "the meadow stays while the greeting is read";
 
     // The world loads meanwhile but waits.
     EXPECT_FALSE(intro->loadOperation().isDone());
@@ -149,11 +154,14 @@ TEST(Intro, ShowTypesTheGreetingHoldsTheWorldBackAndSwitchesAtTheEnd) {
     EXPECT_EQ(SceneManager::GetActiveScene()->name(), "Intro");
 
     float lastY = intro->content->position().y;
+    float meadowY = meadowAt.y;
     ASSERT_TRUE(h.RunUntil([&] {
         if (alive) lastY = alive->content->position().y;
+        if (alive) meadowY = alive->meadow->localPosition().y;
         return SceneManager::GetActiveScene()->name() == "Main";
     }, 120));
     EXPECT_NEAR(lastY, -startPoint.y, 0.05) << "left on the side opposite to where it came from";
+    EXPECT_LT(meadowY, meadowAt.y - 2000) << "the meadow went down with the panel, leaving the front picture's sky";
     EXPECT_FALSE(alive) << "the greeting went with its scene";
     EXPECT_EQ(h.CountLogs("ONLY ONE AUDIOMANAGER!"), 0) << "the world keeps the greeting's music";
     EXPECT_TRUE(AudioManager::instance);

@@ -153,10 +153,14 @@ void BuildChickenCoop(Scene&) {
     content->contentGroup = props;
 
     AddSprite(Child("Background", props), "coop.svg", "Background", 0);
-    // Wider screens see more wall and straw at both sides.
+    // Wider screens see more wall and straw at both sides. The sides reach a hair under the
+    // coop's edges (drawn behind it), so no line of the clear colour shows where they meet.
     for (float side : {-1.0f, 1.0f})
-        AddSprite(Child(side < 0 ? "WallLeft" : "WallRight", props, {side * 15.36f, 0, 0}), "coop_sides.svg",
+        AddSprite(Child(side < 0 ? "WallLeft" : "WallRight", props, {side * 15.33f, 0, 0}), "coop_sides.svg",
                   "Background", -1);
+    // Square and portrait screens see the wall go on up to the roof and the straw further down.
+    scenekit::AddBeyondEdge(props, "WallAbove", kArt + "coop_top.svg", true);
+    scenekit::AddBeyondEdge(props, "StrawBelow", kArt + "straw_bottom.svg", false);
 
     GameObject* eggTemplate = Child("EggTemplate", root);
     AddSprite(eggTemplate, "egg.svg", "Default", 2, {0.5f, 0.05f});

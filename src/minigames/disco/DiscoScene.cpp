@@ -213,7 +213,8 @@ DiscoButton* MakeButton(const std::string& name, GameObject* parent, float x, co
 DiscoBall* MakeBall(GameObject* canvas) {
     GameObject* anchor = UI("BallAnchor", canvas, {0, 470}, {10, 10});
     GameObject* ballObject = UI("Ball", anchor, {0, 900}, {400, 400});
-    AddImage(UI("Rope", ballObject, {0, 640}, {24, 900}), "rope.svg");
+    // Long enough to hang from above the top of a portrait screen.
+    AddImage(UI("Rope", ballObject, {0, 990}, {24, 1600}), "rope.svg");
     AddImage(UI("Back", ballObject, {0, 0}, {400, 400}), "ball_back.svg");
     GameObject* tiles = UI("Tiles", ballObject, {0, 3}, {10, 10});
     AddImage(UI("Rim", ballObject, {0, 0}, {412, 412}), "ball_rim.svg");
@@ -274,6 +275,9 @@ void BuildDisco(Scene&) {
     content->contentGroup = props;
 
     AddSprite(Child("Background", props), "room.svg", "Background", 0);
+    // Square and portrait screens see the ceiling above and the front of the stage below.
+    scenekit::AddBeyondEdge(props, "CeilingAbove", kArt + "ceiling_top.svg", true);
+    scenekit::AddBeyondEdge(props, "StageBelow", kArt + "stage_bottom.svg", false);
 
     GameObject* controllerObject = Child("Controller", root);
     auto* controller = controllerObject->AddComponent<DiscoController>();
@@ -327,8 +331,9 @@ void BuildDisco(Scene&) {
     }
     controller->moveButtons.emplace_back(MakeButton("Hip", buttons, 0, "button_hip.svg", controllerObject, "PlayMoveHipAnimation", ""));
     controller->buttons = buttons;
-    controller->helpLeg = Child("HelpPoint", feet2, {0.1f, -0.1f, 0})->transform();
-    controller->helpArm = Child("HelpPoint", arms2, {0.1f, -0.1f, 0})->transform();
+    // The hands point at the buttons' upper halves, so all of them stays above the bottom edge.
+    controller->helpLeg = Child("HelpPoint", feet2, {0.1f, 0.25f, 0})->transform();
+    controller->helpArm = Child("HelpPoint", arms2, {0.1f, 0.25f, 0})->transform();
     controller->helpLamp = Child("HelpPoint", lampList[1]->gameObject(), {0.05f, -0.25f, 0})->transform();
 
     GameObject* canvas = GameObject::CreateUI("DiscoCanvas", root);

@@ -278,8 +278,9 @@ ParticleSystem* MakeWaterStream(GameObject* spout) {
 }
 
 FlowerWaterCan* MakeCan(GameObject* props, GameObject* controllerObject) {
-    // Waits beyond the right edge of the longest phones.
-    GameObject* go = Child("WaterCan", props, {19.5f, 1.2f, 1});
+    // Waits beyond the right edge of the longest phones (21:9 ends at 17.92), far enough that a
+    // hint hand pointing at it stays out of sight too.
+    GameObject* go = Child("WaterCan", props, {21.0f, 1.2f, 1});
     AddSprite(go, "can.svg", "Foreground", 20);
     auto* canCollider = go->AddComponent<BoxCollider2D>();
     canCollider->SetSize({3.0f, 2.4f});
@@ -351,6 +352,8 @@ void BuildFlowerGarden(Scene&) {
     content->contentGroup = props;
 
     scenekit::AddBackdrop(Child("Background", props), kArt + "garden.svg");
+    scenekit::AddBeyondEdge(props, "SkyAbove", kArt + "sky_top.svg", true);
+    scenekit::AddBeyondEdge(props, "LawnBelow", kArt + "lawn_bottom.svg", false);
     GameObject* templates = Child("Templates", root);
     templates->SetActive(false);
 

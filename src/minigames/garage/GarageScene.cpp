@@ -275,11 +275,13 @@ std::string BodyFileName(const GarageBody* body) { return Lower(body->gameObject
 // --- body panel ------------------------------------------------------------------------------
 
 GarageBodySelection* MakePanel(GameObject* parent, const std::vector<GarageBody*>& bodies) {
-    GameObject* holder = Child("PanelSpot", parent, {0, -6.33f, 0});
+    // A little above the bottom edge, so the hint hand that points at a card stays whole; the
+    // panel's art runs on below the edge.
+    GameObject* holder = Child("PanelSpot", parent, {0, -6.0f, 0});
     GameObject* go = Child("BodySelection", holder, {0, -3, 2});
-    AddSprite(go, "panel.svg", "UI", 0);
+    AddSprite(go, "panel.svg", "UI", 0, {0.5f, 1 - 155.0f / 360});
     // Swallows touches between the cards, so nothing under the panel answers.
-    AddBox(go, {28, 3.1f}, {0, 0});
+    AddBox(go, {37, 3.1f}, {0, 0});
     GameObject* entries = Child("Entries", go);
     auto* panel = go->AddComponent<GarageBodySelection>();
     const float xs[] = {-5.2f, 0, 5.2f};
@@ -365,7 +367,8 @@ ColorSelectGroup* MakePalette(GameObject* parent, Transform*& helpPaint) {
         select->color = pot.color;
         group->colors.emplace_back(select);
     }
-    helpPaint = group->colors.front()->transform();
+    // The hand points at the pot's upper half, so all of it stays above the bottom edge.
+    helpPaint = Child("HelpPoint", group->colors.front()->gameObject(), {0, 0.25f, 0})->transform();
     return group;
 }
 
@@ -537,6 +540,8 @@ void BuildGarage(Scene&) {
     templates->SetActive(false);
 
     scenekit::AddBackdrop(Child("Background", props), kArt + "background.svg");
+    scenekit::AddBeyondEdge(props, "WallAbove", kArt + "wall_top.svg", true);
+    scenekit::AddBeyondEdge(props, "FloorBelow", kArt + "floor_bottom.svg", false);
     AddSprite(Child("Beam", props, {0, 7.23f, 0}), "beam.svg", "Foreground", 0);
     AddSprite(Child("Trolley", props, {kHookX, 7.0f, 0}), "trolley.svg", "Foreground", 1);
     AddSprite(Child("Shelf", props, {0, -6.33f, 0}), "shelf.svg", "Foreground", 5);

@@ -15,11 +15,15 @@ namespace {
 
 TEST(SceneKit, TheBackdropCoversWideScreensAndStaysAsDrawnOnFourThree) {
     struct Case {
+        const char* art;
         int w, h;
         bool stretched;
     };
-    for (const Case& c : {Case{1024, 768, false}, Case{1280, 720, false}, Case{2400, 1080, true}}) {
-        SCOPED_TRACE(testing::Message() << c.w << " x " << c.h);
+    // The flower garden's backdrop is drawn 37 units wide, as wide as a 21:9 screen; the front
+    // picture's sky is one design screen wide.
+    for (const Case& c : {Case{"art/flower/garden.svg", 1024, 768, false}, Case{"art/flower/garden.svg", 2400, 1080, false},
+                          Case{"art/intro/sky.svg", 1280, 720, true}}) {
+        SCOPED_TRACE(testing::Message() << c.art << " at " << c.w << " x " << c.h);
         Screen::SetSize(c.w, c.h);
         Harness h;
         SpriteRenderer* backdrop = nullptr;
@@ -28,8 +32,7 @@ TEST(SceneKit, TheBackdropCoversWideScreensAndStaysAsDrawnOnFourThree) {
             cam->SetTag("MainCamera");
             cam->transform()->SetPosition({0, 0, -10});
             cam->AddComponent<Camera>();
-            // The flower garden's backdrop: 28 units wide.
-            backdrop = scenekit::AddBackdrop(GameObject::Create("Background"), "art/flower/garden.svg");
+            backdrop = scenekit::AddBackdrop(GameObject::Create("Background"), c.art);
         });
         h.Step(2);
         ASSERT_TRUE(backdrop->sprite());
