@@ -16,7 +16,9 @@
 #include <cstddef>
 #include <cstdint>
 #include <unordered_map>
+#include <vector>
 
+struct SDL_Rect;
 struct SDL_Renderer;
 struct SDL_Texture;
 struct SDL_Vertex;
@@ -73,6 +75,9 @@ private:
     template <class Draw>
     Entry* Find(const Key& key, int width, int height, Draw&& draw);
     bool MakeRoom(size_t bytes);
+    // Draws a moving turned sprite (vertices relative to its width x height box at x, y).
+    bool DrawMoving(SDL_Texture* source, const SDL_Vertex* local, int n, const int* indices, int indexCount, int width,
+                    int height, int x, int y);
 
     SDL_Renderer* renderer_;
     size_t budget_ = 0;
@@ -82,6 +87,7 @@ private:
     std::unordered_map<Key, uint64_t, KeyHash> seen_;  // drawn once, at that frame
     SDL_Texture* scratch_ = nullptr;                    // moving turned sprites are filled here
     int scratchWidth_ = 0, scratchHeight_ = 0;
+    std::vector<SDL_Rect> bands_;  // of the moving turned sprite being drawn
 };
 
 }  // namespace engine
