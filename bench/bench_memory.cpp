@@ -1,6 +1,8 @@
 // Resident memory of the game headless in software, read from /proc/self/status:
 //   bench_memory world  [WxH]   peak (VmHWM) of the world with a finger sweeping it
-//   bench_memory disco  [WxH]   peak of the disco with its light show and every dancer moving
+//   bench_memory disco  [WxH]   peak of the disco with its light show and every dancer moving,
+//                               from the moment the show runs (entering it from the world
+//                               passes the world's own peak first)
 //   bench_memory cycles [WxH]   resident memory (VmRSS) over 100 mini-game cycles: each of the
 //                               eight games entered through the start road, played a second
 //                               and left again; it must stay flat
@@ -16,6 +18,7 @@
 
 #include "platform/core/Engine.h"
 #include "platform/core/Headless.h"
+#include "platform/render/Assets.h"
 #include "platform/render/RenderSystem.h"
 #include "platform/services/Settings.h"
 #include "shell/GameManager.h"
@@ -32,6 +35,12 @@ double StatusMb(const char* field) {
         if (line.compare(0, n, field) == 0 && line.size() > n && line[n] == ':')
             return std::strtod(line.c_str() + n + 1, nullptr) / 1024.0;
     return 0;
+}
+
+// Starts a new peak from what is resident now (Linux 4.0 and later).
+void ResetPeak() {
+    std::ofstream out("/proc/self/clear_refs");
+    out << "5";
 }
 
 struct Game {
@@ -52,13 +61,17 @@ int Peak(const std::string& scene, int w, int h, double aimMb) {
         std::printf("%s did not reach its busy moment\n", scene.c_str());
         return 1;
     }
+    // The peak of this scene running, not of the loads on the way (the world's start-up
+    // decoding comes before any game); what stays resident from before still counts.
+    if (scene != MainScene::kName) ResetPeak();
     if (scene == MainScene::kName) g.driver.platform().Down(0, {w * 0.5f, h * 0.4f});
     for (int i = 0; i < 240; ++i) {
         if (scene == MainScene::kName) g.driver.platform().Move(0, {w * (0.1f + 0.8f * ((i / 60) % 2 ? 1 - (i % 60) / 60.0f : (i % 60) / 60.0f)), h * 0.4f});
         g.driver.Step();
     }
     double peak = StatusMb("VmHWM");
-    std::printf("%-6s %dx%d  peak resident %.1f MB (aim at most %.0f MB at 2048x1536)\n", scene.c_str(), w, h, peak, aimMb);
+    std::printf("%-6s %dx%d  textures %.1f MB (%d), resident %.1f MB, peak resident %.1f MB (aim at most %.0f MB at 2048x1536)\n", scene.c_str(), w, h,
+                engine::Assets::cachedBytes() / 1048576.0, engine::Assets::cachedCount(), StatusMb("VmRSS"), peak, aimMb);
     return (w == 2048 && h == 1536 && peak > aimMb) ? 1 : 0;
 }
 

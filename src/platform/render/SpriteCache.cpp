@@ -241,9 +241,8 @@ bool SpriteCache::DrawMoving(SDL_Texture* source, const SDL_Vertex* local, int n
                              int width, int height, int x, int y) {
     // SDL fills triangles much faster when it only copies texels, so they are copied into a
     // scratch picture and that is blended. A turned sprite covers a fraction of its bounding
-    // box; in bands of rows, SDL is clipped to the columns the shape covers there, so it only
-    // visits (and the blend only reads) pixels near the shape. The clip does not move SDL's
-    // edges or texel lookups, so the pixels are the same as one fill of the whole box.
+    // box: only bands of rows, each as wide as the shape is there, are cleared before and
+    // blended after.
     if (!scratch_ || scratchWidth_ < width || scratchHeight_ < height) {
         if (scratch_) SDL_DestroyTexture(scratch_);
         scratchWidth_ = std::max(scratchWidth_, width);
@@ -265,13 +264,8 @@ bool SpriteCache::DrawMoving(SDL_Texture* source, const SDL_Vertex* local, int n
     SDL_SetTextureBlendMode(source, SDL_BLENDMODE_NONE);
     SDL_SetTextureColorMod(source, 255, 255, 255);
     SDL_SetTextureAlphaMod(source, 255);
-    bool ok = true;
     SDL_RenderFillRects(renderer_, bands_.data(), static_cast<int>(bands_.size()));
-    for (const SDL_Rect& band : bands_) {
-        SDL_RenderSetClipRect(renderer_, &band);
-        ok = SDL_RenderGeometry(renderer_, source, local, n, indices, indexCount) == 0 && ok;
-    }
-    SDL_RenderSetClipRect(renderer_, nullptr);
+    bool ok = SDL_RenderGeometry(renderer_, source, local, n, indices, indexCount) == 0;
     SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
     SDL_SetRenderDrawColor(renderer_, r, g, b, a);
     SDL_SetTextureBlendMode(source, SDL_BLENDMODE_BLEND);
