@@ -264,16 +264,29 @@ bool SpriteCache::DrawMoving(SDL_Texture* source, const SDL_Vertex* local, int n
     SDL_SetTextureBlendMode(source, SDL_BLENDMODE_NONE);
     SDL_SetTextureColorMod(source, 255, 255, 255);
     SDL_SetTextureAlphaMod(source, 255);
+    // One tint for the whole sprite is applied when the scratch picture is blended, as SDL tints
+    // a copy, so the fill stays a plain copy of texels (tinted, SDL fills them several times slower).
+    SDL_Color tint{255, 255, 255, 255};
+    bool oneTint = true;
+    for (int i = 1; i < n; ++i) {
+        const SDL_Color &c = local[i].color, &c0 = local[0].color;
+        oneTint = oneTint && c.r == c0.r && c.g == c0.g && c.b == c0.b && c.a == c0.a;
+    }
+    SDL_Vertex untinted[8];
+    if (oneTint) {
+        tint = local[0].color;
+        for (int i = 0; i < n; ++i) untinted[i] = local[i], untinted[i].color = {255, 255, 255, 255};
+    }
     SDL_RenderFillRects(renderer_, bands_.data(), static_cast<int>(bands_.size()));
-    bool ok = SDL_RenderGeometry(renderer_, source, local, n, indices, indexCount) == 0;
+    bool ok = SDL_RenderGeometry(renderer_, source, oneTint ? untinted : local, n, indices, indexCount) == 0;
     SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
     SDL_SetRenderDrawColor(renderer_, r, g, b, a);
     SDL_SetTextureBlendMode(source, SDL_BLENDMODE_BLEND);
     SDL_SetRenderTarget(renderer_, previous);
     if (!ok) return false;
     SDL_SetTextureBlendMode(scratch_, SDL_BLENDMODE_BLEND);
-    SDL_SetTextureColorMod(scratch_, 255, 255, 255);
-    SDL_SetTextureAlphaMod(scratch_, 255);
+    SDL_SetTextureColorMod(scratch_, tint.r, tint.g, tint.b);
+    SDL_SetTextureAlphaMod(scratch_, tint.a);
     for (const SDL_Rect& band : bands_) {
         SDL_Rect d{x + band.x, y + band.y, band.w, band.h};
         ok = SDL_RenderCopy(renderer_, scratch_, &band, &d) == 0 && ok;
