@@ -20,6 +20,7 @@
 #include "platform/core/Headless.h"
 #include "platform/render/Assets.h"
 #include "platform/render/RenderSystem.h"
+#include "platform/render/SpriteCache.h"
 #include "platform/services/Settings.h"
 #include "shell/GameManager.h"
 #include "support/BusyScenes.h"
@@ -70,8 +71,9 @@ int Peak(const std::string& scene, int w, int h, double aimMb) {
         g.driver.Step();
     }
     double peak = StatusMb("VmHWM");
-    std::printf("%-6s %dx%d  textures %.1f MB (%d), resident %.1f MB, peak resident %.1f MB (aim at most %.0f MB at 2048x1536)\n", scene.c_str(), w, h,
-                engine::Assets::cachedBytes() / 1048576.0, engine::Assets::cachedCount(), StatusMb("VmRSS"), peak, aimMb);
+    std::printf("%-6s %dx%d  textures %.1f MB (%d), sprite cache %.1f MB, resident %.1f MB, peak resident %.1f MB (aim at most %.0f MB at 2048x1536)\n", scene.c_str(), w, h,
+                engine::Assets::cachedBytes() / 1048576.0, engine::Assets::cachedCount(),
+                g.render.device().spriteCache() ? g.render.device().spriteCache()->bytes() / 1048576.0 : 0.0, StatusMb("VmRSS"), peak, aimMb);
     return (w == 2048 && h == 1536 && peak > aimMb) ? 1 : 0;
 }
 

@@ -6,6 +6,10 @@
 #include <cmath>
 #include <cstring>
 
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
+
 namespace engine {
 
 namespace {
@@ -13,6 +17,9 @@ namespace {
 // A picture not drawn for this many frames is dropped (half a second at 60 frames per second):
 // long enough to outlive a hidden blink, short enough that a left scene frees its pictures soon.
 constexpr uint64_t kKeepFrames = 30;
+
+// Freed at once, this many bytes of pictures are handed back to the system.
+constexpr size_t kReturnBytes = size_t{8} << 20;
 
 enum Kind : int32_t { kScaled = 1, kGeometry = 2 };
 
@@ -78,15 +85,22 @@ void SpriteCache::Clear() {
 
 void SpriteCache::BeginFrame() {
     ++frame_;
+    size_t dropped = 0;
     for (auto it = entries_.begin(); it != entries_.end();) {
         if (frame_ - it->second.lastFrame > kKeepFrames) {
             SDL_DestroyTexture(it->second.texture);
             bytes_ -= it->second.bytes;
+            dropped += it->second.bytes;
             it = entries_.erase(it);
         } else {
             ++it;
         }
     }
+#ifdef __GLIBC__
+    // A left scene frees its pictures at once; the C library keeps freed memory for reuse
+    // unless asked, and the next scene may never need that much.
+    if (dropped >= kReturnBytes) malloc_trim(0);
+#endif
     // A sprite counts as drawn the same way again only in the next frame.
     std::erase_if(seen_, [&](const auto& s) { return frame_ - s.second > 1; });
 }
