@@ -3,18 +3,24 @@
 //   bench_memory disco  [WxH]   peak of the disco with its light show and every dancer moving,
 //                               from the moment the show runs (entering it from the world
 //                               passes the world's own peak first)
-//   bench_memory cycles [WxH]   resident memory (VmRSS) over 100 mini-game cycles: each of the
-//                               eight games entered through the start road, played a second
-//                               and left again; it must stay flat
+//   bench_memory cycles [WxH]   resident memory (VmRSS, free heap handed back first) over 100
+//                               mini-game cycles: each of the eight games in turn entered
+//                               through the start road, played a second and left again; it
+//                               must stay flat
 //   bench_memory                all three, each in its own process (a peak never falls)
 // Aims at 2048 x 1536: world at most 315 MB, disco at most 256 MB; cycles grow by at most
-// 16 MB from the 10th to the 100th. The exit status is 1 when an aim is missed.
+// 16 MB from the second round of all games to the last. The exit status is 1 when an aim is missed.
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
 #include <memory>
 #include <string>
+
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
 
 #include "platform/core/Engine.h"
 #include "platform/core/Headless.h"
@@ -77,13 +83,23 @@ int Peak(const std::string& scene, int w, int h, double aimMb) {
     return (w == 2048 && h == 1536 && peak > aimMb) ? 1 : 0;
 }
 
+// What is resident with the C library's free memory handed back: what the game still holds.
+double HeldMb() {
+#ifdef __GLIBC__
+    malloc_trim(0);
+#endif
+    return StatusMb("VmRSS");
+}
+
 int Cycles(int w, int h) {
     Game g(w, h);
     if (!hayloft::test::StageBusyScene(g.driver, MainScene::kName)) return 1;
     const auto& names = hayloft::test::BusySceneNames();
-    double at10 = 0, last = 0;
+    const int games = static_cast<int>(names.size()) - 1;
+    // The highest of a round of all games: the second round (everything met once) against the last.
+    double secondRound = 0, lastRound = 0;
     for (int cycle = 1; cycle <= 100; ++cycle) {
-        const std::string& game = names[1 + (cycle - 1) % (names.size() - 1)];
+        const std::string& game = names[1 + (cycle - 1) % games];
         GameManager::StartGame(game, engine::Color::white());
         if (!RunUntil(g.driver, [] { return GameManager::IsGameStarted(); }, 900)) {
             std::printf("cycle %d: %s did not start\n", cycle, game.c_str());
@@ -96,13 +112,15 @@ int Cycles(int w, int h) {
             return 1;
         }
         g.driver.StepSeconds(0.5);
-        last = StatusMb("VmRSS");
-        if (cycle == 10) at10 = last;
-        if (cycle % 10 == 0) std::printf("cycle %3d  resident %.1f MB\n", cycle, last);
+        double held = HeldMb();
+        if (cycle > games && cycle <= 2 * games) secondRound = std::max(secondRound, held);
+        if (cycle > 100 - games) lastRound = std::max(lastRound, held);
+        if (cycle % 10 == 0) std::printf("cycle %3d  %-12s resident %.1f MB\n", cycle, game.c_str(), held);
     }
-    std::printf("cycles %dx%d  resident %.1f MB after 10, %.1f MB after 100 (aim: at most %.0f MB more)\n", w, h, at10,
-                last, 16.0);
-    return last - at10 > 16.0 ? 1 : 0;
+    std::printf("cycles %dx%d  highest resident of a round of all games: %.1f MB in the second, %.1f MB in the last "
+                "(aim: at most %.0f MB more)\n",
+                w, h, secondRound, lastRound, 16.0);
+    return lastRound - secondRound > 16.0 ? 1 : 0;
 }
 
 }  // namespace
