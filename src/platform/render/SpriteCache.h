@@ -9,6 +9,9 @@
 //   when it is copied, as SDL applies it to its own scratch picture.
 // - A turned (or cut) sprite is kept as its on-screen pixels with the tint baked in, under its
 //   exact position within a pixel, so only art that stays put hits.
+// - A turned sprite that moves is filled untinted into a scratch picture (SDL copies texels
+//   much faster than it blends or tints them) and blended with its tint, in bands of rows as
+//   wide as the shape is there.
 // A picture is made only when the same sprite is drawn the same way a second time (moving art
 // never pays for it), and the cache holds at most its budget of bytes, dropping what was not
 // drawn for a while first. Pictures are named by the texture's GPU version, so new pixels in a
