@@ -119,6 +119,13 @@ int Assets::ReleaseUnused() {
 
 int Assets::cachedCount() { return static_cast<int>(C().entries.size()); }
 
+size_t Assets::cachedBytes() {
+    size_t bytes = 0;
+    for (const auto& [path, e] : C().entries)
+        bytes += e.texture->heldBytes();
+    return bytes;
+}
+
 void Assets::Clear() { C().entries.clear(); }
 
 }  // namespace engine

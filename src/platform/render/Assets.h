@@ -35,6 +35,8 @@ public:
     // Frees cached textures that nothing outside the cache holds; returns how many.
     static int ReleaseUnused();
     static int cachedCount();
+    // Bytes of pixels the cached textures hold in memory (besides their copies on the renderer).
+    static size_t cachedBytes();
     // Forgets everything (textures still held elsewhere live on).
     static void Clear();
 };

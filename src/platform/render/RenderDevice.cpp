@@ -110,9 +110,10 @@ void RenderDevice::Setup() {
 }
 
 void RenderDevice::SizeCache() {
-    // Three screens of pictures: enough for every layer of the world at once, and a bound on
-    // memory whatever the scene.
-    if (cache_) cache_->SetBudget(static_cast<size_t>(width_) * static_cast<size_t>(height_) * 4 * 3);
+    // Six screens of pictures: the world keeps two sky tiles of twice the screen's height and
+    // its land strips, about four and a half screens (with less, they push each other out and
+    // are stretched again every frame), and a bound on memory whatever the scene.
+    if (cache_) cache_->SetBudget(static_cast<size_t>(width_) * static_cast<size_t>(height_) * 4 * 6);
 }
 
 void RenderDevice::InvalidateTextures() {

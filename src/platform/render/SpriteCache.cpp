@@ -6,6 +6,10 @@
 #include <cmath>
 #include <cstring>
 
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
+
 namespace engine {
 
 namespace {
@@ -13,6 +17,9 @@ namespace {
 // A picture not drawn for this many frames is dropped (half a second at 60 frames per second):
 // long enough to outlive a hidden blink, short enough that a left scene frees its pictures soon.
 constexpr uint64_t kKeepFrames = 30;
+
+// Freed at once, this many bytes of pictures are handed back to the system.
+constexpr size_t kReturnBytes = size_t{8} << 20;
 
 enum Kind : int32_t { kScaled = 1, kGeometry = 2 };
 
@@ -78,15 +85,22 @@ void SpriteCache::Clear() {
 
 void SpriteCache::BeginFrame() {
     ++frame_;
+    size_t dropped = 0;
     for (auto it = entries_.begin(); it != entries_.end();) {
         if (frame_ - it->second.lastFrame > kKeepFrames) {
             SDL_DestroyTexture(it->second.texture);
             bytes_ -= it->second.bytes;
+            dropped += it->second.bytes;
             it = entries_.erase(it);
         } else {
             ++it;
         }
     }
+#ifdef __GLIBC__
+    // A left scene frees its pictures at once; the C library keeps freed memory for reuse
+    // unless asked, and the next scene may never need that much.
+    if (dropped >= kReturnBytes) malloc_trim(0);
+#endif
     // A sprite counts as drawn the same way again only in the next frame.
     std::erase_if(seen_, [&](const auto& s) { return frame_ - s.second > 1; });
 }
@@ -195,27 +209,103 @@ bool SpriteCache::DrawGeometry(SDL_Texture* source, uint64_t version, const SDL_
     });
     SDL_Texture* picture = e ? e->texture : nullptr;
     SDL_Rect part{0, 0, x1 - x0, y1 - y0};
-    if (!picture) {
-        // Moving art: SDL fills triangles much faster when it only copies texels, so they are
-        // copied into a scratch picture and that is blended.
-        if (!scratch_ || scratchWidth_ < part.w || scratchHeight_ < part.h) {
-            if (scratch_) SDL_DestroyTexture(scratch_);
-            scratchWidth_ = std::max(scratchWidth_, part.w);
-            scratchHeight_ = std::max(scratchHeight_, part.h);
-            scratch_ = MakeTarget(renderer_, scratchWidth_, scratchHeight_);
-            if (!scratch_) return false;
-        }
-        bool ok = DrawInto(renderer_, scratch_, source, [&] {
-            return SDL_RenderGeometry(renderer_, source, local, n, indices, indexCount) == 0;
-        }, &part);
-        if (!ok) return false;
-        picture = scratch_;
-    }
+    if (!picture) return DrawMoving(source, local, n, indices, indexCount, part.w, part.h, x0, y0);
     SDL_SetTextureBlendMode(picture, SDL_BLENDMODE_BLEND);
     SDL_SetTextureColorMod(picture, 255, 255, 255);
     SDL_SetTextureAlphaMod(picture, 255);
     SDL_Rect d{x0, y0, part.w, part.h};
     return SDL_RenderCopy(renderer_, picture, &part, &d) == 0;
+}
+
+namespace {
+
+// The columns a convex polygon covers between the rows top and bottom, widened by a pixel or two
+// so that SDL's own rounding of the edges stays inside; empty when it does not reach these rows.
+SDL_Rect BandOf(const SDL_Vertex* v, int n, int top, int bottom, int width) {
+    float lo = 1e30f, hi = -1e30f;
+    const float t = static_cast<float>(top), b = static_cast<float>(bottom);
+    for (int i = 0; i < n; ++i) {
+        SDL_FPoint p = v[i].position, q = v[(i + 1) % n].position;
+        float upper = std::min(p.y, q.y), lower = std::max(p.y, q.y);
+        if (lower < t || upper > b) continue;
+        if (lower - upper < 1e-6f) {
+            lo = std::min(lo, std::min(p.x, q.x));
+            hi = std::max(hi, std::max(p.x, q.x));
+            continue;
+        }
+        // The edge's x where it enters and leaves the band.
+        for (float y : {std::clamp(t, upper, lower), std::clamp(b, upper, lower)}) {
+            float x = p.x + (q.x - p.x) * (y - p.y) / (q.y - p.y);
+            lo = std::min(lo, x);
+            hi = std::max(hi, x);
+        }
+    }
+    if (lo > hi) return {0, top, 0, bottom - top};
+    int x0 = std::max(0, static_cast<int>(std::floor(lo)) - 2);
+    int x1 = std::min(width, static_cast<int>(std::ceil(hi)) + 2);
+    return {x0, top, std::max(0, x1 - x0), bottom - top};
+}
+
+// Rows per band of a moving turned sprite.
+constexpr int kBandRows = 16;
+
+}  // namespace
+
+bool SpriteCache::DrawMoving(SDL_Texture* source, const SDL_Vertex* local, int n, const int* indices, int indexCount,
+                             int width, int height, int x, int y) {
+    // SDL fills triangles much faster when it only copies texels, so they are copied into a
+    // scratch picture and that is blended. A turned sprite covers a fraction of its bounding
+    // box: only bands of rows, each as wide as the shape is there, are cleared before and
+    // blended after.
+    if (!scratch_ || scratchWidth_ < width || scratchHeight_ < height) {
+        if (scratch_) SDL_DestroyTexture(scratch_);
+        scratchWidth_ = std::max(scratchWidth_, width);
+        scratchHeight_ = std::max(scratchHeight_, height);
+        scratch_ = MakeTarget(renderer_, scratchWidth_, scratchHeight_);
+        if (!scratch_) return false;
+    }
+    bands_.clear();
+    for (int top = 0; top < height; top += kBandRows) {
+        SDL_Rect band = BandOf(local, n, top, std::min(height, top + kBandRows), width);
+        if (band.w > 0) bands_.push_back(band);
+    }
+    SDL_Texture* previous = SDL_GetRenderTarget(renderer_);
+    if (SDL_SetRenderTarget(renderer_, scratch_) != 0) return false;
+    Uint8 r, g, b, a;
+    SDL_GetRenderDrawColor(renderer_, &r, &g, &b, &a);
+    SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 0);
+    SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
+    SDL_SetTextureBlendMode(source, SDL_BLENDMODE_NONE);
+    SDL_SetTextureColorMod(source, 255, 255, 255);
+    SDL_SetTextureAlphaMod(source, 255);
+    // One tint for the whole sprite is applied when the scratch picture is blended, as SDL tints
+    // a copy, so the fill stays a plain copy of texels (tinted, SDL fills them several times slower).
+    SDL_Color tint{255, 255, 255, 255};
+    bool oneTint = true;
+    for (int i = 1; i < n; ++i) {
+        const SDL_Color &c = local[i].color, &c0 = local[0].color;
+        oneTint = oneTint && c.r == c0.r && c.g == c0.g && c.b == c0.b && c.a == c0.a;
+    }
+    SDL_Vertex untinted[8];
+    if (oneTint) {
+        tint = local[0].color;
+        for (int i = 0; i < n; ++i) untinted[i] = local[i], untinted[i].color = {255, 255, 255, 255};
+    }
+    SDL_RenderFillRects(renderer_, bands_.data(), static_cast<int>(bands_.size()));
+    bool ok = SDL_RenderGeometry(renderer_, source, oneTint ? untinted : local, n, indices, indexCount) == 0;
+    SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
+    SDL_SetRenderDrawColor(renderer_, r, g, b, a);
+    SDL_SetTextureBlendMode(source, SDL_BLENDMODE_BLEND);
+    SDL_SetRenderTarget(renderer_, previous);
+    if (!ok) return false;
+    SDL_SetTextureBlendMode(scratch_, SDL_BLENDMODE_BLEND);
+    SDL_SetTextureColorMod(scratch_, tint.r, tint.g, tint.b);
+    SDL_SetTextureAlphaMod(scratch_, tint.a);
+    for (const SDL_Rect& band : bands_) {
+        SDL_Rect d{x + band.x, y + band.y, band.w, band.h};
+        ok = SDL_RenderCopy(renderer_, scratch_, &band, &d) == 0 && ok;
+    }
+    return ok;
 }
 
 }  // namespace engine

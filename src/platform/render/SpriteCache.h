@@ -9,6 +9,9 @@
 //   when it is copied, as SDL applies it to its own scratch picture.
 // - A turned (or cut) sprite is kept as its on-screen pixels with the tint baked in, under its
 //   exact position within a pixel, so only art that stays put hits.
+// - A turned sprite that moves is filled untinted into a scratch picture (SDL copies texels
+//   much faster than it blends or tints them) and blended with its tint, in bands of rows as
+//   wide as the shape is there.
 // A picture is made only when the same sprite is drawn the same way a second time (moving art
 // never pays for it), and the cache holds at most its budget of bytes, dropping what was not
 // drawn for a while first. Pictures are named by the texture's GPU version, so new pixels in a
@@ -16,7 +19,9 @@
 #include <cstddef>
 #include <cstdint>
 #include <unordered_map>
+#include <vector>
 
+struct SDL_Rect;
 struct SDL_Renderer;
 struct SDL_Texture;
 struct SDL_Vertex;
@@ -73,6 +78,9 @@ private:
     template <class Draw>
     Entry* Find(const Key& key, int width, int height, Draw&& draw);
     bool MakeRoom(size_t bytes);
+    // Draws a moving turned sprite (vertices relative to its width x height box at x, y).
+    bool DrawMoving(SDL_Texture* source, const SDL_Vertex* local, int n, const int* indices, int indexCount, int width,
+                    int height, int x, int y);
 
     SDL_Renderer* renderer_;
     size_t budget_ = 0;
@@ -82,6 +90,7 @@ private:
     std::unordered_map<Key, uint64_t, KeyHash> seen_;  // drawn once, at that frame
     SDL_Texture* scratch_ = nullptr;                    // moving turned sprites are filled here
     int scratchWidth_ = 0, scratchHeight_ = 0;
+    std::vector<SDL_Rect> bands_;  // of the moving turned sprite being drawn
 };
 
 }  // namespace engine

@@ -198,6 +198,7 @@ bool Texture::Rerasterize(float scale) {
 
 std::shared_ptr<Texture> Texture::Copy() const {
     pinned_ = true;
+    Restore();
     auto t = std::make_shared<Texture>(width_, height_);
     t->pixels_ = pixels_;
     t->name_ = name_;
@@ -209,6 +210,7 @@ std::shared_ptr<Texture> Texture::Copy() const {
 
 Color32 Texture::GetPixel32(int x, int y) const {
     pinned_ = true;
+    Restore();
     x = std::clamp(x, 0, width_ - 1);
     y = std::clamp(y, 0, height_ - 1);
     return Unpack(pixels_[Index(x, y)]);
@@ -218,6 +220,7 @@ Color Texture::GetPixel(int x, int y) const { return GetPixel32(x, y).ToColor();
 
 void Texture::SetPixel32(int x, int y, Color32 color) {
     pinned_ = true;
+    Restore();
     if (x < 0 || y < 0 || x >= width_ || y >= height_) return;
     pixels_[Index(x, y)] = Pack(color);
     dirty_.Add(x, height_ - 1 - y, 1, 1);
@@ -235,6 +238,7 @@ void Texture::CheckBlock(int x, int y, int w, int h, size_t count, bool needCoun
 std::vector<Color> Texture::GetPixels(int x, int y, int w, int h) const {
     CheckBlock(x, y, w, h, 0, false);
     pinned_ = true;
+    Restore();
     std::vector<Color> out;
     out.reserve(static_cast<size_t>(w) * static_cast<size_t>(h));
     for (int j = 0; j < h; ++j)
@@ -245,6 +249,7 @@ std::vector<Color> Texture::GetPixels(int x, int y, int w, int h) const {
 void Texture::SetPixels(int x, int y, int w, int h, const std::vector<Color>& values) {
     CheckBlock(x, y, w, h, values.size(), true);
     pinned_ = true;
+    Restore();
     size_t k = 0;
     for (int j = 0; j < h; ++j)
         for (int i = 0; i < w; ++i) pixels_[Index(x + i, y + j)] = Pack(Color32::From(values[k++]));
@@ -253,6 +258,7 @@ void Texture::SetPixels(int x, int y, int w, int h, const std::vector<Color>& va
 
 std::vector<Color32> Texture::GetPixels32() const {
     pinned_ = true;
+    Restore();
     std::vector<Color32> out;
     out.reserve(pixels_.size());
     for (int y = 0; y < height_; ++y)
@@ -263,6 +269,7 @@ std::vector<Color32> Texture::GetPixels32() const {
 void Texture::SetPixels32(const std::vector<Color32>& values) {
     CheckBlock(0, 0, width_, height_, values.size(), true);
     pinned_ = true;
+    Restore();
     size_t k = 0;
     for (int y = 0; y < height_; ++y)
         for (int x = 0; x < width_; ++x) pixels_[Index(x, y)] = Pack(values[k++]);
@@ -271,12 +278,14 @@ void Texture::SetPixels32(const std::vector<Color32>& values) {
 
 void Texture::Fill(Color color) {
     pinned_ = true;
+    Restore();
     std::fill(pixels_.begin(), pixels_.end(), Pack(Color32::From(color)));
     dirty_.Add(0, 0, width_, height_);
 }
 
 void Texture::MarkDirtyStorage(int x, int topRow, int w, int h) {
     pinned_ = true;
+    Restore();
     int x0 = std::max(0, x), y0 = std::max(0, topRow);
     int x1 = std::min(width_, x + w), y1 = std::min(height_, topRow + h);
     dirty_.Add(x0, y0, x1 - x0, y1 - y0);
@@ -291,6 +300,7 @@ void Texture::Apply() {
 
 void Texture::Upload() {
     if (pending_.w <= 0) return;
+    Restore();
     SDL_Rect r{pending_.x, pending_.y, pending_.w, pending_.h};
     const uint32_t* first = pixels_.data() + static_cast<size_t>(r.y) * static_cast<size_t>(width_) + static_cast<size_t>(r.x);
     SDL_UpdateTexture(gpu_, &r, first, width_ * 4);
@@ -312,6 +322,16 @@ void Texture::Upload() {
     }
     lastUploadBytes_ = static_cast<size_t>(r.w) * static_cast<size_t>(r.h) * 4;
     pending_ = {};
+    // Art that nobody reads or paints lives on in its GPU copy (which on a software renderer is
+    // a second copy in memory); the SVG makes the same pixels again should they be needed.
+    if (!pinned_ && !svgPath_.empty() && dirty_.w <= 0) std::vector<uint32_t>().swap(pixels_);
+}
+
+void Texture::Restore() const {
+    if (!pixels_.empty()) return;
+    std::shared_ptr<Texture> fresh = LoadSVG(svgPath_, width_, height_);
+    if (fresh && fresh->width_ == width_ && fresh->height_ == height_) pixels_ = std::move(fresh->pixels_);
+    else pixels_.assign(static_cast<size_t>(width_) * static_cast<size_t>(height_), 0u);
 }
 
 void Texture::DropGpu() {

@@ -89,8 +89,16 @@ public:
 
     // --- used by the render device ------------------------------------------------------------
     // Packed SDL_PIXELFORMAT_ARGB8888, rows from the top (SDL's order), pitch width * 4.
-    const uint32_t* data() const { return pixels_.data(); }
-    uint32_t* mutableData() { return pixels_.data(); }
+    const uint32_t* data() const {
+        Restore();
+        return pixels_.data();
+    }
+    uint32_t* mutableData() {
+        Restore();
+        return pixels_.data();
+    }
+    // Bytes of pixels held in memory (none once unread art lives only in its GPU copy).
+    size_t heldBytes() const { return pixels_.size() * sizeof(uint32_t); }
     // Marks a region of storage rows as written (callers that write through mutableData).
     void MarkDirtyStorage(int x, int topRow, int w, int h);
     // Returns the GPU copy for renderer (created or refreshed as needed). owner is the device's
@@ -112,6 +120,8 @@ private:
     };
     void Upload();
     void DropGpu();
+    // Makes the pixels again from the SVG after Upload let them go.
+    void Restore() const;
     size_t Index(int x, int y) const {  // y from the bottom
         return static_cast<size_t>(height_ - 1 - y) * static_cast<size_t>(width_) + static_cast<size_t>(x);
     }
@@ -119,7 +129,7 @@ private:
     void CheckBlock(int x, int y, int w, int h, size_t count, bool needCount) const;
 
     int width_ = 1, height_ = 1;
-    std::vector<uint32_t> pixels_;
+    mutable std::vector<uint32_t> pixels_;  // empty when only the GPU copy holds them
     std::string name_;
     std::string svgPath_;
     float rasterScale_ = 1;

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <stdexcept>
+#include <vector>
 
 #include "platform/render/RenderDevice.h"
 #include "platform/render/RenderFixture.h"
@@ -109,6 +110,33 @@ TEST(TextureTest, SvgIsRasterisedAtTheAskedSize) {
     EXPECT_EQ(t->GetPixel32(5, 12), (Color32{255, 0, 0, 255}));
     EXPECT_EQ(t->GetPixel32(45, 12), (Color32{0, 0, 255, 255}));
     EXPECT_EQ(t->name(), "halves");
+}
+
+TEST(TextureTest, UploadedSvgArtKeepsOneCopyAndGivesBackTheSamePixels) {
+    const std::string path = RenderFixturePath("halves.svg");
+    auto reference = Texture::LoadSVG(path, 50, 0);
+    ASSERT_NE(reference, nullptr);
+    const std::vector<uint32_t> pixels(reference->data(), reference->data() + 50 * 25);
+
+    auto t = Texture::LoadSVG(path, 50, 0);
+    auto device = engine::RenderDevice::CreateOffscreen(64, 64);
+    ASSERT_NE(device->GpuTexture(*t), nullptr);
+    EXPECT_EQ(t->heldBytes(), 0u) << "the renderer's copy is the only one";
+    EXPECT_TRUE(t->gpuOpaque()) << "two opaque halves, checked before the pixels went";
+    // A new renderer needs the pixels again; they come back as they were, and so do reads.
+    auto other = engine::RenderDevice::CreateOffscreen(64, 64);
+    ASSERT_NE(other->GpuTexture(*t), nullptr);
+    EXPECT_EQ(std::vector<uint32_t>(t->data(), t->data() + 50 * 25), pixels);
+    EXPECT_EQ(t->GetPixel32(5, 12), (Color32{255, 0, 0, 255}));
+    EXPECT_TRUE(t->pinned());
+    // Read (or painted) art keeps its pixels from then on.
+    ASSERT_NE(device->GpuTexture(*t), nullptr);
+    EXPECT_EQ(t->heldBytes(), 50u * 25u * 4u);
+
+    // Pixels made in code have nothing to come back from: they stay.
+    Texture made(4, 4);
+    ASSERT_NE(device->GpuTexture(made), nullptr);
+    EXPECT_EQ(made.heldBytes(), 64u);
 }
 
 TEST(TextureTest, MissingFilesAreLoggedNotFatal) {
