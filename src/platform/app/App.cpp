@@ -151,10 +151,13 @@ int App::Run(const CommandLine& options) {
             if (spent < budget) std::this_thread::sleep_for(budget - spent);
         }
     }
-    bool failed = player && player->failed();
-    if (!Settings::Flush()) failed = true;
+    // The scenes go before the last write: a mini-game still playing stores its play counter as
+    // it is destroyed. Settings that cannot be saved were reported once; the run itself did not
+    // fail for them.
+    engine.Shutdown();
+    Settings::Flush();
     engine.SetPlatform(nullptr);
-    return failed ? 1 : 0;
+    return player && player->failed() ? 1 : 0;
 }
 
 }  // namespace engine

@@ -336,7 +336,8 @@ bool Settings::Flush() {
     if (s.folder.empty() || !s.unsaved) return true;
     std::string error;
     if (!WriteAtomically(s.folder, Serialise(s.values), error)) {
-        if (error != s.lastError) Log::Error("Settings could not be saved, keeping them in memory: " + error);
+        // A warning: the game plays on with the values in memory.
+        if (error != s.lastError) Log::Warning("Settings could not be saved, keeping them in memory: " + error);
         s.lastError = error;
         return false;
     }

@@ -40,7 +40,8 @@ public:
     static void DeleteAll();
 
     // Writes now if anything changed since the last successful write. Returns false when writing
-    // failed (logged; the values stay in memory and the next flush tries again). Before Open it
+    // failed (a warning, once per distinct reason; the values stay in memory and the next flush
+    // tries again). Before Open it
     // writes nothing and returns true.
     static bool Flush();
     // True when something changed since the last write attempt: the engine writes at the end of

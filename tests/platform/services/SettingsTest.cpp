@@ -242,7 +242,7 @@ TEST_F(SettingsTest, AProcessKilledBetweenWritingTheTemporaryFileAndRenamingItLe
     }
 }
 
-TEST_F(SettingsTest, AnUnwritableFolderLogsAnErrorAndKeepsTheValuesInMemory) {
+TEST_F(SettingsTest, AnUnwritableFolderWarnsOnceAndKeepsTheValuesInMemory) {
     // A file where the folder should be: not writable even for root.
     dir.Write("blocker", "");
     const std::string folder = dir / "blocker/settings";
@@ -251,8 +251,8 @@ TEST_F(SettingsTest, AnUnwritableFolderLogsAnErrorAndKeepsTheValuesInMemory) {
 
     Settings::SetInt("timesplayed_Disco", 4);
     EXPECT_FALSE(Settings::Flush());
-    EXPECT_EQ(h.CountLogs("Settings could not be saved, keeping them in memory: "), 1);
-    EXPECT_EQ(Errors(), 1);
+    EXPECT_EQ(Warnings("Settings could not be saved, keeping them in memory: "), 1);
+    EXPECT_EQ(h.logs().size(), 1u);
     EXPECT_EQ(Settings::GetInt("timesplayed_Disco"), 4);
 
     // Frames and further flushes neither lose the value nor flood the log.
@@ -260,7 +260,7 @@ TEST_F(SettingsTest, AnUnwritableFolderLogsAnErrorAndKeepsTheValuesInMemory) {
     EXPECT_FALSE(Settings::Flush());
     Settings::SetInt("timesplayed_Disco", 5);
     h.Step(5);
-    EXPECT_EQ(Errors(), 1);
+    EXPECT_EQ(h.logs().size(), 1u);
     EXPECT_EQ(Settings::GetInt("timesplayed_Disco"), 5);
 
     // Once the folder can be made, the next flush writes everything kept.
