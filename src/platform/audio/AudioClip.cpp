@@ -81,9 +81,15 @@ AudioClipPtr LoadRecipeFile(const std::string& path, const std::string& name) {
         Log::Error("Audio clip " + name + " unreadable: cannot open " + path);
         return nullptr;
     }
-    nlohmann::json recipe = nlohmann::json::parse(in, nullptr, false, true);
-    if (recipe.is_discarded()) {
-        Log::Error("Audio recipe " + name + ": not valid JSON");
+    nlohmann::json recipe;
+    try {
+        recipe = nlohmann::json::parse(in, nullptr, true, true);
+    } catch (const nlohmann::json::exception& e) {
+        // Without nlohmann's "[json.exception.parse_error.101] "; the rest gives line and column.
+        std::string what = e.what();
+        if (size_t end = what.find("] "); what.rfind("[json.exception.", 0) == 0 && end != std::string::npos)
+            what.erase(0, end + 2);
+        Log::Error("Audio recipe " + name + ": not valid JSON: " + what);
         return nullptr;
     }
     return AudioClip::FromRecipe(name, recipe);

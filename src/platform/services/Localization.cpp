@@ -105,6 +105,11 @@ void Localization::Load(const std::string& folder) {
             Log::Warning("Locale file unreadable, skipped: " + name + ": " + reason);
             continue;
         }
+        if (table.empty()) {
+            // An empty table would blank every label of its language; the default one serves.
+            Log::Warning("Locale file has no texts, skipped: " + name);
+            continue;
+        }
         s.tables.emplace(stem, std::move(table));
     }
     for (auto& [code, table] : s.tables) s.languages.push_back(code);

@@ -126,7 +126,24 @@ TEST_F(SettingsTest, KindsStayApartAndMismatchesGiveTheDefault) {
     EXPECT_FALSE(Settings::HasKey("float"));
     ASSERT_TRUE(Settings::Flush());
     EXPECT_EQ(FileJson(), nlohmann::json::object());
-    EXPECT_EQ(Errors() + Warnings(""), 0);
+    // Each mismatched key is news once per opening: three keys in two openings, and the key that
+    // became a string, read as an integer after the last one.
+    EXPECT_EQ(Errors(), 0);
+    EXPECT_EQ(Warnings("Settings value for "), 7);
+    EXPECT_EQ(h.CountLogs("Settings value for \"int\" is an integer, not a float; using the default"), 2);
+    EXPECT_EQ(h.CountLogs("Settings value for \"int\" is a string, not an integer; using the default"), 1);
+    EXPECT_EQ(h.CountLogs("Settings value for \"string\" is a string, not an integer; using the default"), 2);
+}
+
+TEST_F(SettingsTest, AStoredValueOfTheWrongKindIsReportedOnce) {
+    dir.Write("settings.json", R"({"sound_volume": "loud", "timesplayed_Disco": 2})");
+    Settings::Open(dir.path());
+    EXPECT_EQ(h.logs().size(), 0u) << "a string is a value the file may hold";
+    for (int i = 0; i < 3; ++i) EXPECT_EQ(Settings::GetFloat("sound_volume", 1), 1.0f);
+    EXPECT_EQ(Settings::GetInt("timesplayed_Disco"), 2);
+    ASSERT_EQ(h.logs().size(), 1u);
+    EXPECT_EQ(h.logs()[0].level, LogLevel::Warning);
+    EXPECT_EQ(h.logs()[0].text, "Settings value for \"sound_volume\" is a string, not a float; using the default");
 }
 
 struct BadFile {
