@@ -94,7 +94,7 @@ std::shared_ptr<AnimationClip> AnimationClip::FromJson(const std::string& text) 
     try {
         j = json::parse(text, refuseDeep);
     } catch (const json::exception& e) {
-        throw std::invalid_argument("not valid JSON: " + WithoutJsonPrefix(e.what()));
+        throw std::invalid_argument("not valid JSON: " + Log::Escape(WithoutJsonPrefix(e.what())));
     }
     if (!j.is_object()) throw std::invalid_argument("a clip is a JSON object");
     try {
@@ -110,7 +110,7 @@ std::shared_ptr<AnimationClip> AnimationClip::FromJson(const std::string& text) 
             if (const json* p = Member(t, "path"); p && p->is_string()) track.path = p->get<std::string>();
             const json* prop = Member(t, "property");
             std::string name = prop && prop->is_string() ? prop->get<std::string>() : "";
-            if (!ParseProperty(name, track.property)) throw std::invalid_argument("unknown property '" + name + "'");
+            if (!ParseProperty(name, track.property)) throw std::invalid_argument("unknown property '" + Log::Escape(name) + "'");
             if (!Member(t, "keys")) throw std::invalid_argument("a track needs \"keys\"");
             for (const json& k : List(t, "keys")) {
                 if (!k.is_array() || k.size() != 2 || !k[0].is_number() || !k[1].is_number())
@@ -140,7 +140,7 @@ std::shared_ptr<AnimationClip> AnimationClip::FromJson(const std::string& text) 
                          [](const EventKey& a, const EventKey& b) { return a.time < b.time; });
         return clip;
     } catch (const json::exception& e) {
-        throw std::invalid_argument(WithoutJsonPrefix(e.what()));
+        throw std::invalid_argument(Log::Escape(WithoutJsonPrefix(e.what())));
     }
 }
 

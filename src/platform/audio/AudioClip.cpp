@@ -89,7 +89,7 @@ AudioClipPtr LoadRecipeFile(const std::string& path, const std::string& name) {
         std::string what = e.what();
         if (size_t end = what.find("] "); what.rfind("[json.exception.", 0) == 0 && end != std::string::npos)
             what.erase(0, end + 2);
-        Log::Error("Audio recipe " + name + ": not valid JSON: " + what);
+        Log::Error("Audio recipe " + name + ": not valid JSON: " + Log::Escape(what));
         return nullptr;
     }
     return AudioClip::FromRecipe(name, recipe);

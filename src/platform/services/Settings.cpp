@@ -104,13 +104,14 @@ std::string ParseStore(const std::string& text, std::map<std::string, Value>& ou
     try {
         doc = Json::parse(text);
     } catch (const Json::out_of_range& e) {
-        return WithoutJsonPrefix(e.what());  // a number too large for a float
+        return Log::Escape(WithoutJsonPrefix(e.what()));  // a number too large for a float
     } catch (const Json::exception& e) {
-        return std::string("not valid JSON: ") + WithoutJsonPrefix(e.what());
+        // The parser quotes what it last read: raw bytes of the damaged file.
+        return std::string("not valid JSON: ") + Log::Escape(WithoutJsonPrefix(e.what()));
     }
     if (!doc.is_object()) return std::string("expected a JSON object, found ") + doc.type_name();
     for (auto& [key, v] : doc.items()) {
-        const std::string quoted = "\"" + key + "\"";
+        const std::string quoted = "\"" + std::string(Log::Escape(key)).append("\"");
         if (v.is_number_integer()) {
             // Positive numbers parse as unsigned; both must fit an int.
             if (v.is_number_unsigned() ? v.get<uint64_t>() > static_cast<uint64_t>(INT_MAX)
@@ -291,7 +292,7 @@ const T* Stored(const std::string& key) {
     static constexpr const char* kKinds[] = {"an integer", "a float", "a string"};
     constexpr size_t wanted = std::is_same_v<T, int> ? 0 : std::is_same_v<T, float> ? 1 : 2;
     if (s.wrongKindReported.insert(key).second)
-        Log::Warning("Settings value for \"" + key + "\" is " + kKinds[it->second.index()] + ", not " + kKinds[wanted] +
+        Log::Warning("Settings value for \"" + Log::Escape(key) + "\" is " + kKinds[it->second.index()] + ", not " + kKinds[wanted] +
                      "; using the default");
     return nullptr;
 }

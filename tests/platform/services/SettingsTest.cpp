@@ -135,6 +135,29 @@ TEST_F(SettingsTest, KindsStayApartAndMismatchesGiveTheDefault) {
     EXPECT_EQ(h.CountLogs("Settings value for \"string\" is a string, not an integer; using the default"), 2);
 }
 
+TEST_F(SettingsTest, TextFromABadFileIsEscapedInTheLog) {
+    struct Case {
+        const char* file;
+        const char* shown;  // in the warning
+    } cases[] = {
+        {"{\"played_games\": \"\xff\xfe\"}", "\\xFF"},
+        {"{\"\\u0007bell\\nline\": true}", "\"\\x07bell\\x0Aline\" holds a boolean"},
+        {"{\"\xc3\xa9t\xe9\": 1}", "\xc3\xa9t\\xE9"},  // the good letter stays
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.file);
+        hayloft::test::TempFolder folder;
+        folder.Write("settings.json", c.file);
+        h.ClearLogs();
+        Settings::Open(folder.path());
+        ASSERT_EQ(h.logs().size(), 1u);
+        const std::string& text = h.logs()[0].text;
+        EXPECT_NE(text.find(c.shown), std::string::npos) << text;
+        EXPECT_EQ(engine::Log::Escape(text), text) << "nothing raw is left to escape";
+        Settings::Open("");
+    }
+}
+
 TEST_F(SettingsTest, AStoredValueOfTheWrongKindIsReportedOnce) {
     dir.Write("settings.json", R"({"sound_volume": "loud", "timesplayed_Disco": 2})");
     Settings::Open(dir.path());
