@@ -23,6 +23,7 @@
 #include "platform/render/Camera.h"
 #include "platform/render/RenderSystem.h"
 #include "platform/services/Settings.h"
+#include "platform/ui/Font.h"
 
 namespace engine {
 
@@ -156,6 +157,7 @@ int App::Run(const CommandLine& options) {
     // fail for them.
     engine.Shutdown();
     Settings::Flush();
+    Font::CloseAll();  // no label is left to draw with them
     engine.SetPlatform(nullptr);
     return player && player->failed() ? 1 : 0;
 }
