@@ -41,10 +41,11 @@ bool ParseNumber(std::string_view text, double& out) {
 }
 
 // A token as the error message shows it: a megabyte of digits is not worth echoing whole.
+// Escaped, too: a script's bytes are not always text.
 std::string Echo(std::string_view token) {
     constexpr size_t kShown = 32;
-    if (token.size() <= kShown) return std::string(token);
-    return std::string(token.substr(0, kShown)) + "... (" + std::to_string(token.size()) + " characters)";
+    if (token.size() <= kShown) return Log::Escape(token);
+    return Log::Escape(token.substr(0, kShown)) + "... (" + std::to_string(token.size()) + " characters)";
 }
 
 }  // namespace
