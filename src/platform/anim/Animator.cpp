@@ -140,8 +140,8 @@ void Animator::FireEvents(const AnimationClip& clip, float from, float to) {
     }
     // Each loop crossed in (from, to] fires its events once; the very start (time 0) counts too.
     double loopStart = std::floor(from / len) * len;
-    // A frame that crosses more loops than that (a huge speed, a stall) fires only the latest
-    // ones: the events of a frame stay bounded.
+    // A frame that crosses more than kMaxEventLoopsPerFrame loops (a huge speed, a stall) fires
+    // the events of the latest ones only: a frame's work stays bounded.
     const double latest = std::floor(to / len) * len - (kMaxEventLoopsPerFrame - 1) * double(len);
     if (clip.loop && latest > loopStart) loopStart = latest;
     for (int n = 0; n < kMaxEventLoopsPerFrame; ++n) {
