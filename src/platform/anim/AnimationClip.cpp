@@ -71,6 +71,13 @@ float Number(const json& object, const char* key, float fallback) {
     return f;
 }
 
+std::string Text(const json& object, const char* key) {
+    const json* v = Member(object, key);
+    if (!v) return {};
+    if (!v->is_string()) throw std::invalid_argument(std::string("\"") + key + "\" is not a text");
+    return v->get<std::string>();
+}
+
 const json& List(const json& object, const char* key) {
     static const json empty = json::array();
     const json* v = Member(object, key);
@@ -99,15 +106,18 @@ std::shared_ptr<AnimationClip> AnimationClip::FromJson(const std::string& text) 
     if (!j.is_object()) throw std::invalid_argument("a clip is a JSON object");
     try {
         auto clip = std::make_shared<AnimationClip>();
-        if (const json* n = Member(j, "name"); n && n->is_string()) clip->name = n->get<std::string>();
+        clip->name = Text(j, "name");
         clip->length = Number(j, "length", 1.0f);
-        if (const json* l = Member(j, "loop"); l && l->is_boolean()) clip->loop = l->get<bool>();
+        if (const json* l = Member(j, "loop")) {
+            if (!l->is_boolean()) throw std::invalid_argument("\"loop\" is not true or false");
+            clip->loop = l->get<bool>();
+        }
         // Shorter loops would fire their events thousands of times a frame.
         if (!(clip->length >= kMinLength)) throw std::invalid_argument("length must be at least 0.001 s (one millisecond)");
         for (const json& t : List(j, "tracks")) {
             if (!t.is_object()) throw std::invalid_argument("a track is an object");
             Track track;
-            if (const json* p = Member(t, "path"); p && p->is_string()) track.path = p->get<std::string>();
+            track.path = Text(t, "path");
             const json* prop = Member(t, "property");
             std::string name = prop && prop->is_string() ? prop->get<std::string>() : "";
             if (!ParseProperty(name, track.property)) throw std::invalid_argument("unknown property '" + Log::Escape(name) + "'");

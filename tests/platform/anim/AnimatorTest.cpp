@@ -173,7 +173,7 @@ std::string Reason(const std::string& json) {
     return "accepted";
 }
 
-TEST(AnimationClipFiles, NumbersOutsideTheFormatAreRefused) {
+TEST(AnimationClipFiles, ValuesOutsideTheFormatAreRefused) {
     struct Case {
         const char* json;
         const char* reason;
@@ -186,6 +186,8 @@ TEST(AnimationClipFiles, NumbersOutsideTheFormatAreRefused) {
         {R"({"tracks": [{"property": "active", "keys": [[0, "on"]]}]})", "a key is [time, value]"},
         {R"({"tracks": {"property": "active"}})", "\"tracks\" is not a list"},
         {R"({"events": [{"time": "soon", "function": "Step"}]})", "\"time\" is not a number"},
+        {R"({"loop": "yes"})", "\"loop\" is not true or false"},
+        {R"({"tracks": [{"path": 3, "property": "active", "keys": []}]})", "\"path\" is not a text"},
         {"{\n  \"length\": 1,\n  \"loop\" true\n}", "not valid JSON: parse error at line 3, column 13"},
     };
     for (const Case& c : cases) EXPECT_NE(Reason(c.json).find(c.reason), std::string::npos) << c.json << ": " << Reason(c.json);
