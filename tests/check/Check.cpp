@@ -2,10 +2,16 @@
 // Each prints one line of figures on standard output and exits 0 when everything held.
 #include "check/Check.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 
 namespace check {
+
+namespace {
+// What the game says, by design, when a child taps home while a game is still coming or going.
+const char* const kExpectedWarnings[] = {"No game started!", "Already ending game...", "Already starting game..."};
+}  // namespace
 
 LogCounter::LogCounter() {
     previous_ = engine::Log::SetSink([this](engine::LogLevel level, const std::string& text) {
@@ -16,6 +22,9 @@ LogCounter::LogCounter() {
             return;
         }
         (level == engine::LogLevel::Error ? errors : warnings)++;
+        if (level == engine::LogLevel::Warning &&
+            std::none_of(std::begin(kExpectedWarnings), std::end(kExpectedWarnings), [&](const char* w) { return text == w; }))
+            ++unexpected;
         if (lines.size() < 20) lines.push_back(std::string(name) + ": " + text);
     });
 }

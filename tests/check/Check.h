@@ -22,6 +22,7 @@ public:
     LogCounter& operator=(const LogCounter&) = delete;
 
     int errors = 0, warnings = 0, infos = 0;
+    int unexpected = 0;  // warnings a child's play does not explain (see kExpectedWarnings)
     std::vector<std::string> lines;  // warnings and errors, the first few
     std::vector<std::string> all;    // every line since the last Take()
     // Lines since the last call.

@@ -44,7 +44,8 @@ struct Gesture {
 
 class Monkey {
 public:
-    Monkey(engine::ScriptedPlatform& platform, uint32_t seed) : platform_(platform), rng_(seed) {}
+    Monkey(engine::ScriptedPlatform& platform, uint32_t seed, std::string game)
+        : platform_(platform), rng_(seed), game_(std::move(game)) {}
 
     // Decides this frame's touches; they reach the game at the start of the next frame.
     void Frame() {
@@ -107,7 +108,8 @@ private:
         if (!hud || !hud->homeButton || !hud->homeButton->activeInHierarchy()) return std::nullopt;
         return ScreenOf(hud->homeButton.get());
     }
-    // A start sign of the world, when the world shows.
+    // The start sign of the monkey's own game, when the world shows it: the run stays in one
+    // game, so that its memory can be compared from minute to minute.
     std::optional<Vector2> Sign() {
         if (GameManager::IsGameStarted() || GameManager::IsGameStarting()) return std::nullopt;
         std::vector<Vector2> visible;
@@ -115,7 +117,7 @@ private:
             if (engine::Scene* scene = engine::SceneManager::GetSceneAt(i))
                 for (engine::GameObject* root : scene->GetRootGameObjects())
                     for (InputTunnel* t : root->GetComponentsInChildren<InputTunnel>())
-                        if (t->gameObject()->activeInHierarchy())
+                        if (t->methodValue == game_ && t->gameObject()->activeInHierarchy())
                             if (auto at = ScreenOf(t->gameObject()); at && at->x >= 0 && at->x < kWidth && at->y >= 0 && at->y < kHeight)
                                 visible.push_back(*at);
         if (visible.empty()) return std::nullopt;
@@ -141,6 +143,7 @@ private:
 
     engine::ScriptedPlatform& platform_;
     std::mt19937 rng_;
+    std::string game_;
     std::map<int, Gesture> fingers_;
     Vector2 burstAt_;
     int burstLeft_ = 0, burstWait_ = 0;
@@ -183,7 +186,7 @@ int RunMonkey(const std::string& game, int minutes, uint32_t seed) {
             std::fprintf(stderr, "monkey: cannot start %s\n", game.c_str());
             return 1;
         }
-        Monkey player(platform, seed);
+        Monkey player(platform, seed, game);
         for (int minute = 0; minute < minutes; ++minute) {
             for (int f = 0; f < kFramesPerMinute; ++f, ++frames) {
                 player.Frame();
@@ -205,12 +208,15 @@ int RunMonkey(const std::string& game, int minutes, uint32_t seed) {
     // Flat: after the first minute (assets loaded, caches warm) at most a few MiB more.
     const bool flat = growth <= kMaxGrowthKiB;
     std::printf("monkey %s seed=%u minutes=%d frames=%d taps=%d drags=%d bursts=%d fingers=%d homes=%d signs=%d "
-                "errors=%d warnings=%d rss1=%ldKiB rssEnd=%ldKiB growth=%ldKiB\n",
+                "errors=%d warnings=%d unexpected=%d rss1=%ldKiB rssEnd=%ldKiB growth=%ldKiB\n",
                 game.c_str(), seed, minutes, frames, counts.taps, counts.drags, counts.bursts, counts.multi, counts.homes,
-                counts.signs, log.errors, log.warnings, first, last, growth);
+                counts.signs, log.errors, log.warnings, log.unexpected, first, last, growth);
+    std::string series;
+    for (long kib : rss) series += (series.empty() ? "" : " ") + std::to_string(kib / 1024);
+    std::fprintf(stderr, "monkey %s: resident MiB at each minute: %s\n", game.c_str(), series.c_str());
     log.PrintFirst(stderr);
     if (!flat) std::fprintf(stderr, "monkey %s: memory grew by %ld KiB after the first minute\n", game.c_str(), growth);
-    return log.errors == 0 && log.warnings == 0 && flat ? 0 : 1;
+    return log.errors == 0 && log.unexpected == 0 && flat ? 0 : 1;
 }
 
 }  // namespace check
