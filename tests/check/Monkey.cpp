@@ -212,7 +212,7 @@ int RunMonkey(const std::string& game, int minutes, uint32_t seed) {
                 game.c_str(), seed, minutes, frames, counts.taps, counts.drags, counts.bursts, counts.multi, counts.homes,
                 counts.signs, log.errors, log.warnings, log.unexpected, first, last, growth);
     std::string series;
-    for (long kib : rss) series += (series.empty() ? "" : " ") + std::to_string(kib / 1024);
+    for (long kib : rss) series.append(series.empty() ? "" : " ").append(std::to_string(kib / 1024));
     std::fprintf(stderr, "monkey %s: resident MiB at each minute: %s\n", game.c_str(), series.c_str());
     log.PrintFirst(stderr);
     if (!flat) std::fprintf(stderr, "monkey %s: memory grew by %ld KiB after the first minute\n", game.c_str(), growth);
