@@ -10,7 +10,7 @@
 
 namespace check {
 
-// Most a monkey run may grow after its first minute, in KiB.
+// Most a monkey run may grow in its second half, in KiB.
 constexpr long kMaxGrowthKiB = 8 * 1024;
 
 // Counts what the engine logs while it lives, and keeps the first lines of each level.
