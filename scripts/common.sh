@@ -26,7 +26,7 @@ build() {
   mkdir -p "$ROOT/build"
   local log="$ROOT/build/build.log"
   if ! { cmake -S "$ROOT" -B "$ROOT/build" -DCMAKE_BUILD_TYPE=Release &&
-         cmake --build "$ROOT/build" -j"$(nproc)"; } >"$log" 2>&1; then
+         cmake --build "$ROOT/build" -j"${BUILD_JOBS:-$(nproc)}"; } >"$log" 2>&1; then
     cat "$log" >&2
     echo "Build failed (full log: $log)" >&2
     exit 1

@@ -1,5 +1,7 @@
 #include "services/ChanceValue.h"
 
+#include <limits>
+
 #include "platform/core/Math.h"
 #include "platform/core/Random.h"
 #include "platform/services/Settings.h"
@@ -9,7 +11,7 @@ ChanceValue::ChanceValue(float chance_, int autoTrueIn_) : chance(engine::math::
 bool ChanceValue::Roll() {
     bool yes = false;
     if (autoTrueIn > 0) {
-        ++rollCount;
+        if (rollCount < std::numeric_limits<int>::max()) ++rollCount;  // a stored count may be anything
         yes = rollCount >= autoTrueIn;
     }
     if (!yes) yes = chance >= engine::Random::Range(0.0f, 1.0f);

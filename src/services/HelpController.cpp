@@ -1,6 +1,7 @@
 #include "services/HelpController.h"
 
 #include <algorithm>
+#include <limits>
 #include <stdexcept>
 
 #include <fmt/format.h>
@@ -149,7 +150,9 @@ void HelpController::RemoveKey(int key) {
 void HelpController::FinishSession() {
     if (hasFinishedSession_) return;
     const std::string key = GetSessionKey();
-    engine::Settings::SetInt(key, engine::Settings::GetInt(key, 0) + 1);
+    const int plays = engine::Settings::GetInt(key, 0);
+    // Saturates: a stored maximum must not wrap round to a negative count.
+    if (plays < std::numeric_limits<int>::max()) engine::Settings::SetInt(key, plays + 1);
     hasFinishedSession_ = true;
 }
 

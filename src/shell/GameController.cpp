@@ -1,6 +1,7 @@
 #include "shell/GameController.h"
 
 #include <algorithm>
+#include <limits>
 
 #include <nlohmann/json.hpp>
 
@@ -41,7 +42,9 @@ void GameController::Start() {
 }
 
 void GameController::OnDestroy() {
-    engine::Settings::SetInt(TimesPlayedKey(), numTimesPlayed + 1);
+    // Counters saturate: a stored maximum must not wrap round to a negative count.
+    const int played = numTimesPlayed < std::numeric_limits<int>::max() ? numTimesPlayed + 1 : numTimesPlayed;
+    engine::Settings::SetInt(TimesPlayedKey(), played);
     // A hand still showing for this game would otherwise point into a scene that is gone.
     Helper::StopHelping();
     engine::tween::KillAll();

@@ -1,6 +1,8 @@
 // Controlled randomness: guaranteed rare alternatives, the group's choice, chance values, ranges.
 #include <gtest/gtest.h>
 
+#include <limits>
+
 #include <set>
 #include <string>
 
@@ -133,6 +135,12 @@ TEST(ChanceValue, APersistentCounterContinuesInTheNextRun) {
     next.ApplyPersistent("chance_probe");
     EXPECT_EQ(next.rollCount, 2);
     EXPECT_TRUE(next.Roll());
+    EXPECT_EQ(engine::Settings::GetInt("chance_probe", -1), 0);
+
+    engine::Settings::SetInt("chance_probe", std::numeric_limits<int>::max());
+    ChanceValue most(0, 3);
+    most.ApplyPersistent("chance_probe");
+    EXPECT_TRUE(most.Roll()) << "a stored maximum is long past due, and does not wrap";
     EXPECT_EQ(engine::Settings::GetInt("chance_probe", -1), 0);
 }
 

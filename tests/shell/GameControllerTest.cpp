@@ -4,6 +4,7 @@
 
 #include <array>
 #include <functional>
+#include <limits>
 #include <set>
 #include <string>
 #include <vector>
@@ -251,6 +252,19 @@ TEST_F(MiniGame, PlayCountersAreKeptUnderTheParentsName) {
     EXPECT_EQ(Play()->GetSpeedDelta(), 0.5f) << "default speed";
     Settings::SetFloat("gamespeed_Coop", 0.8f);
     EXPECT_EQ(Play()->GetSpeedDelta(), 0.8f);
+}
+
+TEST_F(MiniGame, CountersStoredAtTheirMaximumStayThere) {
+    constexpr int kMax = std::numeric_limits<int>::max();
+    Settings::SetInt("timesplayed_Coop", kMax);
+    Play([](Chicken& c) { c.keys = {EHelp::Eggs}; });
+    UntilRunning();
+    const std::string session = HelpController::GetSessionKey();
+    Settings::SetInt(session, kMax);
+    game->Complete(EHelp::Eggs);  // the last key: the play counts as worked through
+    EXPECT_EQ(Settings::GetInt(session), kMax);
+    h.BuildScene("Elsewhere", [](Scene&) {});
+    EXPECT_EQ(Settings::GetInt("timesplayed_Coop"), kMax) << "no wrap to a negative count";
 }
 
 TEST_F(MiniGame, HintsComeBackAfterGrowingDelaysWithTheRealHand) {

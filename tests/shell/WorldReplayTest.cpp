@@ -98,6 +98,22 @@ TEST(WorldReplay, FromLaunchDragPlayComeHomeAndDragAgain) {
     Finish(dir);
 }
 
+TEST(WorldReplay, NoTouchMakesTheCameraNaN) {
+    fs::path dir = TempDir("world_far_touch");
+    // 3e38 world units are a float, but no pixel: through the camera they become infinite.
+    std::string script = "at 7.2 down 0 300 300\nat 7.3 move 0 3e38w 1w\nat 7.4 move 0 -3e38w -3e38w\n"
+                         "at 7.5 up 0 3e38w 1w\nat 7.6 down 1 3e38w 3e38w\nat 7.7 up 1 3e38w 3e38w\n"
+                         "at 8 down 0 300 300\nat 8.2 move 0 400 300\nat 8.4 up 0 400 300\n"
+                         "at 9 dump " + (dir / "after.json").string() + "\nat 9 quit\n";
+    ASSERT_EQ(RunGame(dir, 1024, 768, script), 0);
+    auto dump = ReadJson(dir / "after.json");
+    auto cam = StateOf(dump, "Main Camera", "MainCamera");
+    ASSERT_FALSE(cam.is_null());
+    ASSERT_TRUE(cam["followTarget"][0].is_number()) << cam.dump() << " (NaN is written as null)";
+    EXPECT_NEAR(cam["followTarget"][0].get<float>(), 40.96f - 100.0f / 60, 1e-2f) << "the last drag still scrolls";
+    Finish(dir);
+}
+
 TEST(WorldReplay, TheWorldOnBothShapesAtItsEndsAndInTheMiddle) {
     RegisterAllPlaces();
     struct Shape {

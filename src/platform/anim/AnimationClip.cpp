@@ -1,6 +1,7 @@
 #include "platform/anim/AnimationClip.h"
 
 #include <algorithm>
+#include <cmath>
 #include <fstream>
 #include <map>
 #include <sstream>
@@ -44,44 +45,113 @@ float AnimationClip::Track::Evaluate(float time) const {
     return a.value + (b.value - a.value) * (time - a.time) / (b.time - a.time);
 }
 
+namespace {
+
+using nlohmann::json;
+
+// nlohmann's messages start with "[json.exception.parse_error.101] "; the rest says where.
+std::string WithoutJsonPrefix(const std::string& what) {
+    if (what.rfind("[json.exception.", 0) == 0)
+        if (size_t end = what.find("] "); end != std::string::npos) return what.substr(end + 2);
+    return what;
+}
+
+// A member of an object by reference (no copy: a copy of deep data recurses), or null.
+const json* Member(const json& object, const char* key) {
+    auto it = object.find(key);
+    return it == object.end() ? nullptr : &*it;
+}
+
+float Number(const json& object, const char* key, float fallback) {
+    const json* v = Member(object, key);
+    if (!v) return fallback;
+    if (!v->is_number()) throw std::invalid_argument(std::string("\"") + key + "\" is not a number");
+    float f = v->get<float>();
+    if (!std::isfinite(f)) throw std::invalid_argument(std::string("\"") + key + "\" is out of range");
+    return f;
+}
+
+std::string Text(const json& object, const char* key) {
+    const json* v = Member(object, key);
+    if (!v) return {};
+    if (!v->is_string()) throw std::invalid_argument(std::string("\"") + key + "\" is not a text");
+    return v->get<std::string>();
+}
+
+const json& List(const json& object, const char* key) {
+    static const json empty = json::array();
+    const json* v = Member(object, key);
+    if (!v) return empty;
+    if (!v->is_array()) throw std::invalid_argument(std::string("\"") + key + "\" is not a list");
+    return *v;
+}
+
+}  // namespace
+
 std::shared_ptr<AnimationClip> AnimationClip::FromJson(const std::string& text) {
-    nlohmann::json j;
+    // A clip is an object of tracks of keys of [time, value]: five levels of nesting. Deeper data
+    // is refused while it is read, before it could exhaust the stack of anything that walks it.
+    auto refuseDeep = [](int depth, json::parse_event_t event, json&) {
+        if ((event == json::parse_event_t::object_start || event == json::parse_event_t::array_start) &&
+            depth >= kMaxNesting)
+            throw std::invalid_argument("nests deeper than " + std::to_string(kMaxNesting) + " levels");
+        return true;
+    };
+    json j;
     try {
-        j = nlohmann::json::parse(text);
-    } catch (const std::exception& e) {
-        throw std::invalid_argument(std::string("not JSON: ") + e.what());
+        j = json::parse(text, refuseDeep);
+    } catch (const json::exception& e) {
+        throw std::invalid_argument("not valid JSON: " + Log::Escape(WithoutJsonPrefix(e.what())));
     }
     if (!j.is_object()) throw std::invalid_argument("a clip is a JSON object");
-    auto clip = std::make_shared<AnimationClip>();
-    clip->name = j.value("name", "");
-    clip->length = j.value("length", 1.0f);
-    clip->loop = j.value("loop", true);
-    if (!(clip->length > 0)) throw std::invalid_argument("length must be above 0");
-    for (const auto& t : j.value("tracks", nlohmann::json::array())) {
-        Track track;
-        track.path = t.value("path", "");
-        std::string prop = t.value("property", "");
-        if (!ParseProperty(prop, track.property)) throw std::invalid_argument("unknown property '" + prop + "'");
-        for (const auto& k : t.at("keys")) {
-            if (!k.is_array() || k.size() != 2) throw std::invalid_argument("a key is [time, value]");
-            track.keys.push_back({k[0].get<float>(), k[1].get<float>()});
+    try {
+        auto clip = std::make_shared<AnimationClip>();
+        clip->name = Text(j, "name");
+        clip->length = Number(j, "length", 1.0f);
+        if (const json* l = Member(j, "loop")) {
+            if (!l->is_boolean()) throw std::invalid_argument("\"loop\" is not true or false");
+            clip->loop = l->get<bool>();
         }
-        std::stable_sort(track.keys.begin(), track.keys.end(), [](const Key& a, const Key& b) { return a.time < b.time; });
-        clip->tracks.push_back(std::move(track));
-    }
-    for (const auto& e : j.value("events", nlohmann::json::array())) {
-        EventKey ev{e.at("time").get<float>(), e.at("function").get<std::string>(), {}};
-        if (e.contains("arg")) {
-            const auto& a = e["arg"];
-            if (a.is_string()) ev.arg = a.get<std::string>();
-            else if (a.is_number_integer()) ev.arg = a.get<int>();
-            else if (a.is_number()) ev.arg = a.get<float>();
+        // Shorter loops would fire their events thousands of times a frame.
+        if (!(clip->length >= kMinLength)) throw std::invalid_argument("length must be at least 0.001 s (one millisecond)");
+        for (const json& t : List(j, "tracks")) {
+            if (!t.is_object()) throw std::invalid_argument("a track is an object");
+            Track track;
+            track.path = Text(t, "path");
+            const json* prop = Member(t, "property");
+            std::string name = prop && prop->is_string() ? prop->get<std::string>() : "";
+            if (!ParseProperty(name, track.property)) throw std::invalid_argument("unknown property '" + Log::Escape(name) + "'");
+            if (!Member(t, "keys")) throw std::invalid_argument("a track needs \"keys\"");
+            for (const json& k : List(t, "keys")) {
+                if (!k.is_array() || k.size() != 2 || !k[0].is_number() || !k[1].is_number())
+                    throw std::invalid_argument("a key is [time, value]");
+                Key key{k[0].get<float>(), k[1].get<float>()};
+                if (!std::isfinite(key.time) || !std::isfinite(key.value))
+                    throw std::invalid_argument("a key holds a number out of range");
+                track.keys.push_back(key);
+            }
+            std::stable_sort(track.keys.begin(), track.keys.end(), [](const Key& a, const Key& b) { return a.time < b.time; });
+            clip->tracks.push_back(std::move(track));
         }
-        clip->events.push_back(std::move(ev));
+        for (const json& e : List(j, "events")) {
+            if (!e.is_object()) throw std::invalid_argument("an event is an object");
+            const json* function = Member(e, "function");
+            if (!function || !function->is_string() || !Member(e, "time"))
+                throw std::invalid_argument("an event needs \"time\" and \"function\"");
+            EventKey ev{Number(e, "time", 0), function->get<std::string>(), {}};
+            if (const json* a = Member(e, "arg")) {
+                if (a->is_string()) ev.arg = a->get<std::string>();
+                else if (a->is_number_integer()) ev.arg = a->get<int>();
+                else if (a->is_number()) ev.arg = a->get<float>();
+            }
+            clip->events.push_back(std::move(ev));
+        }
+        std::stable_sort(clip->events.begin(), clip->events.end(),
+                         [](const EventKey& a, const EventKey& b) { return a.time < b.time; });
+        return clip;
+    } catch (const json::exception& e) {
+        throw std::invalid_argument(Log::Escape(WithoutJsonPrefix(e.what())));
     }
-    std::stable_sort(clip->events.begin(), clip->events.end(),
-                     [](const EventKey& a, const EventKey& b) { return a.time < b.time; });
-    return clip;
 }
 
 std::shared_ptr<AnimationClip> AnimationClip::Load(const std::string& name) {

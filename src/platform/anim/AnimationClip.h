@@ -43,7 +43,13 @@ public:
     std::vector<Track> tracks;
     std::vector<EventKey> events;  // sorted by time
 
-    // Parses a clip; throws std::invalid_argument with the reason on bad data.
+    // Containers nest at most this deep in a clip file (clip, tracks, track, keys, key).
+    static constexpr int kMaxNesting = 5;
+    // Shortest clip, in seconds.
+    static constexpr float kMinLength = 0.001f;
+
+    // Parses a clip; throws std::invalid_argument with the reason on bad data (deeper nesting
+    // than kMaxNesting, a length below kMinLength, JSON errors with their line and column).
     static std::shared_ptr<AnimationClip> FromJson(const std::string& text);
     // Loads assets/anim/<name>.json (cached). A missing or bad file logs an error and gives null.
     static std::shared_ptr<AnimationClip> Load(const std::string& name);

@@ -140,7 +140,13 @@ void Animator::FireEvents(const AnimationClip& clip, float from, float to) {
     }
     // Each loop crossed in (from, to] fires its events once; the very start (time 0) counts too.
     double loopStart = std::floor(from / len) * len;
-    for (double base = loopStart; base <= to; base += len) {
+    // A frame that crosses more than kMaxEventLoopsPerFrame loops (a huge speed, a stall) fires
+    // the events of the latest ones only: a frame's work stays bounded.
+    const double latest = std::floor(to / len) * len - (kMaxEventLoopsPerFrame - 1) * double(len);
+    if (clip.loop && latest > loopStart) loopStart = latest;
+    for (int n = 0; n < kMaxEventLoopsPerFrame; ++n) {
+        const double base = loopStart + n * double(len);
+        if (base > to) break;
         for (const auto& e : clip.events) {
             double at = base + e.time;
             bool crossed = (at > from || (from == 0 && at == 0)) && at <= to;

@@ -73,6 +73,10 @@ public:
     void SetBool(const std::string& name, bool value) { bools_[name] = value; }
     bool GetBool(const std::string& name) const;
 
+    // Most loops of a clip whose events fire in one frame; the earlier loops of a longer frame
+    // are skipped.
+    static constexpr int kMaxEventLoopsPerFrame = 8;
+
     // Advances by dt seconds (times speed) and applies the pose; the animation system calls it.
     void Advance(float dt);
 

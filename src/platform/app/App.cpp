@@ -26,6 +26,7 @@
 #include "platform/render/Camera.h"
 #include "platform/render/RenderSystem.h"
 #include "platform/services/Settings.h"
+#include "platform/ui/Font.h"
 
 namespace engine {
 
@@ -192,10 +193,14 @@ int App::Run(const CommandLine& options) {
             if (spent < budget) std::this_thread::sleep_for(budget - spent);
         }
     }
-    bool failed = player && player->failed();
-    if (!Settings::Flush()) failed = true;
+    // The scenes go before the last write: a mini-game still playing stores its play counter as
+    // it is destroyed. Settings that cannot be saved were reported once; the run itself did not
+    // fail for them.
+    engine.Shutdown();
+    Settings::Flush();
+    Font::CloseAll();  // no label is left to draw with them
     engine.SetPlatform(nullptr);
-    return failed ? 1 : 0;
+    return player && player->failed() ? 1 : 0;
 }
 
 }  // namespace engine

@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 
@@ -39,6 +40,14 @@ bool ParseNumber(std::string_view text, double& out) {
     return end == s.c_str() + s.size() && std::isfinite(out);
 }
 
+// A token as the error message shows it: a megabyte of digits is not worth echoing whole.
+// Escaped, too: a script's bytes are not always text.
+std::string Echo(std::string_view token) {
+    constexpr size_t kShown = 32;
+    if (token.size() <= kShown) return Log::Escape(token);
+    return Log::Escape(token.substr(0, kShown)) + "... (" + std::to_string(token.size()) + " characters)";
+}
+
 }  // namespace
 
 std::optional<Replay> Replay::Parse(std::string_view text, std::string& error) {
@@ -64,11 +73,11 @@ std::optional<Replay> Replay::Parse(std::string_view text, std::string& error) {
         if (at != "at" || time.empty() || command.empty()) return fail("expected \"at SECONDS COMMAND\"");
         ReplayCommand c;
         c.line = lineNo;
-        if (!ParseNumber(time, c.at) || c.at < 0) return fail("bad time \"" + std::string(time) + "\" (expected seconds from 0)");
+        if (!ParseNumber(time, c.at) || c.at < 0) return fail("bad time \"" + Echo(time) + "\" (expected seconds from 0)");
         if (c.at < previous)
-            return fail("time " + std::string(time) + " is before the previous command's " + previousText);
+            return fail("time " + Echo(time) + " is before the previous command's " + previousText);
         previous = c.at;
-        previousText = std::string(time);
+        previousText = Echo(time);
         std::string name(command);
         if (name == "down" || name == "move" || name == "up") {
             c.kind = name == "down" ? ReplayCommand::Kind::Down
@@ -77,19 +86,21 @@ std::optional<Replay> Replay::Parse(std::string_view text, std::string& error) {
             std::string_view finger = NextToken(rest), x = NextToken(rest), y = NextToken(rest);
             if (y.empty() || !Trim(rest).empty()) return fail(name + " needs FINGER X Y");
             if (finger.size() != 1 || finger[0] < '0' || finger[0] > '9')
-                return fail("bad finger \"" + std::string(finger) + "\" (expected 0 to 9)");
+                return fail("bad finger \"" + Echo(finger) + "\" (expected 0 to 9)");
             c.finger = finger[0] - '0';
-            auto coordinate = [&](std::string_view t, float& v, bool& world) {
+            // The reason a coordinate is refused, or nothing.
+            auto coordinate = [&](std::string_view t, float& v, bool& world) -> std::string {
                 world = !t.empty() && (t.back() == 'w' || t.back() == 'W');
                 double d = 0;
-                if (!ParseNumber(world ? t.substr(0, t.size() - 1) : t, d)) return false;
+                if (!ParseNumber(world ? t.substr(0, t.size() - 1) : t, d))
+                    return "bad coordinate \"" + Echo(t) + "\" (expected pixels, or world units with a w suffix)";
                 v = static_cast<float>(d);
-                return true;
+                // Beyond the float range the number is infinite: no place on any screen.
+                if (!std::isfinite(v)) return "coordinate \"" + Echo(t) + "\" is out of range";
+                return {};
             };
-            if (!coordinate(x, c.x, c.xWorld))
-                return fail("bad coordinate \"" + std::string(x) + "\" (expected pixels, or world units with a w suffix)");
-            if (!coordinate(y, c.y, c.yWorld))
-                return fail("bad coordinate \"" + std::string(y) + "\" (expected pixels, or world units with a w suffix)");
+            if (std::string reason = coordinate(x, c.x, c.xWorld); !reason.empty()) return fail(reason);
+            if (std::string reason = coordinate(y, c.y, c.yWorld); !reason.empty()) return fail(reason);
         } else if (name == "screenshot" || name == "dump") {
             c.kind = name == "dump" ? ReplayCommand::Kind::Dump : ReplayCommand::Kind::Screenshot;
             c.file = std::string(Trim(rest));
@@ -98,7 +109,7 @@ std::optional<Replay> Replay::Parse(std::string_view text, std::string& error) {
             c.kind = ReplayCommand::Kind::Quit;
             if (!Trim(rest).empty()) return fail("quit takes nothing after it");
         } else {
-            return fail("unknown command \"" + name + "\" (expected down, move, up, screenshot, dump or quit)");
+            return fail("unknown command \"" + Echo(name) + "\" (expected down, move, up, screenshot, dump or quit)");
         }
         replay.commands_.push_back(std::move(c));
     }
@@ -106,6 +117,12 @@ std::optional<Replay> Replay::Parse(std::string_view text, std::string& error) {
 }
 
 std::optional<Replay> Replay::Load(const std::string& path, std::string& error) {
+    // A folder opens as an empty stream on some systems: it would pass as an empty script.
+    std::error_code ec;
+    if (std::filesystem::exists(path, ec) && !std::filesystem::is_regular_file(path, ec)) {
+        error = "Cannot open replay file: " + path + " (not a regular file)";
+        return std::nullopt;
+    }
     std::ifstream in(path, std::ios::binary);
     if (!in) {
         error = "Cannot open replay file: " + path;
@@ -113,6 +130,10 @@ std::optional<Replay> Replay::Load(const std::string& path, std::string& error) 
     }
     std::stringstream buffer;
     buffer << in.rdbuf();
+    if (in.bad()) {
+        error = "Cannot read replay file: " + path;
+        return std::nullopt;
+    }
     return Parse(buffer.str(), error);
 }
 

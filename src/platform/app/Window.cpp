@@ -2,7 +2,27 @@
 
 #include <SDL.h>
 
+#include <algorithm>
+#include <cctype>
+
 namespace engine {
+
+namespace {
+
+std::string Lower(std::string text) {
+    std::transform(text.begin(), text.end(), text.begin(), [](unsigned char c) { return std::tolower(c); });
+    return text;
+}
+
+// False for SDL's invisible drivers, unless SDL_VIDEODRIVER names them.
+bool IsRealDisplay(const char* driver) {
+    const std::string name = Lower(driver ? driver : "");
+    if (name != "offscreen" && name != "dummy") return true;
+    const char* asked = SDL_GetHint(SDL_HINT_VIDEODRIVER);
+    return asked && Lower(asked).find(name) != std::string::npos;
+}
+
+}  // namespace
 
 std::unique_ptr<Window> Window::Create(const std::string& title, int width, int height, bool fullscreen,
                                        std::string& error) {
@@ -14,6 +34,13 @@ std::unique_ptr<Window> Window::Create(const std::string& title, int width, int 
     SDL_SetHint(SDL_HINT_ANDROID_TRAP_BACK_BUTTON, "1");
     if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
         error = SDL_GetError();
+        return nullptr;
+    }
+    // Without a display SDL falls back to a driver that draws nowhere: the game would run unseen
+    // and never end. Those drivers serve only when asked for by name (SDL_VIDEODRIVER).
+    if (!IsRealDisplay(SDL_GetCurrentVideoDriver())) {
+        error = "no display";
+        SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
         return nullptr;
     }
     Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;

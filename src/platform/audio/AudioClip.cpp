@@ -86,9 +86,14 @@ bool ReadRecipe(const std::string& path, const std::string& name, nlohmann::json
         Log::Error("Audio clip " + name + " unreadable: cannot open " + path);
         return false;
     }
-    recipe = nlohmann::json::parse(in, nullptr, false, true);
-    if (recipe.is_discarded()) {
-        Log::Error("Audio recipe " + name + ": not valid JSON");
+    try {
+        recipe = nlohmann::json::parse(in, nullptr, true, true);
+    } catch (const nlohmann::json::exception& e) {
+        // Without nlohmann's "[json.exception.parse_error.101] "; the rest gives line and column.
+        std::string what = e.what();
+        if (size_t end = what.find("] "); what.rfind("[json.exception.", 0) == 0 && end != std::string::npos)
+            what.erase(0, end + 2);
+        Log::Error("Audio recipe " + name + ": not valid JSON: " + Log::Escape(what));
         return false;
     }
     return true;

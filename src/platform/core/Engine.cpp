@@ -29,12 +29,7 @@ Engine::Engine() : routines_(std::make_unique<RoutineScheduler>()), tweens_(std:
 }
 
 Engine::~Engine() {
-    // Scenes first, while routines and tweens still exist for their callbacks to stop.
-    while (!scenes_.empty()) UnloadSceneNow(scenes_.back().get());
-    if (persistent_) persistent_->DestroyAll();
-    persistent_.reset();
-    routines_->StopAll();
-    tweens_->KillAll();
+    Shutdown();
     // Adopted modules last, newest first.
     while (!ownedModules_.empty()) {
         RemoveModule(ownedModules_.back().get());
@@ -42,6 +37,15 @@ Engine::~Engine() {
     }
     modules_.clear();
     current_ = nullptr;
+}
+
+void Engine::Shutdown() {
+    // Scenes first, while routines and tweens still exist for their callbacks to stop.
+    while (!scenes_.empty()) UnloadSceneNow(scenes_.back().get());
+    if (persistent_) persistent_->DestroyAll();
+    persistent_.reset();
+    routines_->StopAll();
+    tweens_->KillAll();
 }
 
 Engine& Engine::Get() {

@@ -45,6 +45,10 @@ public:
     Engine(const Engine&) = delete;
     Engine& operator=(const Engine&) = delete;
 
+    // Destroys every scene (their OnDestroy runs, and may store settings), then stops all routines
+    // and tweens. The destructor does it too; call it first to act on what the scenes left.
+    void Shutdown();
+
     // The live engine; aborts with a message when none exists (a programmer error).
     static Engine& Get();
     static Engine* Current();

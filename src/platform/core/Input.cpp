@@ -1,5 +1,6 @@
 #include "platform/core/Input.h"
 
+#include <cmath>
 #include <stdexcept>
 
 #include "platform/core/Engine.h"
@@ -16,8 +17,18 @@ Touch Input::GetTouch(int index) {
     return list[static_cast<size_t>(index)];
 }
 
-void TouchTracker::Down(int finger, Vector2 p) { fingers_[finger].pending.push_back({Kind::Down, p}); }
-void TouchTracker::Move(int finger, Vector2 p) { fingers_[finger].pending.push_back({Kind::Move, p}); }
+namespace {
+bool Finite(Vector2 p) { return std::isfinite(p.x) && std::isfinite(p.y); }
+}  // namespace
+
+// A position that is no place on a screen (infinite, NaN) would spread NaN through every camera
+// and drag that reads it: such presses and moves are dropped, and such a lift keeps the last place.
+void TouchTracker::Down(int finger, Vector2 p) {
+    if (Finite(p)) fingers_[finger].pending.push_back({Kind::Down, p});
+}
+void TouchTracker::Move(int finger, Vector2 p) {
+    if (Finite(p)) fingers_[finger].pending.push_back({Kind::Move, p});
+}
 void TouchTracker::Up(int finger, Vector2 p) { fingers_[finger].pending.push_back({Kind::Up, p}); }
 void TouchTracker::Cancel(int finger) {
     auto& f = fingers_[finger];
@@ -49,7 +60,7 @@ void TouchTracker::Collect(std::vector<Touch>& out) {
             for (; used < f.pending.size(); ++used) {
                 const Pending& p = f.pending[used];
                 if (p.kind == Kind::Down) continue;  // already down: a repeated press is a move
-                f.position = p.position;
+                if (Finite(p.position)) f.position = p.position;
                 if (p.kind == Kind::Move) {
                     phase = TouchPhase::Moved;
                     continue;

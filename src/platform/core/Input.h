@@ -25,7 +25,8 @@ public:
 };
 
 // Turns raw finger events (from SDL or a script) into per-frame touches. A finger that goes down
-// and up between two frames still shows Began in one frame and Ended in the next.
+// and up between two frames still shows Began in one frame and Ended in the next. Presses and
+// moves at a non-finite position are ignored; a lift there ends the touch where it last was.
 class TouchTracker {
 public:
     void Down(int finger, Vector2 position);

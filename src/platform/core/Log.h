@@ -19,6 +19,10 @@ public:
     // Replaces the destination; an empty sink restores standard error. Returns the previous sink.
     static Sink SetSink(Sink sink);
     static const char* LevelName(LogLevel level);
+    // Text from outside (a file's keys, a parser's "last read") made safe to quote in a message:
+    // control characters and bytes that are not UTF-8 become \xNN, so a line stays one line of
+    // text. Write itself turns stray non-UTF-8 bytes into \xNN as a last resort.
+    static std::string Escape(std::string_view text);
 };
 
 }  // namespace engine

@@ -54,11 +54,11 @@ std::string ReadTable(const fs::path& path, Table& out) {
         std::string what = e.what();
         if (size_t end = what.find("] "); what.rfind("[json.exception.", 0) == 0 && end != std::string::npos)
             what.erase(0, end + 2);
-        return "not valid JSON: " + what;
+        return "not valid JSON: " + Log::Escape(what);
     }
     if (!doc.is_object()) return std::string("expected an object of key -> text, found ") + doc.type_name();
     for (auto& [key, value] : doc.items()) {
-        if (!value.is_string()) return "the value of \"" + key + "\" is not a text";
+        if (!value.is_string()) return "the value of \"" + Log::Escape(key) + "\" is not a text";
         out.emplace(key, value.get<std::string>());
     }
     return {};
@@ -103,6 +103,11 @@ void Localization::Load(const std::string& folder) {
         std::string reason = ReadTable(path, table);
         if (!reason.empty()) {
             Log::Warning("Locale file unreadable, skipped: " + name + ": " + reason);
+            continue;
+        }
+        if (table.empty()) {
+            // An empty table would blank every label of its language; the default one serves.
+            Log::Warning("Locale file has no texts, skipped: " + name);
             continue;
         }
         s.tables.emplace(stem, std::move(table));

@@ -11,6 +11,8 @@
 #include <cstring>
 #include <filesystem>
 #include <map>
+#include <type_traits>
+#include <set>
 #include <variant>
 #include <vector>
 
@@ -45,6 +47,7 @@ struct Store {
     bool unsaved = false;  // changed since the last successful write
     bool dirty = false;    // changed since the last write attempt
     std::string lastError; // the failure last logged, so a broken disk is reported once
+    std::set<std::string> wrongKindReported;  // keys read as another kind than stored, reported once
     Settings::BeforeReplaceHook beforeReplace;
 };
 
@@ -101,13 +104,14 @@ std::string ParseStore(const std::string& text, std::map<std::string, Value>& ou
     try {
         doc = Json::parse(text);
     } catch (const Json::out_of_range& e) {
-        return WithoutJsonPrefix(e.what());  // a number too large for a float
+        return Log::Escape(WithoutJsonPrefix(e.what()));  // a number too large for a float
     } catch (const Json::exception& e) {
-        return std::string("not valid JSON: ") + WithoutJsonPrefix(e.what());
+        // The parser quotes what it last read: raw bytes of the damaged file.
+        return std::string("not valid JSON: ") + Log::Escape(WithoutJsonPrefix(e.what()));
     }
     if (!doc.is_object()) return std::string("expected a JSON object, found ") + doc.type_name();
     for (auto& [key, v] : doc.items()) {
-        const std::string quoted = "\"" + key + "\"";
+        const std::string quoted = "\"" + std::string(Log::Escape(key)).append("\"");
         if (v.is_number_integer()) {
             // Positive numbers parse as unsigned; both must fit an int.
             if (v.is_number_unsigned() ? v.get<uint64_t>() > static_cast<uint64_t>(INT_MAX)
@@ -241,6 +245,7 @@ void Settings::Open(const std::string& folder) {
     s.values.clear();
     s.unsaved = s.dirty = false;
     s.lastError.clear();
+    s.wrongKindReported.clear();
     s.folder = folder;
     if (folder.empty()) return;
 
@@ -274,24 +279,38 @@ const std::string& Settings::folder() { return S().folder; }
 
 std::string Settings::filePath() { return S().folder.empty() ? std::string() : JoinPath(S().folder, kFileName); }
 
+namespace {
+
+// The value of key if it is stored as a T; null when absent. A value of another kind ("loud"
+// for the volume) gives null too, and says so once per key: the default then used is news.
+template <class T>
+const T* Stored(const std::string& key) {
+    Store& s = S();
+    auto it = s.values.find(key);
+    if (it == s.values.end()) return nullptr;
+    if (const T* v = std::get_if<T>(&it->second)) return v;
+    static constexpr const char* kKinds[] = {"an integer", "a float", "a string"};
+    constexpr size_t wanted = std::is_same_v<T, int> ? 0 : std::is_same_v<T, float> ? 1 : 2;
+    if (s.wrongKindReported.insert(key).second)
+        Log::Warning("Settings value for \"" + Log::Escape(key) + "\" is " + kKinds[it->second.index()] + ", not " + kKinds[wanted] +
+                     "; using the default");
+    return nullptr;
+}
+
+}  // namespace
+
 int Settings::GetInt(const std::string& key, int defaultValue) {
-    auto it = S().values.find(key);
-    if (it == S().values.end()) return defaultValue;
-    auto* v = std::get_if<int>(&it->second);
+    const int* v = Stored<int>(key);
     return v ? *v : defaultValue;
 }
 
 float Settings::GetFloat(const std::string& key, float defaultValue) {
-    auto it = S().values.find(key);
-    if (it == S().values.end()) return defaultValue;
-    auto* v = std::get_if<float>(&it->second);
+    const float* v = Stored<float>(key);
     return v ? *v : defaultValue;
 }
 
 std::string Settings::GetString(const std::string& key, const std::string& defaultValue) {
-    auto it = S().values.find(key);
-    if (it == S().values.end()) return defaultValue;
-    auto* v = std::get_if<std::string>(&it->second);
+    const std::string* v = Stored<std::string>(key);
     return v ? *v : defaultValue;
 }
 
@@ -336,7 +355,8 @@ bool Settings::Flush() {
     if (s.folder.empty() || !s.unsaved) return true;
     std::string error;
     if (!WriteAtomically(s.folder, Serialise(s.values), error)) {
-        if (error != s.lastError) Log::Error("Settings could not be saved, keeping them in memory: " + error);
+        // A warning: the game plays on with the values in memory.
+        if (error != s.lastError) Log::Warning("Settings could not be saved, keeping them in memory: " + error);
         s.lastError = error;
         return false;
     }

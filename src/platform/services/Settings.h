@@ -25,7 +25,8 @@ public:
     // Full path of settings.json in the folder; empty before Open.
     static std::string filePath();
 
-    // A key stored with another kind gives the default, as does a missing key.
+    // A key stored with another kind gives the default (with a warning, once per key until the
+    // next Open), as does a missing key (silently).
     static int GetInt(const std::string& key, int defaultValue = 0);
     static float GetFloat(const std::string& key, float defaultValue = 0);
     static std::string GetString(const std::string& key, const std::string& defaultValue = "");
@@ -40,7 +41,8 @@ public:
     static void DeleteAll();
 
     // Writes now if anything changed since the last successful write. Returns false when writing
-    // failed (logged; the values stay in memory and the next flush tries again). Before Open it
+    // failed (a warning, once per distinct reason; the values stay in memory and the next flush
+    // tries again). Before Open it
     // writes nothing and returns true.
     static bool Flush();
     // True when something changed since the last write attempt: the engine writes at the end of

@@ -28,6 +28,9 @@ struct Faces {
     std::map<std::tuple<std::string, int, bool>, Open> open;
     std::set<std::string> failed;
     uint64_t clock = 0;
+    bool initialisedTtf = false;  // TTF_Init was ours to undo
+    // At exit too, for runs that never called CloseAll: the faces are not left to the leak checker.
+    ~Faces() { Font::CloseAll(); }
 };
 
 Faces& F() {
@@ -62,6 +65,15 @@ std::string Font::BoldPath(const std::string& regular) {
     return std::filesystem::exists(bold, ec) ? bold : std::string{};
 }
 
+void Font::CloseAll() {
+    Faces& f = F();
+    // Faces first, then the library that made them.
+    for (auto& [key, face] : f.open) TTF_CloseFont(face.font);
+    f.open.clear();
+    if (f.initialisedTtf && TTF_WasInit()) TTF_Quit();
+    f.initialisedTtf = false;
+}
+
 TTF_Font* Font::Get(const std::string& regular, int pixelSize, bool bold) {
     Faces& f = F();
     if (pixelSize < 1) pixelSize = 1;
@@ -73,10 +85,13 @@ TTF_Font* Font::Get(const std::string& regular, int pixelSize, bool bold) {
     std::string boldFile = bold ? BoldPath(regular) : std::string{};
     const std::string& path = boldFile.empty() ? regular : boldFile;
     if (f.failed.count(path)) return nullptr;
-    if (!TTF_WasInit() && TTF_Init() != 0) {
-        f.failed.insert(path);
-        Log::Error("Cannot open font " + path + ": " + TTF_GetError());
-        return nullptr;
+    if (!TTF_WasInit()) {
+        if (TTF_Init() != 0) {
+            f.failed.insert(path);
+            Log::Error("Cannot open font " + path + ": " + TTF_GetError());
+            return nullptr;
+        }
+        f.initialisedTtf = true;
     }
     TTF_Font* font = TTF_OpenFont(path.c_str(), pixelSize);
     if (!font) {

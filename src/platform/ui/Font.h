@@ -23,6 +23,9 @@ public:
     // regular face when there is none. Null when the file cannot be opened; that is logged once
     // per file as "Cannot open font PATH: REASON".
     static _TTF_Font* Get(const std::string& path, int pixelSize, bool bold = false);
+    // Closes every open face, then SDL_ttf if Get started it. Faces returned before are invalid
+    // afterwards; a later Get opens them again. Called at shutdown, and at exit at the latest.
+    static void CloseAll();
 };
 
 }  // namespace engine

@@ -1,8 +1,12 @@
 // Animator: timing by speed, clips and hashes, events once per loop, tracks on child paths.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
+
 #include "platform/anim/Animator.h"
 #include "platform/core/GameObject.h"
+#include "support/Guards.h"
 #include "support/Harness.h"
 
 using namespace engine;
@@ -130,6 +134,26 @@ TEST(Animator, PlayKeepsOrSetsTheTime) {
     EXPECT_FLOAT_EQ(f.animator->GetCurrentAnimatorStateInfo().normalizedTime, 0.25f);
 }
 
+TEST(Animator, AFrameFiresTheEventsOfABoundedNumberOfLoops) {
+    Harness h;
+    StepCounter* steps = nullptr;
+    h.BuildScene("Fast", [&](Scene&) {
+        GameObject* hen = GameObject::Create("Hen");
+        steps = hen->AddComponent<StepCounter>();
+        auto controller = std::make_shared<AnimatorController>();
+        // The shortest clip there is: a frame of 1/60 s crosses 16 of its loops.
+        controller->states.push_back({"Tick", Clip(R"({"length": 0.001, "loop": true,
+            "events": [{"time": 0.0005, "function": "Step", "arg": "tick"}]})"), 1, {}});
+        hen->AddComponent<Animator>()->controller = controller;
+    });
+    for (int frame = 0; frame < 10; ++frame) {
+        steps->args.clear();
+        h.Step();
+        EXPECT_GE(steps->args.size(), 1u) << frame;
+        EXPECT_LE(steps->args.size(), static_cast<size_t>(Animator::kMaxEventLoopsPerFrame)) << frame;
+    }
+}
+
 TEST(AnimationClipFiles, BadDataIsRefusedWithAReason) {
     EXPECT_THROW(Clip("{"), std::invalid_argument);
     EXPECT_THROW(Clip(R"({"length": 0})"), std::invalid_argument);
@@ -138,6 +162,57 @@ TEST(AnimationClipFiles, BadDataIsRefusedWithAReason) {
     Harness h;
     EXPECT_EQ(AnimationClip::Load("no-such-clip"), nullptr);
     EXPECT_EQ(h.CountLogs("Animation clip not found"), 1);
+}
+
+std::string Reason(const std::string& json) {
+    try {
+        AnimationClip::FromJson(json);
+    } catch (const std::invalid_argument& e) {
+        return e.what();
+    }
+    return "accepted";
+}
+
+TEST(AnimationClipFiles, ValuesOutsideTheFormatAreRefused) {
+    struct Case {
+        const char* json;
+        const char* reason;
+    } cases[] = {
+        {R"({"length": 1e-30, "events": [{"time": 0, "function": "Step"}]})", "length must be at least 0.001 s"},
+        {R"({"length": 0.0009})", "length must be at least 0.001 s"},
+        {R"({"length": 1e39})", "\"length\" is out of range"},
+        {R"({"length": "long"})", "\"length\" is not a number"},
+        {R"({"tracks": [{"property": "active", "keys": [[0, 1e39]]}]})", "a key holds a number out of range"},
+        {R"({"tracks": [{"property": "active", "keys": [[0, "on"]]}]})", "a key is [time, value]"},
+        {R"({"tracks": {"property": "active"}})", "\"tracks\" is not a list"},
+        {R"({"events": [{"time": "soon", "function": "Step"}]})", "\"time\" is not a number"},
+        {R"({"loop": "yes"})", "\"loop\" is not true or false"},
+        {R"({"tracks": [{"path": 3, "property": "active", "keys": []}]})", "\"path\" is not a text"},
+        {"{\n  \"length\": 1,\n  \"loop\" true\n}", "not valid JSON: parse error at line 3, column 13"},
+    };
+    for (const Case& c : cases) EXPECT_NE(Reason(c.json).find(c.reason), std::string::npos) << c.json << ": " << Reason(c.json);
+    EXPECT_EQ(Reason(R"({"length": 0.001})"), "accepted");
+}
+
+TEST(AnimationClipFiles, DeepNestingIsRefusedWhileReadingAndNamesTheClip) {
+    const int levels = 200000;
+    const std::string deep = R"({"name": "Deep", "tracks": )" + std::string(levels, '[') + std::string(levels, ']') + "}";
+    EXPECT_EQ(Reason(deep), "nests deeper than 5 levels");
+    // Five levels are what the format needs.
+    EXPECT_EQ(Reason(R"({"tracks": [{"property": "active", "keys": [[0, 1]]}]})"), "accepted");
+    EXPECT_NE(Reason(R"({"tracks": [{"property": "active", "keys": [[[0], 1]]}]})"), "accepted");
+
+    const std::filesystem::path assets = std::filesystem::path(::testing::TempDir()) / "deep_clip_assets";
+    std::filesystem::create_directories(assets / "anim");
+    std::ofstream(assets / "anim" / "hen_deep_tracks.json") << deep;
+    hayloft::test::EnvGuard where("HAYLOFT_ASSETS", assets.string().c_str());
+    Harness h;
+    EXPECT_EQ(AnimationClip::Load("hen_deep_tracks"), nullptr);
+    ASSERT_EQ(h.logs().size(), 1u);
+    EXPECT_EQ(h.logs()[0].level, LogLevel::Error);
+    EXPECT_NE(h.logs()[0].text.find("hen_deep_tracks"), std::string::npos) << h.logs()[0].text;
+    EXPECT_NE(h.logs()[0].text.find("nests deeper than 5 levels"), std::string::npos) << h.logs()[0].text;
+    std::filesystem::remove_all(assets);
 }
 
 }  // namespace

@@ -227,6 +227,11 @@ TEST_F(HayloftBinary, ExitCodesAndMessages) {
     EXPECT_NE(missing.output.find("Cannot open replay file: " + (dir / "absent.txt").string()), std::string::npos);
 
     std::ofstream(dir / "bad.txt") << "at 0 down 0 1 2\nat 1 hop\n";
+    Result folder = Run("--headless --replay " + dir.string());
+    EXPECT_EQ(folder.code, 2) << "a folder is no replay, and the run would never end";
+    EXPECT_NE(folder.output.find("Cannot open replay file: " + dir.string() + " (not a regular file)"), std::string::npos)
+        << folder.output;
+
     Result bad = Run("--headless --replay " + (dir / "bad.txt").string());
     EXPECT_EQ(bad.code, 2);
     EXPECT_NE(bad.output.find("Replay line 2: unknown command \"hop\""), std::string::npos) << bad.output;
@@ -245,6 +250,52 @@ TEST_F(HayloftBinary, ExitCodesAndMessages) {
     failedWrite = Run("--headless --seconds 0.1 --replay " + (dir / "unwritable.txt").string());
     EXPECT_EQ(failedWrite.code, 1) << "a screenshot that was not written is not a success";
     EXPECT_NE(failedWrite.output.find("error: Cannot write screenshot /nonexistent/dir/s.png"), std::string::npos);
+}
+
+// Log lines of a run at a level ("warning", "error").
+int CountLevel(const std::string& output, const std::string& level) {
+    int n = 0;
+    std::istringstream lines(output);
+    for (std::string line; std::getline(lines, line);) n += line.rfind(level + ": ", 0) == 0;
+    return n;
+}
+
+TEST_F(HayloftBinary, QuittingWhileAMiniGamePlaysKeepsItsPlayCounter) {
+    Result r = Run("--headless --scene Garage --seconds 10");
+    ASSERT_EQ(r.code, 0) << r.output;
+    ASSERT_TRUE(fs::exists(dir / "settings.json")) << "the counter is written as the game is torn down";
+    auto settings = ReadJson(dir / "settings.json");
+    int counters = 0;
+    for (auto& [key, value] : settings.items())
+        if (key.rfind("timesplayed_", 0) == 0) {
+            ++counters;
+            EXPECT_EQ(value, 1) << key;
+        }
+    EXPECT_EQ(counters, 1) << settings.dump();
+}
+
+TEST_F(HayloftBinary, ASettingsStoreThatCannotBeWrittenWarnsOnceAndTheRunSucceeds) {
+    // Root writes into read-only folders, but no one makes a folder inside a regular file.
+    std::ofstream(dir / "plain-file") << "";
+    std::ofstream(dir / "quit.txt") << "at 9 quit\n";
+    Result r = Run("--headless --scene Garage --data-dir " + (dir / "plain-file" / "data").string() + " --replay " +
+                   (dir / "quit.txt").string());
+    EXPECT_EQ(r.code, 0) << r.output;
+    EXPECT_EQ(CountLevel(r.output, "warning"), 1) << r.output;
+    EXPECT_EQ(CountLevel(r.output, "error"), 0) << r.output;
+    EXPECT_NE(r.output.find("warning: Settings could not be saved, keeping them in memory: "), std::string::npos)
+        << r.output;
+}
+
+TEST_F(HayloftBinary, WithoutADisplayAWindowIsRefusedUnlessAnInvisibleDriverIsAskedFor) {
+    const std::string noDisplay = "env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER timeout 20 ";
+    Result r = Shell(noDisplay + binary.string() + " --data-dir " + dir.string() + " --seconds 1");
+    EXPECT_EQ(r.code, 1) << r.output;
+    EXPECT_NE(r.output.find("Cannot open a window: no display (--headless runs without one)"), std::string::npos)
+        << r.output;
+    Result asked = Shell("SDL_VIDEODRIVER=offscreen timeout 20 " + binary.string() + " --data-dir " + dir.string() +
+                         " --seconds 0.5");
+    EXPECT_EQ(asked.code, 0) << asked.output;
 }
 
 }  // namespace

@@ -79,6 +79,9 @@ TEST(ReplayGrammar, MalformedLinesSayWhereAndWhy) {
         {"at 1 screenshot", "Replay line 1: screenshot needs a FILE"},
         {"at 1 dump   ", "Replay line 1: dump needs a FILE"},
         {"at 1 quit now", "Replay line 1: quit takes nothing after it"},
+        // Numbers a double holds but a float does not: infinite after conversion.
+        {"at 1 down 0 1e39w 1w", "Replay line 1: coordinate \"1e39w\" is out of range"},
+        {"at 0 up 0 5 -4e38", "Replay line 1: coordinate \"-4e38\" is out of range"},
     };
     for (const Case& c : cases) {
         std::string error;
@@ -88,6 +91,19 @@ TEST(ReplayGrammar, MalformedLinesSayWhereAndWhy) {
     std::string error;
     EXPECT_FALSE(Replay::Load("/nonexistent/replay.txt", error));
     EXPECT_EQ(error, "Cannot open replay file: /nonexistent/replay.txt");
+    const std::string folder = ::testing::TempDir();
+    EXPECT_FALSE(Replay::Load(folder, error)) << "a folder is no script";
+    EXPECT_EQ(error, "Cannot open replay file: " + folder + " (not a regular file)");
+}
+
+TEST(ReplayGrammar, LongTokensAreCutInMessages) {
+    const std::string digits(1 << 20, '7');
+    for (const std::string& script : {"at " + digits + "x quit", "at 1 down 0 " + digits + "q 1", "at 1 " + digits + "x"}) {
+        std::string error;
+        EXPECT_FALSE(Replay::Parse(script, error));
+        EXPECT_LT(error.size(), 200u) << error.substr(0, 200);
+        EXPECT_NE(error.find("77777777... (1048577 characters)"), std::string::npos) << error.substr(0, 200);
+    }
 }
 
 TEST(ReplayPlayerTest, TouchesLandAtTheirTimeAndWorldUnitsGoThroughTheCamera) {

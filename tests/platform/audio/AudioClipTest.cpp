@@ -93,7 +93,7 @@ TEST_F(AudioClipFiles, LoadByNameCachesAndReportsWhatFails) {
     WriteWav(dir_ / "audio" / "beep.wav", 48000, 1, 16, 4800, [](int, int) { return 0.25; });
     std::ofstream(dir_ / "audio" / "chirp.json") << R"({"sounds": [{"freq": 880, "duration": 0.05}]})";
     std::ofstream(dir_ / "audio" / "typo.json") << R"({"sounds": [{"freq": 880, "duraton": 0.05}]})";
-    std::ofstream(dir_ / "audio" / "garbled.json") << "{ not json";
+    std::ofstream(dir_ / "audio" / "garbled.json") << "{\n  not json";
     std::ofstream(dir_ / "audio" / "empty.wav") << "RIFF";
 
     auto beep = AudioClip::Load("beep");
@@ -109,7 +109,7 @@ TEST_F(AudioClipFiles, LoadByNameCachesAndReportsWhatFails) {
     EXPECT_FALSE(AudioClip::Load("typo"));
     EXPECT_TRUE(h_.HasLog(LogLevel::Error, "Audio recipe typo: unknown key \"duraton\" in a sound"));
     EXPECT_FALSE(AudioClip::Load("garbled"));
-    EXPECT_TRUE(h_.HasLog(LogLevel::Error, "Audio recipe garbled: not valid JSON"));
+    EXPECT_EQ(h_.CountLogs("Audio recipe garbled: not valid JSON: parse error at line 2, column 4: "), 1);
     EXPECT_FALSE(AudioClip::Load("empty"));
     EXPECT_EQ(h_.CountLogs("Audio clip empty unreadable: "), 1);
     EXPECT_FALSE(AudioClip::Load("../beep"));

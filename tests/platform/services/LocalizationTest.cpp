@@ -109,6 +109,17 @@ TEST_F(LocalizationTest, AMalformedLocaleFileIsReportedWithItsNameAndSkipped) {
     EXPECT_EQ(Localization::GetText("Greeting"), "Hej");
 }
 
+TEST_F(LocalizationTest, ATableWithoutTextsIsNamedAndTheDefaultLanguageServes) {
+    locale.Write("sv.json", "{}");
+    Localization::OverrideDeviceLanguages({"sv"});
+    Localization::Load(locale.path());
+    ASSERT_EQ(h.logs().size(), 1u);
+    EXPECT_EQ(h.logs()[0].level, LogLevel::Warning);
+    EXPECT_EQ(h.logs()[0].text, "Locale file has no texts, skipped: sv.json");
+    EXPECT_EQ(Localization::currentLanguage(), "en");
+    EXPECT_EQ(Localization::GetText("Greeting"), "Hello");
+}
+
 TEST_F(LocalizationTest, AMissingKeyGivesAnEmptyTextAndTheKeyTestFollowsTheLanguage) {
     Localization::OverrideDeviceLanguages({"en"});
     Localization::Load(locale.path());

@@ -126,7 +126,47 @@ TEST_F(SettingsTest, KindsStayApartAndMismatchesGiveTheDefault) {
     EXPECT_FALSE(Settings::HasKey("float"));
     ASSERT_TRUE(Settings::Flush());
     EXPECT_EQ(FileJson(), nlohmann::json::object());
-    EXPECT_EQ(Errors() + Warnings(""), 0);
+    // Each mismatched key is news once per opening: three keys in two openings, and the key that
+    // became a string, read as an integer after the last one.
+    EXPECT_EQ(Errors(), 0);
+    EXPECT_EQ(Warnings("Settings value for "), 7);
+    EXPECT_EQ(h.CountLogs("Settings value for \"int\" is an integer, not a float; using the default"), 2);
+    EXPECT_EQ(h.CountLogs("Settings value for \"int\" is a string, not an integer; using the default"), 1);
+    EXPECT_EQ(h.CountLogs("Settings value for \"string\" is a string, not an integer; using the default"), 2);
+}
+
+TEST_F(SettingsTest, TextFromABadFileIsEscapedInTheLog) {
+    struct Case {
+        const char* file;
+        const char* shown;  // in the warning
+    } cases[] = {
+        {"{\"played_games\": \"\xff\xfe\"}", "\\xFF"},
+        {"{\"\\u0007bell\\nline\": true}", "\"\\x07bell\\x0Aline\" holds a boolean"},
+        {"{\"\xc3\xa9t\xe9\": 1}", "\xc3\xa9t\\xE9"},  // the good letter stays
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.file);
+        hayloft::test::TempFolder folder;
+        folder.Write("settings.json", c.file);
+        h.ClearLogs();
+        Settings::Open(folder.path());
+        ASSERT_EQ(h.logs().size(), 1u);
+        const std::string& text = h.logs()[0].text;
+        EXPECT_NE(text.find(c.shown), std::string::npos) << text;
+        EXPECT_EQ(engine::Log::Escape(text), text) << "nothing raw is left to escape";
+        Settings::Open("");
+    }
+}
+
+TEST_F(SettingsTest, AStoredValueOfTheWrongKindIsReportedOnce) {
+    dir.Write("settings.json", R"({"sound_volume": "loud", "timesplayed_Disco": 2})");
+    Settings::Open(dir.path());
+    EXPECT_EQ(h.logs().size(), 0u) << "a string is a value the file may hold";
+    for (int i = 0; i < 3; ++i) EXPECT_EQ(Settings::GetFloat("sound_volume", 1), 1.0f);
+    EXPECT_EQ(Settings::GetInt("timesplayed_Disco"), 2);
+    ASSERT_EQ(h.logs().size(), 1u);
+    EXPECT_EQ(h.logs()[0].level, LogLevel::Warning);
+    EXPECT_EQ(h.logs()[0].text, "Settings value for \"sound_volume\" is a string, not a float; using the default");
 }
 
 struct BadFile {
@@ -242,7 +282,7 @@ TEST_F(SettingsTest, AProcessKilledBetweenWritingTheTemporaryFileAndRenamingItLe
     }
 }
 
-TEST_F(SettingsTest, AnUnwritableFolderLogsAnErrorAndKeepsTheValuesInMemory) {
+TEST_F(SettingsTest, AnUnwritableFolderWarnsOnceAndKeepsTheValuesInMemory) {
     // A file where the folder should be: not writable even for root.
     dir.Write("blocker", "");
     const std::string folder = dir / "blocker/settings";
@@ -251,8 +291,8 @@ TEST_F(SettingsTest, AnUnwritableFolderLogsAnErrorAndKeepsTheValuesInMemory) {
 
     Settings::SetInt("timesplayed_Disco", 4);
     EXPECT_FALSE(Settings::Flush());
-    EXPECT_EQ(h.CountLogs("Settings could not be saved, keeping them in memory: "), 1);
-    EXPECT_EQ(Errors(), 1);
+    EXPECT_EQ(Warnings("Settings could not be saved, keeping them in memory: "), 1);
+    EXPECT_EQ(h.logs().size(), 1u);
     EXPECT_EQ(Settings::GetInt("timesplayed_Disco"), 4);
 
     // Frames and further flushes neither lose the value nor flood the log.
@@ -260,7 +300,7 @@ TEST_F(SettingsTest, AnUnwritableFolderLogsAnErrorAndKeepsTheValuesInMemory) {
     EXPECT_FALSE(Settings::Flush());
     Settings::SetInt("timesplayed_Disco", 5);
     h.Step(5);
-    EXPECT_EQ(Errors(), 1);
+    EXPECT_EQ(h.logs().size(), 1u);
     EXPECT_EQ(Settings::GetInt("timesplayed_Disco"), 5);
 
     // Once the folder can be made, the next flush writes everything kept.

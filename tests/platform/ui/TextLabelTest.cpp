@@ -4,6 +4,7 @@
 #include <SDL_ttf.h>
 
 #include <cstdlib>
+#include <filesystem>
 #include <functional>
 
 #include "platform/ui/Font.h"
@@ -24,6 +25,20 @@ const Color kBase{0.1f, 0.2f, 0.3f, 0.5f};
 const Color kRed{1, 0, 0, 0.5f};  // tag colours take the base alpha
 const Color kGreen{0, 1, 0, 0.5f};
 const Color kBlue{0, 0, 1, 0.5f};
+
+TEST(FontTest, CloseAllClosesTheFacesAndTheLibraryAndLaterUseOpensThemAgain) {
+    const std::string path = engine::Font::DefaultPath();
+    if (!std::filesystem::exists(path)) GTEST_SKIP() << "no font at " << path;
+    engine::Font::CloseAll();
+    ASSERT_NE(engine::Font::Get(path, 21), nullptr);
+    ASSERT_NE(engine::Font::Get(path, 22, true), nullptr);
+    EXPECT_NE(TTF_WasInit(), 0);
+    engine::Font::CloseAll();
+    EXPECT_EQ(TTF_WasInit(), 0) << "nothing of SDL_ttf is left open at shutdown";
+    TTF_Font* again = engine::Font::Get(path, 21);
+    ASSERT_NE(again, nullptr);
+    EXPECT_GT(TTF_FontHeight(again), 0);
+}
 
 TEST(RichTextTest, TagsBecomeRuns) {
     struct Case {
