@@ -15,8 +15,8 @@
 #include "platform/render/RenderSystem.h"
 #include "platform/services/Settings.h"
 #include "shell/FixtureMiniGame.h"
-#include "shell/GameManager.h"
-#include "shell/MainScene.h"
+#include "shell/flow/GameManager.h"
+#include "shell/world/MainScene.h"
 
 namespace {
 

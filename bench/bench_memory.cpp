@@ -28,7 +28,7 @@
 #include "platform/render/RenderSystem.h"
 #include "platform/render/SpriteCache.h"
 #include "platform/services/Settings.h"
-#include "shell/GameManager.h"
+#include "shell/flow/GameManager.h"
 #include "support/BusyScenes.h"
 
 namespace {

@@ -18,8 +18,8 @@
 #include "platform/render/Sprite.h"
 #include "platform/render/SpriteRenderer.h"
 #include "platform/render/Texture.h"
-#include "services/MeshPainter.h"
-#include "services/SpritePainter.h"
+#include "services/painting/MeshPainter.h"
+#include "services/painting/SpritePainter.h"
 
 using namespace engine;
 

@@ -10,8 +10,8 @@
 #include "platform/core/Headless.h"
 #include "platform/render/RenderSystem.h"
 #include "platform/services/Settings.h"
-#include "shell/MainCamera.h"
-#include "shell/MainScene.h"
+#include "shell/world/MainCamera.h"
+#include "shell/world/MainScene.h"
 
 namespace {
 

@@ -21,10 +21,10 @@
 #include "platform/render/RenderSystem.h"
 #include "platform/services/Settings.h"
 #include "platform/ui/Font.h"
-#include "shell/GameManager.h"
-#include "shell/IngameHUD.h"
-#include "shell/InputTunnel.h"
-#include "shell/MainScene.h"
+#include "shell/flow/GameManager.h"
+#include "shell/flow/IngameHUD.h"
+#include "shell/world/InputTunnel.h"
+#include "shell/world/MainScene.h"
 
 namespace check {
 

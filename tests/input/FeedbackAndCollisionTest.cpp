@@ -6,11 +6,11 @@
 
 #include "input/CollisionNotifier.h"
 #include "input/InputWorld.h"
-#include "input/InteractionFeedback.h"
+#include "services/effects/InteractionFeedback.h"
 #include "platform/audio/AudioClip.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/physics/CircleCollider2D.h"
-#include "services/AudioGroupPlayer.h"
+#include "services/audio/AudioGroupPlayer.h"
 #include "platform/physics/Rigidbody2D.h"
 #include "platform/tween/Tweens.h"
 

@@ -4,10 +4,10 @@
 
 #include <vector>
 
-#include "input/CharacterDraggable.h"
+#include "services/characters/CharacterDraggable.h"
 #include "input/Draggable.h"
 #include "input/InputWorld.h"
-#include "input/InteractionFeedback.h"
+#include "services/effects/InteractionFeedback.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Scene.h"
 #include "platform/render/SpriteRenderer.h"

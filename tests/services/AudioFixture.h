@@ -16,7 +16,7 @@
 #include "platform/audio/AudioSystem.h"
 #include "platform/audio/NullAudioDevice.h"
 #include "platform/core/GameObject.h"
-#include "services/AudioManager.h"
+#include "services/audio/AudioManager.h"
 #include "support/Guards.h"
 #include "support/Harness.h"
 

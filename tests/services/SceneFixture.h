@@ -13,8 +13,8 @@
 #include "platform/render/Camera.h"
 #include "platform/render/Screen.h"
 #include "platform/render/SpriteRenderer.h"
-#include "services/CharacterAnimator.h"
-#include "services/CharacterNormal.h"
+#include "services/characters/CharacterAnimator.h"
+#include "services/characters/CharacterNormal.h"
 #include "support/Harness.h"
 
 namespace services_test {

@@ -13,9 +13,9 @@
 #include "platform/render/SpriteRenderer.h"
 #include "platform/render/Texture.h"
 #include "platform/routine/Routine.h"
-#include "shell/Content.h"
-#include "shell/GameController.h"
-#include "shell/MiniGames.h"
+#include "shell/flow/Content.h"
+#include "shell/flow/GameController.h"
+#include "shell/flow/MiniGames.h"
 #include "utilities/EnumEx.h"
 #include "utilities/RoutineRunner.h"
 

@@ -13,10 +13,10 @@
 #include "platform/ui/Canvas.h"
 #include "services/TempStore.h"
 #include "shell/FixtureMiniGame.h"
-#include "shell/GameFlowServices.h"
-#include "shell/GameManager.h"
-#include "shell/IngameHUD.h"
-#include "shell/MainScene.h"
+#include "shell/flow/GameFlowServices.h"
+#include "shell/flow/GameManager.h"
+#include "shell/flow/IngameHUD.h"
+#include "shell/world/MainScene.h"
 #include "support/Harness.h"
 
 namespace hayloft::test {

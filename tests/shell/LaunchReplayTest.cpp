@@ -20,8 +20,8 @@
 #include "platform/core/Scene.h"
 #include "platform/render/Texture.h"
 #include "shell/DumpReading.h"
-#include "shell/ParentInfo.h"
-#include "shell/World.h"
+#include "shell/parents/ParentInfo.h"
+#include "shell/world/World.h"
 
 namespace hayloft::test {
 namespace {

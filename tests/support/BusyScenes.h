@@ -12,9 +12,9 @@
 #include "platform/core/Headless.h"
 #include "platform/core/Scene.h"
 #include "platform/render/Camera.h"
-#include "shell/GameManager.h"
-#include "shell/MainCamera.h"
-#include "shell/MainScene.h"
+#include "shell/flow/GameManager.h"
+#include "shell/world/MainCamera.h"
+#include "shell/world/MainScene.h"
 
 namespace hayloft::test {
 

@@ -5,8 +5,8 @@
 #include "minigames/chicken/ChickenNest.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/particles/ParticleSystem.h"
-#include "services/AudioGroupPlayer.h"
-#include "services/CharacterNormal.h"
+#include "services/audio/AudioGroupPlayer.h"
+#include "services/characters/CharacterNormal.h"
 
 class CharacterChicken : public CharacterNormal {
 public:

@@ -9,8 +9,8 @@
 #include "platform/core/Random.h"
 #include "platform/core/Time.h"
 #include "platform/tween/Tweens.h"
-#include "services/AudioManager.h"
-#include "services/Helper.h"
+#include "services/audio/AudioManager.h"
+#include "services/hints/Helper.h"
 #include "utilities/ExtensionMethods.h"
 
 using namespace engine;

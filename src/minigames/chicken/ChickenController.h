@@ -13,8 +13,8 @@
 #include "platform/core/Transform.h"
 #include "platform/routine/Routine.h"
 #include "platform/tween/Ease.h"
-#include "services/CharacterNormal.h"
-#include "shell/GameController.h"
+#include "services/characters/CharacterNormal.h"
+#include "shell/flow/GameController.h"
 
 class ChickenController : public GameController {
 public:

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "input/InteractionFeedback.h"
+#include "services/effects/InteractionFeedback.h"
 #include "minigames/chicken/CharacterChicken.h"
 #include "minigames/chicken/ChickenController.h"
 #include "minigames/common/SceneKit.h"
@@ -15,8 +15,8 @@
 #include "platform/physics/CircleCollider2D.h"
 #include "platform/render/Assets.h"
 #include "platform/render/SpriteRenderer.h"
-#include "shell/Content.h"
-#include "shell/MiniGames.h"
+#include "shell/flow/Content.h"
+#include "shell/flow/MiniGames.h"
 
 using namespace engine;
 using scenekit::Child;

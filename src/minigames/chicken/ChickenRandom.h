@@ -2,8 +2,8 @@
 // The weighted choice of a hen's reaction to a tap.
 #include <array>
 
-#include "services/ControlledRandom.h"
-#include "services/ControlledRandomGroup.h"
+#include "services/queues/ControlledRandom.h"
+#include "services/queues/ControlledRandomGroup.h"
 #include "utilities/EnumEx.h"
 
 enum class EChickenEffect { Sound = 0, Fart = 1, Special = 2 };

@@ -9,7 +9,7 @@
 #include "platform/core/GameObject.h"
 #include "platform/core/Math.h"
 #include "platform/render/SpriteRenderer.h"
-#include "services/AudioGroupPlayer.h"
+#include "services/audio/AudioGroupPlayer.h"
 
 // Stretches the backdrop sprite on its object sideways on screens wider than the backdrop (the
 // longest phones), so none of its edges shows; elsewhere it stays as drawn.

@@ -8,7 +8,7 @@
 #include "minigames/disco/DiscoScene.h"
 #include "platform/anim/Animator.h"
 #include "platform/render/SpriteRenderer.h"
-#include "shell/MiniGames.h"
+#include "shell/flow/MiniGames.h"
 
 using namespace engine;
 using scenekit::Child;

@@ -7,9 +7,9 @@
 #include "platform/core/Component.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Ref.h"
-#include "services/ChanceValue.h"
-#include "services/CharacterAnimator.h"
-#include "services/UniqueQueueObject.h"
+#include "services/queues/ChanceValue.h"
+#include "services/characters/CharacterAnimator.h"
+#include "services/queues/UniqueQueueObject.h"
 
 struct DanceInfo {
     std::vector<engine::Ref<engine::GameObject>> objects;

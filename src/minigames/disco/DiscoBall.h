@@ -17,7 +17,7 @@
 #include "platform/core/Ref.h"
 #include "platform/core/Transform.h"
 #include "platform/ui/Image.h"
-#include "services/QueueColor.h"
+#include "services/queues/QueueColor.h"
 
 // A tuned curve: linear between (x, y) points given in rising x, flat beyond the ends.
 struct DiscoCurve {

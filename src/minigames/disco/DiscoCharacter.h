@@ -12,8 +12,8 @@
 #include "platform/core/Ref.h"
 #include "platform/core/Transform.h"
 #include "platform/routine/Routine.h"
-#include "services/CharacterNormal.h"
-#include "services/FloatRange.h"
+#include "services/characters/CharacterNormal.h"
+#include "services/queues/FloatRange.h"
 
 class DiscoCharacter : public CharacterNormal {
 public:

@@ -10,8 +10,8 @@
 #include "minigames/disco/DiscoLight.h"
 #include "platform/core/Log.h"
 #include "platform/tween/Tweens.h"
-#include "services/AudioManager.h"
-#include "services/Helper.h"
+#include "services/audio/AudioManager.h"
+#include "services/hints/Helper.h"
 
 using namespace engine;
 

@@ -20,9 +20,9 @@
 #include "platform/core/Ref.h"
 #include "platform/core/Transform.h"
 #include "platform/routine/Routine.h"
-#include "services/TapIndicator.h"
-#include "shell/GameController.h"
-#include "shell/Scroll.h"
+#include "services/hints/TapIndicator.h"
+#include "shell/flow/GameController.h"
+#include "shell/world/Scroll.h"
 
 class DiscoController : public GameController {
 public:

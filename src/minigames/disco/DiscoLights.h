@@ -6,7 +6,7 @@
 #include "platform/core/Component.h"
 #include "platform/core/Ref.h"
 #include "platform/routine/Routine.h"
-#include "services/QueueInt.h"
+#include "services/queues/QueueInt.h"
 
 class DiscoLights : public engine::Component {
 public:

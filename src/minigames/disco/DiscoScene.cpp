@@ -4,8 +4,8 @@
 #include <string>
 #include <vector>
 
-#include "input/InteractionFeedback.h"
-#include "services/AudioGroupPlayer.h"
+#include "services/effects/InteractionFeedback.h"
+#include "services/audio/AudioGroupPlayer.h"
 #include "minigames/disco/DiscoBall.h"
 #include "minigames/disco/DiscoButton.h"
 #include "minigames/disco/DiscoCharacter.h"
@@ -27,9 +27,9 @@
 #include "platform/render/SpriteRenderer.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/Image.h"
-#include "shell/Content.h"
-#include "shell/MiniGames.h"
-#include "shell/Scroll.h"
+#include "shell/flow/Content.h"
+#include "shell/flow/MiniGames.h"
+#include "shell/world/Scroll.h"
 
 using namespace engine;
 using scenekit::Child;

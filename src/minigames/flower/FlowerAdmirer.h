@@ -4,7 +4,7 @@
 #include "input/OwnedTween.h"
 #include "platform/core/Component.h"
 #include "platform/core/Ref.h"
-#include "services/AudioGroupPlayer.h"
+#include "services/audio/AudioGroupPlayer.h"
 
 class FlowerAdmirer : public engine::Component {
 public:

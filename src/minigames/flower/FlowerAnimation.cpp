@@ -7,7 +7,7 @@
 #include "platform/core/GameObject.h"
 #include "platform/core/Time.h"
 #include "platform/core/Transform.h"
-#include "services/SpriteAppear.h"
+#include "services/effects/SpriteAppear.h"
 #include "utilities/Binder.h"
 
 using namespace engine;

@@ -7,7 +7,7 @@
 #include "platform/core/GameObject.h"
 #include "platform/core/Ref.h"
 #include "platform/core/Transform.h"
-#include "services/CharacterNormal.h"
+#include "services/characters/CharacterNormal.h"
 
 class FlowerCharacter : public CharacterNormal {
 public:

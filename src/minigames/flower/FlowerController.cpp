@@ -13,9 +13,9 @@
 #include "platform/core/Random.h"
 #include "platform/core/Time.h"
 #include "platform/tween/Tweens.h"
-#include "services/AnimateAlpha.h"
-#include "services/BounceShowChildren.h"
-#include "services/Helper.h"
+#include "services/effects/AnimateAlpha.h"
+#include "services/effects/BounceShowChildren.h"
+#include "services/hints/Helper.h"
 #include "utilities/Binder.h"
 
 using namespace engine;

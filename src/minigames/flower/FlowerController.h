@@ -23,11 +23,11 @@
 #include "platform/physics/Collider2D.h"
 #include "platform/render/Material.h"
 #include "platform/routine/Routine.h"
-#include "services/AudioGroupPlayer.h"
-#include "services/InventoryGroup.h"
-#include "services/ParticleTrigger.h"
-#include "services/SpriteAppear.h"
-#include "shell/GameController.h"
+#include "services/audio/AudioGroupPlayer.h"
+#include "services/inventory/InventoryGroup.h"
+#include "services/effects/ParticleTrigger.h"
+#include "services/effects/SpriteAppear.h"
+#include "shell/flow/GameController.h"
 
 // One entry of the garden's flower list: the seed colours and the flower that grows from them.
 struct FlowerCombination {

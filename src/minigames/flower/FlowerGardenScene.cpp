@@ -5,7 +5,7 @@
 #include <tuple>
 #include <vector>
 
-#include "input/InteractionFeedback.h"
+#include "services/effects/InteractionFeedback.h"
 #include "minigames/flower/FlowerAdmirer.h"
 #include "minigames/flower/FlowerController.h"
 #include "minigames/common/SceneKit.h"
@@ -17,9 +17,9 @@
 #include "platform/physics/Rigidbody2D.h"
 #include "platform/render/Assets.h"
 #include "platform/render/SpriteRenderer.h"
-#include "services/BounceShowChildren.h"
-#include "shell/Content.h"
-#include "shell/MiniGames.h"
+#include "services/effects/BounceShowChildren.h"
+#include "shell/flow/Content.h"
+#include "shell/flow/MiniGames.h"
 
 using namespace engine;
 using scenekit::Child;

@@ -10,7 +10,7 @@
 #include "platform/core/Ref.h"
 #include "platform/physics/Collider2D.h"
 #include "platform/physics/Rigidbody2D.h"
-#include "services/InventoryItem.h"
+#include "services/inventory/InventoryItem.h"
 #include "utilities/EnumEx.h"
 
 enum class EFlowerSeed { Purple = 0, Yellow = 1, Blue = 2, Green = 3, Orange = 4, Black = 5 };

@@ -9,7 +9,7 @@
 #include "platform/core/Random.h"
 #include "platform/render/Camera.h"
 #include "platform/tween/Tweens.h"
-#include "services/InventoryItem.h"
+#include "services/inventory/InventoryItem.h"
 
 using namespace engine;
 

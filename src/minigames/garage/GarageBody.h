@@ -16,7 +16,7 @@
 #include "platform/physics/Collider2D.h"
 #include "platform/physics/Rigidbody2D.h"
 #include "platform/tween/Ease.h"
-#include "services/MeshPainter.h"
+#include "services/painting/MeshPainter.h"
 
 class InventoryItem;
 

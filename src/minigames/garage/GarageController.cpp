@@ -7,12 +7,12 @@
 #include <nlohmann/json.hpp>
 
 #include "input/InputManager.h"
-#include "input/InteractionFeedback.h"
+#include "services/effects/InteractionFeedback.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Time.h"
 #include "platform/tween/Tweens.h"
-#include "services/AudioHelpers.h"
-#include "services/Helper.h"
+#include "services/audio/AudioHelpers.h"
+#include "services/hints/Helper.h"
 #include "utilities/ExtensionMethods.h"
 
 using namespace engine;

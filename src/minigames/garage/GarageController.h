@@ -7,7 +7,7 @@
 #include <optional>
 #include <vector>
 
-#include "input/CharacterDraggable.h"
+#include "services/characters/CharacterDraggable.h"
 #include "input/CollisionNotifier.h"
 #include "minigames/garage/GarageBody.h"
 #include "minigames/garage/GarageBodySelection.h"
@@ -21,17 +21,17 @@
 #include "platform/core/Ref.h"
 #include "platform/core/Transform.h"
 #include "platform/routine/Routine.h"
-#include "services/AudioGroupPlayer.h"
-#include "services/CharacterAnimator.h"
-#include "services/ColorSelect.h"
-#include "services/ColorSelectGroup.h"
-#include "services/FloatRange.h"
-#include "services/InventoryGroup.h"
-#include "services/InventoryItem.h"
-#include "services/ParticleTrigger.h"
-#include "services/QueueInt.h"
-#include "services/ShadowNew.h"
-#include "shell/GameController.h"
+#include "services/audio/AudioGroupPlayer.h"
+#include "services/characters/CharacterAnimator.h"
+#include "services/painting/ColorSelect.h"
+#include "services/painting/ColorSelectGroup.h"
+#include "services/queues/FloatRange.h"
+#include "services/inventory/InventoryGroup.h"
+#include "services/inventory/InventoryItem.h"
+#include "services/effects/ParticleTrigger.h"
+#include "services/queues/QueueInt.h"
+#include "services/effects/ShadowNew.h"
+#include "shell/flow/GameController.h"
 
 class GarageController : public GameController {
 public:

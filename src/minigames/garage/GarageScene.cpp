@@ -6,9 +6,9 @@
 #include <string>
 #include <vector>
 
-#include "input/CharacterDraggable.h"
+#include "services/characters/CharacterDraggable.h"
 #include "input/CollisionNotifier.h"
-#include "input/InteractionFeedback.h"
+#include "services/effects/InteractionFeedback.h"
 #include "minigames/garage/GarageBody.h"
 #include "minigames/garage/GarageBodyItem.h"
 #include "minigames/garage/GarageBodySelection.h"
@@ -33,18 +33,18 @@
 #include "platform/render/Mesh.h"
 #include "platform/render/MeshRenderer.h"
 #include "platform/render/SpriteRenderer.h"
-#include "services/AudioGroupPlayer.h"
-#include "services/CharacterNormal.h"
-#include "services/ColorSelect.h"
-#include "services/ColorSelectGroup.h"
-#include "services/InventoryGroup.h"
-#include "services/InventoryGroupItem.h"
-#include "services/InventoryItem.h"
-#include "services/MeshPainter.h"
-#include "services/ParticleTrigger.h"
-#include "services/ShadowNew.h"
-#include "shell/Content.h"
-#include "shell/MiniGames.h"
+#include "services/audio/AudioGroupPlayer.h"
+#include "services/characters/CharacterNormal.h"
+#include "services/painting/ColorSelect.h"
+#include "services/painting/ColorSelectGroup.h"
+#include "services/inventory/InventoryGroup.h"
+#include "services/inventory/InventoryGroupItem.h"
+#include "services/inventory/InventoryItem.h"
+#include "services/painting/MeshPainter.h"
+#include "services/effects/ParticleTrigger.h"
+#include "services/effects/ShadowNew.h"
+#include "shell/flow/Content.h"
+#include "shell/flow/MiniGames.h"
 
 using namespace engine;
 using scenekit::Child;

@@ -5,7 +5,7 @@
 #include "minigames/garage/GarageNut.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Time.h"
-#include "services/AudioHelpers.h"
+#include "services/audio/AudioHelpers.h"
 
 using namespace engine;
 

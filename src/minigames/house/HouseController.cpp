@@ -5,11 +5,11 @@
 #include <nlohmann/json.hpp>
 
 #include "input/InputManager.h"
-#include "input/InteractionFeedback.h"
+#include "services/effects/InteractionFeedback.h"
 #include "platform/core/Time.h"
-#include "services/CharacterNormal.h"
-#include "services/Helper.h"
-#include "shell/GlobalSprite.h"
+#include "services/characters/CharacterNormal.h"
+#include "services/hints/Helper.h"
+#include "shell/ambience/GlobalSprite.h"
 #include "utilities/ExtensionMethods.h"
 
 using namespace engine;

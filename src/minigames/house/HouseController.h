@@ -15,14 +15,14 @@
 #include "platform/render/SpriteRenderer.h"
 #include "platform/render/Texture.h"
 #include "platform/routine/Routine.h"
-#include "services/AudioGroupPlayer.h"
-#include "services/BrushSelect.h"
-#include "services/CharacterAnimator.h"
-#include "services/ColorSelect.h"
-#include "services/ColorSelectGroup.h"
-#include "services/FloatRange.h"
-#include "services/SpritePainter.h"
-#include "shell/GameController.h"
+#include "services/audio/AudioGroupPlayer.h"
+#include "services/painting/BrushSelect.h"
+#include "services/characters/CharacterAnimator.h"
+#include "services/painting/ColorSelect.h"
+#include "services/painting/ColorSelectGroup.h"
+#include "services/queues/FloatRange.h"
+#include "services/painting/SpritePainter.h"
+#include "shell/flow/GameController.h"
 
 class CharacterNormal;
 

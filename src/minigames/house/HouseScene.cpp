@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "input/InteractionFeedback.h"
+#include "services/effects/InteractionFeedback.h"
 #include "minigames/house/HouseController.h"
 #include "minigames/common/BackdropEdge.h"
 #include "minigames/common/SceneKit.h"
@@ -16,10 +16,10 @@
 #include "platform/physics/CircleCollider2D.h"
 #include "platform/render/Assets.h"
 #include "platform/render/SpriteRenderer.h"
-#include "services/CharacterNormal.h"
-#include "services/ObjectActivator.h"
-#include "shell/Content.h"
-#include "shell/MiniGames.h"
+#include "services/characters/CharacterNormal.h"
+#include "services/effects/ObjectActivator.h"
+#include "shell/flow/Content.h"
+#include "shell/flow/MiniGames.h"
 
 using namespace engine;
 using scenekit::Child;

@@ -7,8 +7,8 @@
 #include "input/InputManager.h"
 #include "platform/core/Log.h"
 #include "platform/core/Random.h"
-#include "services/Helper.h"
-#include "shell/InputTunnel.h"
+#include "services/hints/Helper.h"
+#include "shell/world/InputTunnel.h"
 
 using namespace engine;
 

@@ -17,13 +17,13 @@
 #include "platform/core/Ref.h"
 #include "platform/core/Transform.h"
 #include "platform/routine/Routine.h"
-#include "services/AudioGroupPlayer.h"
-#include "services/FloatRange.h"
-#include "services/GoMove.h"
-#include "services/GroupControl.h"
-#include "services/IntRange.h"
-#include "services/SpritePainter.h"
-#include "shell/GameController.h"
+#include "services/audio/AudioGroupPlayer.h"
+#include "services/queues/FloatRange.h"
+#include "services/effects/GoMove.h"
+#include "services/effects/GroupControl.h"
+#include "services/queues/IntRange.h"
+#include "services/painting/SpritePainter.h"
+#include "shell/flow/GameController.h"
 
 class ScareController : public GameController {
 public:

@@ -16,9 +16,9 @@
 #include "platform/physics/BoxCollider2D.h"
 #include "platform/routine/Routine.h"
 #include "platform/tween/Ease.h"
-#include "services/GroupControl.h"
-#include "services/InventoryItem.h"
-#include "services/QueueString.h"
+#include "services/effects/GroupControl.h"
+#include "services/inventory/InventoryItem.h"
+#include "services/queues/QueueString.h"
 
 class ScareCrow : public engine::Component {
 public:

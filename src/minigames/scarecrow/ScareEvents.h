@@ -10,9 +10,9 @@
 #include "platform/core/Ref.h"
 #include "platform/particles/ParticleSystem.h"
 #include "platform/routine/Routine.h"
-#include "services/QueueAudio.h"
-#include "services/QueueString.h"
-#include "services/UniqueQueueComponent.h"
+#include "services/queues/QueueAudio.h"
+#include "services/queues/QueueString.h"
+#include "services/queues/UniqueQueueComponent.h"
 
 // One step of a show.
 class ScareEvent : public engine::Component {

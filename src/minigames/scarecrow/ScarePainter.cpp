@@ -4,7 +4,7 @@
 
 #include "input/InputManager.h"
 #include "platform/tween/Tweens.h"
-#include "shell/IngameHUD.h"
+#include "shell/flow/IngameHUD.h"
 
 using namespace engine;
 

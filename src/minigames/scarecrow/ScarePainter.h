@@ -13,7 +13,7 @@
 #include "platform/core/RectTransform.h"
 #include "platform/core/Ref.h"
 #include "platform/ui/PointerEvents.h"
-#include "services/SpritePainter.h"
+#include "services/painting/SpritePainter.h"
 
 // A crayon of the row (a UI element). A click announces it; the chosen crayon sticks out.
 class ScarePaintSelect : public engine::Component, public engine::IPointerClickHandler {

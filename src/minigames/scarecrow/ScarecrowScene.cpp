@@ -19,11 +19,11 @@
 #include "platform/render/Texture.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/Image.h"
-#include "services/Inventory.h"
-#include "services/InventoryGroup.h"
-#include "shell/Content.h"
-#include "shell/InputTunnel.h"
-#include "shell/MiniGames.h"
+#include "services/inventory/Inventory.h"
+#include "services/inventory/InventoryGroup.h"
+#include "shell/flow/Content.h"
+#include "shell/world/InputTunnel.h"
+#include "shell/flow/MiniGames.h"
 
 using namespace engine;
 using scenekit::Child;

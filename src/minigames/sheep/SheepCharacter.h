@@ -2,9 +2,9 @@
 // SheepCharacter: the sheep. It answers every few changes of its coat (a tuft added or gone, a
 // decoration hung on it) and every tap with its special animation and a bleat.
 #include "platform/core/Ref.h"
-#include "services/AudioGroupPlayer.h"
-#include "services/CharacterNormal.h"
-#include "services/IntRange.h"
+#include "services/audio/AudioGroupPlayer.h"
+#include "services/characters/CharacterNormal.h"
+#include "services/queues/IntRange.h"
 
 class SheepCharacter : public CharacterNormal {
 public:

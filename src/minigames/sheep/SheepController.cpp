@@ -12,7 +12,7 @@
 #include "platform/physics/Collider2D.h"
 #include "platform/physics/Rigidbody2D.h"
 #include "platform/tween/Tweens.h"
-#include "services/Helper.h"
+#include "services/hints/Helper.h"
 
 using namespace engine;
 

@@ -12,12 +12,12 @@
 #include "platform/core/Ref.h"
 #include "platform/core/Transform.h"
 #include "platform/particles/ParticleSystem.h"
-#include "services/AudioGroupPlayer.h"
-#include "services/ColorSelect.h"
-#include "services/ColorSelectGroup.h"
-#include "services/FloatRange.h"
-#include "services/InventoryItem.h"
-#include "shell/GameController.h"
+#include "services/audio/AudioGroupPlayer.h"
+#include "services/painting/ColorSelect.h"
+#include "services/painting/ColorSelectGroup.h"
+#include "services/queues/FloatRange.h"
+#include "services/inventory/InventoryItem.h"
+#include "shell/flow/GameController.h"
 
 class SheepController : public GameController {
 public:

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "input/InteractionFeedback.h"
+#include "services/effects/InteractionFeedback.h"
 #include "minigames/sheep/SheepCharacter.h"
 #include "minigames/sheep/SheepController.h"
 #include "minigames/sheep/SheepInventorySwitch.h"
@@ -29,11 +29,11 @@
 #include "platform/ui/Canvas.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/RectMask.h"
-#include "services/Inventory.h"
-#include "services/InventoryGroup.h"
-#include "services/InventoryGroupItem.h"
-#include "shell/Content.h"
-#include "shell/MiniGames.h"
+#include "services/inventory/Inventory.h"
+#include "services/inventory/InventoryGroup.h"
+#include "services/inventory/InventoryGroupItem.h"
+#include "shell/flow/Content.h"
+#include "shell/flow/MiniGames.h"
 
 using namespace engine;
 using scenekit::Child;

@@ -12,7 +12,7 @@
 #include "platform/core/Ref.h"
 #include "platform/physics/Collider2D.h"
 #include "platform/render/SpriteRenderer.h"
-#include "services/InventoryItem.h"
+#include "services/inventory/InventoryItem.h"
 
 class SheepWool : public engine::Component {
 public:

@@ -16,7 +16,7 @@
 #include "platform/physics/CapsuleCollider2D.h"
 #include "platform/physics/Collider2D.h"
 #include "platform/routine/Routine.h"
-#include "services/ParticleTrigger.h"
+#include "services/effects/ParticleTrigger.h"
 
 class SheepWoolController : public engine::Component {
 public:

@@ -10,7 +10,7 @@
 #include "platform/core/Ref.h"
 #include "platform/core/Transform.h"
 #include "platform/routine/Routine.h"
-#include "services/InventoryItem.h"
+#include "services/inventory/InventoryItem.h"
 
 class SheepWoolTool : public InventoryItem {
 public:

@@ -5,7 +5,7 @@
 #include "input/InputManager.h"
 #include "input/InputSelector.h"
 #include "minigames/stable/StableItemActivator.h"
-#include "services/Helper.h"
+#include "services/hints/Helper.h"
 
 using namespace engine;
 using EType = StableItem::EType;

@@ -13,8 +13,8 @@
 #include "platform/core/Math.h"
 #include "platform/core/Ref.h"
 #include "platform/core/Transform.h"
-#include "services/ColorSelectGroup.h"
-#include "shell/GameController.h"
+#include "services/painting/ColorSelectGroup.h"
+#include "shell/flow/GameController.h"
 
 class StableController : public GameController {
 public:

@@ -19,10 +19,10 @@
 #include "platform/particles/ParticleSystem.h"
 #include "platform/physics/BoxCollider2D.h"
 #include "platform/physics/PolygonCollider2D.h"
-#include "services/AudioGroupPlayer.h"
-#include "services/GroupControl.h"
-#include "services/ObjectActivator.h"
-#include "services/SpritePainter.h"
+#include "services/audio/AudioGroupPlayer.h"
+#include "services/effects/GroupControl.h"
+#include "services/effects/ObjectActivator.h"
+#include "services/painting/SpritePainter.h"
 
 class StableHorse : public engine::Component {
 public:

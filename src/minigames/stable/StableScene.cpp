@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "input/InteractionFeedback.h"
+#include "services/effects/InteractionFeedback.h"
 #include "minigames/stable/StableController.h"
 #include "minigames/stable/StableHorse.h"
 #include "minigames/stable/StableHorseHair.h"
@@ -22,13 +22,13 @@
 #include "platform/physics/PolygonCollider2D.h"
 #include "platform/render/Assets.h"
 #include "platform/render/SpriteRenderer.h"
-#include "services/ColorSelect.h"
-#include "services/ColorSelectGroup.h"
-#include "services/GroupControl.h"
-#include "services/ObjectActivator.h"
-#include "services/SpritePainter.h"
-#include "shell/Content.h"
-#include "shell/MiniGames.h"
+#include "services/painting/ColorSelect.h"
+#include "services/painting/ColorSelectGroup.h"
+#include "services/effects/GroupControl.h"
+#include "services/effects/ObjectActivator.h"
+#include "services/painting/SpritePainter.h"
+#include "shell/flow/Content.h"
+#include "shell/flow/MiniGames.h"
 
 using namespace engine;
 using scenekit::Child;

@@ -28,8 +28,8 @@
 #include "platform/physics/Physics2D.h"
 #include "platform/render/Camera.h"
 #include "services/TempStore.h"
-#include "shell/GameManager.h"
-#include "shell/MainScene.h"
+#include "shell/flow/GameManager.h"
+#include "shell/world/MainScene.h"
 #include "support/Harness.h"
 
 using namespace engine;

@@ -15,8 +15,8 @@
 #include "platform/render/Camera.h"
 #include "platform/render/SpriteRenderer.h"
 #include "services/TempStore.h"
-#include "shell/GameManager.h"
-#include "shell/MainScene.h"
+#include "shell/flow/GameManager.h"
+#include "shell/world/MainScene.h"
 #include "support/Harness.h"
 #include "support/TouchProbe.h"
 

@@ -22,12 +22,12 @@
 #include "platform/render/Camera.h"
 #include "platform/render/SpriteRenderer.h"
 #include "platform/render/Texture.h"
-#include "services/Helper.h"
-#include "services/InventoryGroup.h"
+#include "services/hints/Helper.h"
+#include "services/inventory/InventoryGroup.h"
 #include "services/TempStore.h"
-#include "shell/GameManager.h"
-#include "shell/IngameHUD.h"
-#include "shell/MainScene.h"
+#include "shell/flow/GameManager.h"
+#include "shell/flow/IngameHUD.h"
+#include "shell/world/MainScene.h"
 #include "support/Harness.h"
 
 using namespace engine;

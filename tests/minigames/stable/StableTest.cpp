@@ -24,9 +24,9 @@
 #include "platform/render/Texture.h"
 #include "platform/services/Settings.h"
 #include "services/TempStore.h"
-#include "shell/GameManager.h"
-#include "shell/IngameHUD.h"
-#include "shell/MainScene.h"
+#include "shell/flow/GameManager.h"
+#include "shell/flow/IngameHUD.h"
+#include "shell/world/MainScene.h"
 #include "support/Harness.h"
 
 using namespace engine;

@@ -1,7 +1,0 @@
-#include "services/AudioParticleCollision.h"
-
-void AudioParticleCollision::OnCollision(engine::GameObject*, int) {
-    if (!audioSource || audioSource->isPlaying()) return;
-    audioSource->pitch = pitchRange.Random();
-    audioSource->Play();
-}

@@ -1,5 +1,0 @@
-#include "services/AudioStarter.h"
-
-void AudioStarter::OnEnable() {
-    AudioManager::PlayMusic(music, pauseCurrentSound, music == AudioManager::EMusic::MainTheme);
-}

@@ -1,7 +1,0 @@
-#pragma once
-// A unique queue of particle systems.
-#include "platform/particles/ParticleSystem.h"
-
-#include "services/UniqueQueueComponent.h"
-
-class QueueParticleSystem : public UniqueQueueComponent<engine::ParticleSystem> {};

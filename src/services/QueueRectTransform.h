@@ -1,7 +1,0 @@
-#pragma once
-// A unique queue of UI rect transforms.
-#include "platform/core/RectTransform.h"
-
-#include "services/UniqueQueueComponent.h"
-
-class QueueRectTransform : public UniqueQueueComponent<engine::RectTransform> {};

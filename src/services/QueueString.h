@@ -1,7 +1,0 @@
-#pragma once
-// A unique queue of texts (animation names).
-#include <string>
-
-#include "services/UniqueQueueObject.h"
-
-class QueueString : public UniqueQueueObject<std::string> {};

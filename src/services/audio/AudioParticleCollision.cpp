@@ -1,0 +1,7 @@
+#include "services/audio/AudioParticleCollision.h"
+
+void AudioParticleCollision::OnCollision(engine::GameObject*, int) {
+    if (!audioSource || audioSource->isPlaying()) return;
+    audioSource->pitch = pitchRange.Random();
+    audioSource->Play();
+}

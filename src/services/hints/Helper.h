@@ -1,0 +1,52 @@
+#pragma once
+// Helper: the one component (main scene) that owns the two hint hands and offers static calls
+// to show and hide them. A second Helper destroys its own object on creation. Static calls with
+// no Helper alive do nothing (showing also logs an error).
+#include <functional>
+#include <optional>
+#include <string>
+
+#include "platform/core/Component.h"
+#include "platform/core/Math.h"
+#include "platform/core/Ref.h"
+#include "services/hints/TapIndicator.h"
+
+namespace engine {
+class GameObject;
+}
+
+class Helper : public engine::Component {
+public:
+    engine::Ref<TapIndicator> tapIndicator;
+    engine::Ref<TapIndicator> tapIndicator2;
+
+    static Helper* instance();
+
+    void Awake() override;
+    void OnDestroy() override;
+    void OnApplicationPause(bool paused) override;
+
+    // Shows a tap (no worldTarget) or a drag hint on tapIndicator, or on tapIndicator2 while the
+    // first one is showing. onExpire hears false when the hand ran out, true when touched away.
+    static void DisplayIndicator(TapIndicator::EType type, engine::Vector3 worldStart,
+                                 std::optional<engine::Vector3> worldTarget = std::nullopt,
+                                 std::function<void(bool)> onExpire = {}, float speed = 5,
+                                 int overrideIterations = -1, std::string targetText = "",
+                                 bool useShadow = false);
+    // Circles around center from startAt over degrees at speed degrees/s, iterations times.
+    static void DisplayIndicatorRotate(engine::Vector3 center, engine::Vector3 startAt, float degrees, float speed,
+                                       int iterations, std::function<void(bool)> onExpire);
+    // Stops both hands without callbacks.
+    static void HideIndicator();
+    // Stops each showing hand without callback.
+    static void CleanUp();
+    // HideIndicator, then CleanUp: when a hint ends and when a mini-game ends.
+    static void StopHelping();
+
+private:
+    static TapIndicator* Choose();
+};
+
+// Builds the Helper object with its two hands (sprite, touch area, indicator; both inactive)
+// under parent (null: a root of the scene being built).
+Helper* BuildHelper(engine::GameObject* parent = nullptr);

@@ -1,7 +1,0 @@
-#include "shell/EndStarter.h"
-
-void EndStarter::Start() {
-    for (auto& character : characters)
-        if (CharacterNormal* c = character.get())
-            if (CharacterAnimator* animator = c->Animator()) animator->PlayAnimation(CharacterAnimator::EAnimation::Dance, 1);
-}
