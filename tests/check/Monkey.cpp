@@ -1,5 +1,7 @@
 #include "check/Check.h"
 
+#include <malloc.h>
+
 #include <algorithm>
 #include <cstdio>
 #include <filesystem>
@@ -149,7 +151,10 @@ private:
     int burstLeft_ = 0, burstWait_ = 0;
 };
 
+// Resident memory after the allocator has handed its free pages back, so a reading counts what
+// is alive rather than what happened to be freed last.
 long ResidentKiB() {
+    malloc_trim(0);
     FILE* f = std::fopen("/proc/self/statm", "r");
     if (!f) return 0;
     long pages = 0, resident = 0;
@@ -204,31 +209,31 @@ int RunMonkey(const std::string& game, int minutes, uint32_t seed) {
     fs::remove_all(data);
 
     // A child's first minutes still meet new things (art drawn at new sizes, sounds, painted
-    // textures), so memory rises for a while; after that it must stay flat. A reading at one
-    // minute swings by 10-20 MiB with what is loaded just then (the world, the game, both during
-    // a start), so the peaks are compared: the highest reading of the second half may pass the
-    // highest of the first half (after the first minute) by a few MiB at most. A leak raises every
-    // peak after it.
+    // textures, the sprite cache filling to its cap), so memory rises for a while; after that it
+    // must stay flat. A reading at one minute swings by 10-20 MiB with what is loaded just then
+    // (the world, the game, both during a start), so the medians of the middle and the last third
+    // of the readings are compared: the last may pass the middle by a few MiB at most. A steady
+    // leak raises the median of every later stretch.
+    auto median = [&](size_t from, size_t to) {
+        std::vector<long> part(rss.begin() + static_cast<long>(from), rss.begin() + static_cast<long>(to));
+        if (part.empty()) return 0L;
+        std::nth_element(part.begin(), part.begin() + static_cast<long>(part.size() / 2), part.end());
+        return part[part.size() / 2];
+    };
     const long first = rss.empty() ? 0 : rss.front(), last = rss.empty() ? 0 : rss.back();
-    const size_t half = rss.size() / 2;
-    long earlyPeak = 0, latePeak = 0;
-    for (size_t i = 0; i < rss.size(); ++i) {
-        if (i == 0) continue;
-        long& peak = i < half ? earlyPeak : latePeak;
-        peak = std::max(peak, rss[i]);
-    }
-    const long middle = earlyPeak;
-    const long growth = rss.size() < 3 ? 0 : latePeak - earlyPeak;
+    const size_t third = rss.size() / 3;
+    const long middle = median(third, 2 * third);
+    const long growth = rss.size() < 3 ? 0 : median(2 * third, rss.size()) - middle;
     const bool flat = growth <= kMaxGrowthKiB;
     std::printf("monkey %s seed=%u minutes=%d frames=%d taps=%d drags=%d bursts=%d fingers=%d homes=%d signs=%d "
-                "errors=%d warnings=%d unexpected=%d rss1=%ldMiB earlyPeak=%ldMiB rssEnd=%ldMiB latePeakGrowth=%ldKiB\n",
+                "errors=%d warnings=%d unexpected=%d rss1=%ldMiB rssMid=%ldMiB rssEnd=%ldMiB lateGrowth=%ldKiB\n",
                 game.c_str(), seed, minutes, frames, counts.taps, counts.drags, counts.bursts, counts.multi, counts.homes,
                 counts.signs, log.errors, log.warnings, log.unexpected, first / 1024, middle / 1024, last / 1024, growth);
     std::string series;
     for (long kib : rss) series.append(series.empty() ? "" : " ").append(std::to_string(kib / 1024));
     std::fprintf(stderr, "monkey %s: resident MiB at each minute: %s\n", game.c_str(), series.c_str());
     log.PrintFirst(stderr);
-    if (!flat) std::fprintf(stderr, "monkey %s: memory peaks grew by %ld KiB in the second half\n", game.c_str(), growth);
+    if (!flat) std::fprintf(stderr, "monkey %s: memory grew by %ld KiB from the middle to the last third\n", game.c_str(), growth);
     return log.errors == 0 && log.unexpected == 0 && flat ? 0 : 1;
 }
 
