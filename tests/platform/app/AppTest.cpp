@@ -2,11 +2,8 @@
 // child process, and the built binary's exit codes.
 #include <gtest/gtest.h>
 
-#include <sys/wait.h>
 #include <unistd.h>
 
-#include <array>
-#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -22,6 +19,7 @@
 #include "platform/render/Camera.h"
 #include "platform/render/SpriteRenderer.h"
 #include "platform/render/Texture.h"
+#include "support/ChildProcess.h"
 
 namespace hayloft::test {
 namespace {
@@ -97,23 +95,6 @@ fs::path TempDir(const std::string& name) {
 
 fs::path SelfPath() { return fs::read_symlink("/proc/self/exe"); }
 
-struct Result {
-    int code = -1;
-    std::string output;
-};
-
-// Runs a shell command, capturing standard output and error.
-Result Shell(const std::string& command) {
-    Result r;
-    FILE* pipe = popen((command + " 2>&1").c_str(), "r");
-    if (!pipe) return r;
-    std::array<char, 4096> buffer;
-    size_t n;
-    while ((n = fread(buffer.data(), 1, buffer.size(), pipe)) > 0) r.output.append(buffer.data(), n);
-    int status = pclose(pipe);
-    r.code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    return r;
-}
 
 TEST(AppTest, HeadlessReplayTouchesDumpsAndScreenshots) {
     fs::path dir = TempDir("app_headless");
@@ -145,14 +126,9 @@ TEST(AppTest, HeadlessReplayTouchesDumpsAndScreenshots) {
 
 // Runs App::Main with the arguments in HAYLOFT_APP_CHILD; only used as the child of the next test.
 TEST(AppChild, DISABLED_RunFromEnvironment) {
-    const char* args = std::getenv("HAYLOFT_APP_CHILD");
-    if (!args) GTEST_SKIP() << "runs only as a child process";
-    std::vector<std::string> words{"hayloft"};
-    std::istringstream in(args);
-    for (std::string w; in >> w;) words.push_back(w);
-    std::vector<char*> argv;
-    for (auto& w : words) argv.push_back(w.data());
-    EXPECT_EQ(engine::App::Main(static_cast<int>(argv.size()), argv.data()), 0);
+    std::optional<int> code = RunAppFromEnvironment("HAYLOFT_APP_CHILD");
+    if (!code) GTEST_SKIP() << "runs only as a child process";
+    EXPECT_EQ(*code, 0);
 }
 
 TEST(AppTest, WindowUnderXvfbGivesTheSameDumpAsHeadless) {
@@ -169,7 +145,7 @@ TEST(AppTest, WindowUnderXvfbGivesTheSameDumpAsHeadless) {
     ASSERT_EQ(engine::App::Run(*parsed), 0);
 
     std::string childArgs = common + window.string() + " --replay " + ReplayIn(window);
-    Result child = Shell("env -u SDL_VIDEODRIVER HAYLOFT_APP_CHILD='" + childArgs + "' xvfb-run -a " +
+    ShellResult child = Shell("env -u SDL_VIDEODRIVER HAYLOFT_APP_CHILD='" + childArgs + "' xvfb-run -a " +
                          SelfPath().string() + " --gtest_also_run_disabled_tests --gtest_filter=AppChild.DISABLED_RunFromEnvironment");
     ASSERT_EQ(child.code, 0) << child.output;
     ASSERT_EQ(child.output.find("[  SKIPPED ]"), std::string::npos) << child.output;
@@ -204,47 +180,47 @@ protected:
     void TearDown() override {
         if (!dir.empty()) fs::remove_all(dir);
     }
-    Result Run(const std::string& args) { return Shell(binary.string() + " --data-dir " + dir.string() + " " + args); }
+    ShellResult Run(const std::string& args) { return Shell(binary.string() + " --data-dir " + dir.string() + " " + args); }
     fs::path binary, dir;
 };
 
 TEST_F(HayloftBinary, ExitCodesAndMessages) {
-    Result help = Run("--help");
+    ShellResult help = Run("--help");
     EXPECT_EQ(help.code, 0);
     EXPECT_NE(help.output.find("at SECONDS screenshot FILE"), std::string::npos);
 
-    Result unknown = Run("--bogus");
+    ShellResult unknown = Run("--bogus");
     EXPECT_EQ(unknown.code, 2);
     EXPECT_EQ(unknown.output.rfind("Unknown option: --bogus\n\nUsage: hayloft", 0), 0u) << unknown.output;
 
-    Result scene = Run("--headless --scene NoSuchScene");
+    ShellResult scene = Run("--headless --scene NoSuchScene");
     EXPECT_EQ(scene.code, 2);
     EXPECT_NE(scene.output.find("error: Unknown scene: NoSuchScene"), std::string::npos) << scene.output;
     EXPECT_NE(scene.output.find("Cannot start: there is no scene named \"NoSuchScene\""), std::string::npos);
 
-    Result missing = Run("--headless --replay " + (dir / "absent.txt").string());
+    ShellResult missing = Run("--headless --replay " + (dir / "absent.txt").string());
     EXPECT_EQ(missing.code, 2);
     EXPECT_NE(missing.output.find("Cannot open replay file: " + (dir / "absent.txt").string()), std::string::npos);
 
     std::ofstream(dir / "bad.txt") << "at 0 down 0 1 2\nat 1 hop\n";
-    Result folder = Run("--headless --replay " + dir.string());
+    ShellResult folder = Run("--headless --replay " + dir.string());
     EXPECT_EQ(folder.code, 2) << "a folder is no replay, and the run would never end";
     EXPECT_NE(folder.output.find("Cannot open replay file: " + dir.string() + " (not a regular file)"), std::string::npos)
         << folder.output;
 
-    Result bad = Run("--headless --replay " + (dir / "bad.txt").string());
+    ShellResult bad = Run("--headless --replay " + (dir / "bad.txt").string());
     EXPECT_EQ(bad.code, 2);
     EXPECT_NE(bad.output.find("Replay line 2: unknown command \"hop\""), std::string::npos) << bad.output;
 
     // No scene yet: an empty scene in the camera's colour, for the given simulated time.
     std::ofstream(dir / "dump.txt") << "at 2 dump " << (dir / "d.json").string() << "\n";
-    Result empty = Run("--headless --seconds 3 --replay " + (dir / "dump.txt").string());
+    ShellResult empty = Run("--headless --seconds 3 --replay " + (dir / "dump.txt").string());
     EXPECT_EQ(empty.code, 0) << empty.output;
     auto dump = ReadJson(dir / "d.json");
     EXPECT_EQ(dump["frame"], 120);
     EXPECT_EQ(dump["scenes"][0]["objects"][0]["components"][0]["kind"], "Camera");
 
-    Result failedWrite = Run("--headless --seconds 0.1 --replay " + (dir / "unwritable.txt").string());
+    ShellResult failedWrite = Run("--headless --seconds 0.1 --replay " + (dir / "unwritable.txt").string());
     EXPECT_EQ(failedWrite.code, 2) << "missing replay file";
     std::ofstream(dir / "unwritable.txt") << "at 0 screenshot /nonexistent/dir/s.png\n";
     failedWrite = Run("--headless --seconds 0.1 --replay " + (dir / "unwritable.txt").string());
@@ -261,7 +237,7 @@ int CountLevel(const std::string& output, const std::string& level) {
 }
 
 TEST_F(HayloftBinary, QuittingWhileAMiniGamePlaysKeepsItsPlayCounter) {
-    Result r = Run("--headless --scene Garage --seconds 10");
+    ShellResult r = Run("--headless --scene Garage --seconds 10");
     ASSERT_EQ(r.code, 0) << r.output;
     ASSERT_TRUE(fs::exists(dir / "settings.json")) << "the counter is written as the game is torn down";
     auto settings = ReadJson(dir / "settings.json");
@@ -278,7 +254,7 @@ TEST_F(HayloftBinary, ASettingsStoreThatCannotBeWrittenWarnsOnceAndTheRunSucceed
     // Root writes into read-only folders, but no one makes a folder inside a regular file.
     std::ofstream(dir / "plain-file") << "";
     std::ofstream(dir / "quit.txt") << "at 9 quit\n";
-    Result r = Run("--headless --scene Garage --data-dir " + (dir / "plain-file" / "data").string() + " --replay " +
+    ShellResult r = Run("--headless --scene Garage --data-dir " + (dir / "plain-file" / "data").string() + " --replay " +
                    (dir / "quit.txt").string());
     EXPECT_EQ(r.code, 0) << r.output;
     EXPECT_EQ(CountLevel(r.output, "warning"), 1) << r.output;
@@ -289,11 +265,11 @@ TEST_F(HayloftBinary, ASettingsStoreThatCannotBeWrittenWarnsOnceAndTheRunSucceed
 
 TEST_F(HayloftBinary, WithoutADisplayAWindowIsRefusedUnlessAnInvisibleDriverIsAskedFor) {
     const std::string noDisplay = "env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER timeout 20 ";
-    Result r = Shell(noDisplay + binary.string() + " --data-dir " + dir.string() + " --seconds 1");
+    ShellResult r = Shell(noDisplay + binary.string() + " --data-dir " + dir.string() + " --seconds 1");
     EXPECT_EQ(r.code, 1) << r.output;
     EXPECT_NE(r.output.find("Cannot open a window: no display (--headless runs without one)"), std::string::npos)
         << r.output;
-    Result asked = Shell("SDL_VIDEODRIVER=offscreen timeout 20 " + binary.string() + " --data-dir " + dir.string() +
+    ShellResult asked = Shell("SDL_VIDEODRIVER=offscreen timeout 20 " + binary.string() + " --data-dir " + dir.string() +
                          " --seconds 0.5");
     EXPECT_EQ(asked.code, 0) << asked.output;
 }

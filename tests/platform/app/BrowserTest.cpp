@@ -3,11 +3,8 @@
 // its PATH that writes down what it was given, so no real browser ever opens.
 #include <gtest/gtest.h>
 
-#include <sys/wait.h>
 #include <unistd.h>
 
-#include <array>
-#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -21,6 +18,7 @@
 #include "platform/core/Input.h"
 #include "platform/core/Scene.h"
 #include "platform/render/Camera.h"
+#include "support/ChildProcess.h"
 
 namespace hayloft::test {
 namespace {
@@ -75,33 +73,12 @@ std::vector<std::string> Lines(const fs::path& file) {
     return lines;
 }
 
-struct Result {
-    int code = -1;
-    std::string output;
-};
-
-Result Shell(const std::string& command) {
-    Result r;
-    FILE* pipe = popen((command + " 2>&1").c_str(), "r");
-    if (!pipe) return r;
-    std::array<char, 4096> buffer;
-    size_t n;
-    while ((n = fread(buffer.data(), 1, buffer.size(), pipe)) > 0) r.output.append(buffer.data(), n);
-    int status = pclose(pipe);
-    r.code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    return r;
-}
 
 // Runs App::Main with the arguments in HAYLOFT_BROWSER_CHILD; only used as the child of the next test.
 TEST(BrowserChild, DISABLED_RunFromEnvironment) {
-    const char* args = std::getenv("HAYLOFT_BROWSER_CHILD");
-    if (!args) GTEST_SKIP() << "runs only as a child process";
-    std::vector<std::string> words{"hayloft"};
-    std::istringstream in(args);
-    for (std::string w; in >> w;) words.push_back(w);
-    std::vector<char*> argv;
-    for (auto& w : words) argv.push_back(w.data());
-    EXPECT_EQ(engine::App::Main(static_cast<int>(argv.size()), argv.data()), 0);
+    std::optional<int> code = RunAppFromEnvironment("HAYLOFT_BROWSER_CHILD");
+    if (!code) GTEST_SKIP() << "runs only as a child process";
+    EXPECT_EQ(*code, 0);
 }
 
 TEST(Browser, AWindowHandsAddressesToTheSystemBrowserThroughSdlAndSaysWhenItCannot) {
@@ -116,7 +93,7 @@ TEST(Browser, AWindowHandsAddressesToTheSystemBrowserThroughSdlAndSaysWhenItCann
         const std::string childArgs = "--window 320x240 --scene BrowserFixture --seed 1 --data-dir " + dir.string() +
                                       " --replay " + WriteReplay(dir);
         // Only the game sees the PATH of the stand-in; Xvfb starts from the usual one.
-        Result child = Shell("env -u SDL_VIDEODRIVER HAYLOFT_BROWSER_CHILD='" + childArgs + "' xvfb-run -a env PATH='" +
+        ShellResult child = Shell("env -u SDL_VIDEODRIVER HAYLOFT_BROWSER_CHILD='" + childArgs + "' xvfb-run -a env PATH='" +
                              bin.string() + "' " + self.string() +
                              " --gtest_also_run_disabled_tests --gtest_filter=BrowserChild.DISABLED_RunFromEnvironment");
         ASSERT_EQ(child.code, 0) << child.output;
