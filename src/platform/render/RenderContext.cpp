@@ -8,6 +8,7 @@
 #include "platform/render/Camera.h"
 #include "platform/render/Material.h"
 #include "platform/render/RenderDevice.h"
+#include "platform/render/SoftwareFrame.h"
 #include "platform/render/Sprite.h"
 #include "platform/render/SpriteCache.h"
 #include "platform/render/Texture.h"
@@ -93,6 +94,63 @@ Vector2 RenderContext::ToSdl(Vector3 world) const {
     return {(lx / viewWidth_ + 0.5f) * width_, (0.5f - ly / viewHeight_) * height_};
 }
 
+// SDL draws it as a copy of src into dst, mirrored by flip.
+struct RenderContext::Blit {
+    SDL_Rect src{};
+    SDL_FRect dst{};
+    int flip = SDL_FLIP_NONE;
+};
+
+bool RenderContext::AsBlit(const Vector2* p, const Vector2* uv, float minX, float minY, float maxX, float maxY,
+                           const Texture& texture, Blit& out) {
+    for (int i = 0; i < 4; ++i) {
+        Vector2 e = p[(i + 1) % 4] - p[i];
+        if (!Near(e.x, 0) && !Near(e.y, 0)) return false;
+    }
+    int tl = -1, tr = -1, br = -1;
+    for (int i = 0; i < 4; ++i) {
+        bool left = Near(p[i].x, minX), top = Near(p[i].y, minY);
+        if (left && top) tl = i;
+        else if (!left && top) tr = i;
+        else if (!left && !top) br = i;
+    }
+    if (tl < 0 || tr < 0 || br < 0 || !Near(uv[tr].y, uv[tl].y) || !Near(uv[tr].x, uv[br].x)) return false;
+    float uL = uv[tl].x, uR = uv[tr].x, vT = uv[tl].y, vB = uv[br].y;
+    float tw = static_cast<float>(texture.width()), th = static_cast<float>(texture.height());
+    int sx0 = static_cast<int>(std::lround(std::min(uL, uR) * tw));
+    int sx1 = static_cast<int>(std::lround(std::max(uL, uR) * tw));
+    int sy0 = static_cast<int>(std::lround((1 - std::max(vT, vB)) * th));
+    int sy1 = static_cast<int>(std::lround((1 - std::min(vT, vB)) * th));
+    out.src = {sx0, sy0, sx1 - sx0, sy1 - sy0};
+    out.dst = {minX, minY, maxX - minX, maxY - minY};
+    out.flip = SDL_FLIP_NONE;
+    if (uL > uR) out.flip |= SDL_FLIP_HORIZONTAL;
+    if (vT < vB) out.flip |= SDL_FLIP_VERTICAL;
+    return true;
+}
+
+namespace {
+
+raster::Tint ToTint(SDL_Color c) { return {c.r, c.g, c.b, c.a}; }
+
+// What keeps texture's pixels alive until the software frame is drawn: the texture itself, or a
+// copy of its pixels when nothing shares it (a texture on the stack).
+SoftwareFrame::Keeper Keep(Texture& texture, raster::Image& image) {
+    if (auto owner = texture.weak_from_this().lock()) return owner;
+    auto copy = std::make_shared<std::vector<uint32_t>>(image.data, image.data + static_cast<size_t>(image.pitch) * image.height);
+    image.data = copy->data();
+    return copy;
+}
+
+}  // namespace
+
+raster::Box RenderContext::ClipBox() const {
+    if (clips_.empty()) return {0, 0, static_cast<int>(width_), static_cast<int>(height_)};
+    const Rect& r = clips_.back();
+    return {static_cast<int>(std::floor(r.x)), static_cast<int>(std::floor(r.y)), static_cast<int>(std::ceil(r.x + r.width)),
+            static_cast<int>(std::ceil(r.y + r.height))};
+}
+
 void RenderContext::DrawPolygon(Texture* texture, const ClipVertex* v, int n, Color tint) {
     if (n < 3 || device_.drawMode() == RenderDevice::DrawMode::Bare) return;
     float minX = v[0].p.x, maxX = minX, minY = v[0].p.y, maxY = minY;
@@ -104,65 +162,31 @@ void RenderContext::DrawPolygon(Texture* texture, const ClipVertex* v, int n, Co
     }
     if (maxX <= 0 || maxY <= 0 || minX >= width_ || minY >= height_ || maxX - minX < 1e-4f || maxY - minY < 1e-4f)
         return;
+    SDL_Color color = ToSdlColor(tint);
+    Vector2 points[8], uvs[8];
+    n = std::min(n, 8);
+    for (int i = 0; i < n; ++i) points[i] = v[i].p, uvs[i] = v[i].uv;
+    Blit blit;
+    bool isBlit = texture && n == 4 && AsBlit(points, uvs, minX, minY, maxX, maxY, *texture, blit);
+    if (isBlit && (blit.src.w <= 0 || blit.src.h <= 0)) return;
+
+    if (SoftwareFrame* frame = device_.softwareFrame()) {
+        DrawSoftware(*frame, texture, points, uvs, n, color, isBlit ? &blit : nullptr);
+        return;
+    }
     SDL_Texture* gpu = texture ? device_.GpuTexture(*texture) : nullptr;
     if (texture && !gpu) return;
-    SDL_Color color = ToSdlColor(tint);
-    SpriteCache* cache = device_.spriteCache();
-
-    if (n == 4 && gpu) {
-        // An axis-aligned quad whose texture is not turned on screen takes SDL's blit path.
-        bool aligned = true;
-        for (int i = 0; i < 4 && aligned; ++i) {
-            Vector2 e = v[(i + 1) % 4].p - v[i].p;
-            aligned = Near(e.x, 0) || Near(e.y, 0);
-        }
-        const ClipVertex *tl = nullptr, *tr = nullptr, *br = nullptr;
-        for (int i = 0; i < 4 && aligned; ++i) {
-            bool left = Near(v[i].p.x, minX), top = Near(v[i].p.y, minY);
-            if (left && top) tl = &v[i];
-            else if (!left && top) tr = &v[i];
-            else if (!left && !top) br = &v[i];
-        }
-        if (aligned && tl && tr && br && Near(tr->uv.y, tl->uv.y) && Near(tr->uv.x, br->uv.x)) {
-            float uL = tl->uv.x, uR = tr->uv.x, vT = tl->uv.y, vB = br->uv.y;
-            float tw = static_cast<float>(texture->width()), th = static_cast<float>(texture->height());
-            int sx0 = static_cast<int>(std::lround(std::min(uL, uR) * tw));
-            int sx1 = static_cast<int>(std::lround(std::max(uL, uR) * tw));
-            int sy0 = static_cast<int>(std::lround((1 - std::max(vT, vB)) * th));
-            int sy1 = static_cast<int>(std::lround((1 - std::min(vT, vB)) * th));
-            if (sx1 <= sx0 || sy1 <= sy0) return;
-            SDL_Rect src{sx0, sy0, sx1 - sx0, sy1 - sy0};
-            SDL_FRect dst{minX, minY, maxX - minX, maxY - minY};
-            int flip = SDL_FLIP_NONE;
-            if (uL > uR) flip |= SDL_FLIP_HORIZONTAL;
-            if (vT < vB) flip |= SDL_FLIP_VERTICAL;
-            // An opaque picture drawn opaque covers what is behind it: no blending needed.
-            bool opaque = cache && texture->gpuOpaque() && color.a == 255;
-            // Scaled or mirrored copies come from the cache; a clip would cut SDL's stretch
-            // differently, so clipped ones stay with SDL.
-            bool transformed = flip != SDL_FLIP_NONE || static_cast<int>(dst.w) != src.w || static_cast<int>(dst.h) != src.h;
-            if (cache && transformed && clips_.empty()) {
-                const int s[4] = {src.x, src.y, src.w, src.h};
-                const float d[4] = {dst.x, dst.y, dst.w, dst.h};
-                const uint8_t t[4] = {color.r, color.g, color.b, color.a};
-                if (cache->DrawScaled(gpu, texture->gpuVersion(), s, d, flip, t, opaque)) {
-                    ++drawCalls_;
-                    return;
-                }
-            }
-            SDL_SetTextureBlendMode(gpu, opaque ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
-            SDL_SetTextureColorMod(gpu, color.r, color.g, color.b);
-            SDL_SetTextureAlphaMod(gpu, color.a);
-            if (flip == SDL_FLIP_NONE) SDL_RenderCopyF(device_.sdl(), gpu, &src, &dst);
-            else SDL_RenderCopyExF(device_.sdl(), gpu, &src, &dst, 0, nullptr, static_cast<SDL_RendererFlip>(flip));
-            ++drawCalls_;
-            return;
-        }
+    if (isBlit) {
+        SDL_SetTextureBlendMode(gpu, SDL_BLENDMODE_BLEND);
+        SDL_SetTextureColorMod(gpu, color.r, color.g, color.b);
+        SDL_SetTextureAlphaMod(gpu, color.a);
+        if (blit.flip == SDL_FLIP_NONE) SDL_RenderCopyF(device_.sdl(), gpu, &blit.src, &blit.dst);
+        else SDL_RenderCopyExF(device_.sdl(), gpu, &blit.src, &blit.dst, 0, nullptr, static_cast<SDL_RendererFlip>(blit.flip));
+        ++drawCalls_;
+        return;
     }
-
     SDL_Vertex verts[8];
     int idx[18];
-    n = std::min(n, 8);
     for (int i = 0; i < n; ++i) verts[i] = {{v[i].p.x, v[i].p.y}, color, {v[i].uv.x, 1 - v[i].uv.y}};
     int m = 0;
     for (int i = 1; i + 1 < n; ++i) {
@@ -174,15 +198,47 @@ void RenderContext::DrawPolygon(Texture* texture, const ClipVertex* v, int n, Co
         SDL_SetTextureBlendMode(gpu, SDL_BLENDMODE_BLEND);
         SDL_SetTextureColorMod(gpu, 255, 255, 255);
         SDL_SetTextureAlphaMod(gpu, 255);
-        if (cache && cache->DrawGeometry(gpu, texture->gpuVersion(), verts, n, idx, m, static_cast<int>(width_),
-                                         static_cast<int>(height_))) {
-            // Making a picture switches SDL's target, which forgets the clip.
-            if (!clips_.empty()) ApplyClip();
-            ++drawCalls_;
-            return;
-        }
     }
     SDL_RenderGeometry(device_.sdl(), gpu, verts, n, idx, m);
+    ++drawCalls_;
+}
+
+void RenderContext::DrawSoftware(SoftwareFrame& frame, Texture* texture, const Vector2* points, const Vector2* uvs,
+                                 int n, const SDL_Color& color, const Blit* blit) {
+    raster::Image image;
+    SoftwareFrame::Keeper keeper;
+    if (texture) {
+        image = {texture->SoftwarePixels(), texture->width(), texture->height(), texture->width()};
+        keeper = Keep(*texture, image);
+    }
+    const raster::Tint tint = ToTint(color);
+    const raster::Box clip = ClipBox();
+    if (blit) {
+        // SDL places a copy at the whole pixels of its float rectangle.
+        int x = static_cast<int>(blit->dst.x), y = static_cast<int>(blit->dst.y);
+        int w = static_cast<int>(blit->dst.w), h = static_cast<int>(blit->dst.h);
+        if (w <= 0 || h <= 0) return;
+        // An opaque picture drawn opaque covers what is behind it: no blending needed.
+        bool blend = !(texture->gpuOpaque() && color.a == 255);
+        if (blit->flip == SDL_FLIP_NONE && w == blit->src.w && h == blit->src.h) {
+            frame.Copy(std::move(keeper), image, blit->src.x, blit->src.y, w, h, x, y, tint, blend, clip);
+        } else {
+            const int src[4] = {blit->src.x, blit->src.y, blit->src.w, blit->src.h};
+            auto picture = device_.spriteCache()->Stretched(image, texture->gpuVersion(), src, w, h, blit->flip);
+            if (!picture) return;
+            frame.Copy(picture, picture->image(), 0, 0, w, h, x, y, tint, blend, clip);
+        }
+        ++drawCalls_;
+        return;
+    }
+    raster::Corner corners[raster::Polygon::kMaxCorners];
+    for (int i = 0; i < n; ++i) {
+        corners[i] = {points[i].x, points[i].y, raster::TexelOf(uvs[i].x, image.width),
+                      raster::TexelOf(1 - uvs[i].y, image.height), tint};
+    }
+    raster::Polygon polygon;
+    if (!raster::Setup(corners, n, texture != nullptr, polygon)) return;
+    frame.Polygon(std::move(keeper), texture ? &image : nullptr, polygon, clip);
     ++drawCalls_;
 }
 
@@ -228,6 +284,10 @@ void RenderContext::DrawQuad(Texture* texture, const Vector2 corners[4], Rect uv
         return;
     }
     if (device_.drawMode() == RenderDevice::DrawMode::Bare) return;
+    if (device_.softwareFrame()) {
+        DrawPolygon(nullptr, v, 4, tint);
+        return;
+    }
     SDL_Vertex verts[4];
     SDL_Color c = ToSdlColor(tint);
     for (int i = 0; i < 4; ++i) verts[i] = {{v[i].p.x, v[i].p.y}, c, {0, 0}};
@@ -239,14 +299,26 @@ void RenderContext::DrawQuad(Texture* texture, const Vector2 corners[4], Rect uv
 void RenderContext::FillRect(Rect rect, Color color) {
     if (device_.drawMode() == RenderDevice::DrawMode::Bare) return;
     SDL_Color c = ToSdlColor(color);
-    SDL_SetRenderDrawColor(device_.sdl(), c.r, c.g, c.b, c.a);
     SDL_FRect r{rect.x, height_ - (rect.y + rect.height), rect.width, rect.height};
+    if (SoftwareFrame* frame = device_.softwareFrame()) {
+        // SDL fills the whole pixels of a float rectangle, at least one each way.
+        int x = static_cast<int>(r.x), y = static_cast<int>(r.y);
+        int w = std::max(1, static_cast<int>(r.w)), h = std::max(1, static_cast<int>(r.h));
+        frame->FillRect({x, y, x + w, y + h}, ToTint(c), ClipBox());
+        ++drawCalls_;
+        return;
+    }
+    SDL_SetRenderDrawColor(device_.sdl(), c.r, c.g, c.b, c.a);
     SDL_RenderFillRectF(device_.sdl(), &r);
     ++drawCalls_;
 }
 
 void RenderContext::DrawGeometry(Texture* texture, std::span<const DrawVertex> vertices, std::span<const int> indices) {
     if (vertices.empty() || indices.size() < 3 || device_.drawMode() == RenderDevice::DrawMode::Bare) return;
+    if (SoftwareFrame* frame = device_.softwareFrame()) {
+        DrawGeometrySoftware(*frame, texture, vertices, indices);
+        return;
+    }
     SDL_Texture* gpu = texture ? device_.GpuTexture(*texture) : nullptr;
     if (texture && !gpu) return;
     std::vector<SDL_Vertex> verts;
@@ -261,6 +333,37 @@ void RenderContext::DrawGeometry(Texture* texture, std::span<const DrawVertex> v
     SDL_RenderGeometry(device_.sdl(), gpu, verts.data(), static_cast<int>(verts.size()), indices.data(),
                        static_cast<int>(indices.size() - indices.size() % 3));
     ++drawCalls_;
+}
+
+void RenderContext::DrawGeometrySoftware(SoftwareFrame& frame, Texture* texture, std::span<const DrawVertex> vertices,
+                                         std::span<const int> indices) {
+    raster::Image image;
+    SoftwareFrame::Keeper keeper;
+    if (texture) {
+        image = {texture->SoftwarePixels(), texture->width(), texture->height(), texture->width()};
+        keeper = Keep(*texture, image);
+    }
+    const raster::Box clip = ClipBox();
+    bool drawn = false;
+    for (size_t t = 0; t + 3 <= indices.size(); t += 3) {
+        raster::Corner corners[3];
+        bool valid = true;
+        for (int k = 0; k < 3; ++k) {
+            int i = indices[t + static_cast<size_t>(k)];
+            if (i < 0 || static_cast<size_t>(i) >= vertices.size()) {
+                valid = false;
+                break;
+            }
+            const DrawVertex& v = vertices[static_cast<size_t>(i)];
+            corners[k] = {v.position.x, height_ - v.position.y, raster::TexelOf(v.uv.x, image.width),
+                          raster::TexelOf(1 - v.uv.y, image.height), ToTint(ToSdlColor(v.color))};
+        }
+        raster::Polygon polygon;
+        if (!valid || !raster::Setup(corners, 3, texture != nullptr, polygon)) continue;
+        frame.Polygon(keeper, texture ? &image : nullptr, polygon, clip);
+        drawn = true;
+    }
+    if (drawn) ++drawCalls_;
 }
 
 void RenderContext::DrawGeometryWorld(Texture* texture, std::span<const WorldVertex> vertices,

@@ -9,7 +9,9 @@
 #include <vector>
 
 #include "platform/core/Math.h"
+#include "platform/render/SoftwareRaster.h"
 
+struct SDL_Color;
 struct SDL_Texture;
 struct SDL_Renderer;
 
@@ -18,6 +20,7 @@ namespace engine {
 class Camera;
 class Material;
 class RenderDevice;
+class SoftwareFrame;
 class Sprite;
 class Texture;
 
@@ -93,6 +96,17 @@ private:
     Vector2 ToSdl(Vector3 world) const;
     void ApplyClip();
     void DrawPolygon(Texture* texture, const ClipVertex* v, int count, Color tint);
+    // An axis-aligned quad whose texture is not turned on screen (SDL copies it).
+    struct Blit;
+    static bool AsBlit(const Vector2* points, const Vector2* uvs, float minX, float minY, float maxX, float maxY,
+                       const Texture& texture, Blit& out);
+    // The software path's share of DrawPolygon; blit is set when SDL would copy.
+    void DrawSoftware(SoftwareFrame& frame, Texture* texture, const Vector2* points, const Vector2* uvs, int count,
+                      const SDL_Color& color, const Blit* blit);
+    void DrawGeometrySoftware(SoftwareFrame& frame, Texture* texture, std::span<const DrawVertex> vertices,
+                              std::span<const int> indices);
+    // The current clip in whole pixels (the whole target when there is none).
+    raster::Box ClipBox() const;
 
     RenderDevice& device_;
     const Camera* camera_;

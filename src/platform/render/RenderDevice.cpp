@@ -4,6 +4,7 @@
 
 #include <vector>
 
+#include "platform/render/SoftwareFrame.h"
 #include "platform/render/SpriteCache.h"
 #include "platform/render/Texture.h"
 
@@ -11,6 +12,13 @@ namespace engine {
 
 namespace {
 uint8_t Byte(float v) { return static_cast<uint8_t>(math::Clamp01(v) * 255.0f + 0.5f); }
+
+// Pixels our software path can write as they are: four bytes, red, green and blue where ARGB8888
+// has them (the alpha byte may be unused, as in most window surfaces).
+bool LaidOutAsArgb(const SDL_Surface* s) {
+    const SDL_PixelFormat* f = s ? s->format : nullptr;
+    return f && f->BytesPerPixel == 4 && f->Rmask == 0x00FF0000u && f->Gmask == 0x0000FF00u && f->Bmask == 0x000000FFu;
+}
 }  // namespace
 
 std::unique_ptr<RenderDevice> RenderDevice::CreateOffscreen(int width, int height, std::string* error) {
@@ -35,6 +43,7 @@ bool RenderDevice::ResizeOffscreen(int width, int height) {
     }
     life_.reset();
     cache_.reset();
+    frame_.reset();
     if (renderer_) SDL_DestroyRenderer(renderer_);
     if (surface_) SDL_FreeSurface(surface_);
     renderer_ = renderer;
@@ -104,9 +113,51 @@ void RenderDevice::Setup() {
     if (SDL_GetRendererInfo(renderer_, &info) == 0 && info.name) driverName_ = info.name;
     // Untextured geometry (meshes, UI rectangles) blends by its vertex alpha.
     SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
-    // Software renderers redo scaled and turned sprites every frame unless their results are kept.
+    // A software renderer draws through our own path when its target's pixels can be reached.
     cache_.reset();
-    if (!accelerated_) cache_ = std::make_unique<SpriteCache>(renderer_);
+    frame_.reset();
+    SDL_Surface* target = nullptr;
+    if (!accelerated_ && TargetPixels(target)) {
+        cache_ = std::make_unique<SpriteCache>();
+        frame_ = std::make_unique<SoftwareFrame>(drawThreads_);
+    }
+}
+
+bool RenderDevice::TargetPixels(SDL_Surface*& surface) const {
+    surface = surface_ ? surface_ : window_ ? SDL_GetWindowSurface(window_) : nullptr;
+    return LaidOutAsArgb(surface);
+}
+
+void RenderDevice::SetDrawMode(DrawMode mode) {
+    // Whatever the software path recorded belongs to the frame drawn so far.
+    if (mode != drawMode_) Flush();
+    drawMode_ = mode;
+}
+
+void RenderDevice::SetDrawThreads(int threads) {
+    drawThreads_ = threads;
+    if (!frame_) return;
+    Flush();
+    frame_ = std::make_unique<SoftwareFrame>(threads);
+}
+
+int RenderDevice::drawThreads() const { return frame_ ? frame_->threads() : 1; }
+
+void RenderDevice::Flush() {
+    if (!frame_ || frame_->empty()) return;
+    SDL_Surface* target = nullptr;
+    if (!TargetPixels(target)) {
+        frame_->Finish({});
+        return;
+    }
+    // SDL may still hold commands of its own for this target.
+    SDL_RenderFlush(renderer_);
+    if (SDL_MUSTLOCK(target) && SDL_LockSurface(target) != 0) {
+        frame_->Finish({});
+        return;
+    }
+    frame_->Finish({static_cast<uint32_t*>(target->pixels), target->w, target->h, target->pitch / 4});
+    if (SDL_MUSTLOCK(target)) SDL_UnlockSurface(target);
 }
 
 void RenderDevice::SizeCache() {
@@ -124,6 +175,7 @@ void RenderDevice::InvalidateTextures() {
 RenderDevice::~RenderDevice() {
     life_.reset();
     cache_.reset();
+    frame_.reset();
     if (renderer_) SDL_DestroyRenderer(renderer_);
     if (surface_) SDL_FreeSurface(surface_);
 }
@@ -143,7 +195,12 @@ SDL_Texture* RenderDevice::GpuTexture(Texture& texture) { return texture.GpuText
 
 void RenderDevice::Clear(Color color) {
     // A frame starts with its clear.
-    if (cache_) cache_->BeginFrame();
+    if (SoftwareFrame* frame = softwareFrame()) {
+        cache_->BeginFrame();
+        frame->Clear((uint32_t{Byte(color.a)} << 24) | (uint32_t{Byte(color.r)} << 16) | (uint32_t{Byte(color.g)} << 8) |
+                     Byte(color.b));
+        return;
+    }
     SDL_RenderSetClipRect(renderer_, nullptr);
     SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
     SDL_SetRenderDrawColor(renderer_, Byte(color.r), Byte(color.g), Byte(color.b), Byte(color.a));
@@ -152,11 +209,13 @@ void RenderDevice::Clear(Color color) {
 }
 
 void RenderDevice::Present() {
+    Flush();
     if (window_) SDL_RenderPresent(renderer_);
     else SDL_RenderFlush(renderer_);
 }
 
-std::shared_ptr<Texture> RenderDevice::ReadPixels() const {
+std::shared_ptr<Texture> RenderDevice::ReadPixels() {
+    Flush();
     auto out = std::make_shared<Texture>(width_, height_);
     if (SDL_RenderReadPixels(renderer_, nullptr, SDL_PIXELFORMAT_ARGB8888, out->mutableData(), width_ * 4) != 0)
         return nullptr;

@@ -14,6 +14,7 @@ struct SDL_Window;
 
 namespace engine {
 
+class SoftwareFrame;
 class SpriteCache;
 class Texture;
 
@@ -38,15 +39,25 @@ public:
     // for the start-up log line.
     const std::string& rendererChoice() const { return choice_; }
 
-    // How sprites reach the target. Fast (the default) keeps, on a software renderer, the
-    // on-screen pictures of sprites that SDL would scale or turn every frame (see
-    // SpriteCache.h); Plain hands every sprite to SDL as it is; Bare draws nothing but the clear
-    // (the engine's own cost of a frame, for the benchmark). Screenshots of Fast and Plain agree.
+    // How sprites reach the target. Fast (the default) draws, on a software renderer, with our
+    // own software path: the frame is recorded and drawn at its end by several threads in bands
+    // of rows, scaled and mirrored sprites copied from stretched pictures kept in a cache (see
+    // SoftwareFrame.h, SpriteCache.h); Plain hands every sprite to SDL's software renderer as it
+    // is; Bare draws nothing but the clear (the engine's own cost of a frame, for the
+    // benchmark). Screenshots of Fast and Plain agree.
     enum class DrawMode { Fast, Plain, Bare };
     DrawMode drawMode() const { return drawMode_; }
-    void SetDrawMode(DrawMode mode) { drawMode_ = mode; }
-    // The cache of drawn sprites; null on accelerated renderers and outside DrawMode::Fast.
-    SpriteCache* spriteCache() const { return drawMode_ == DrawMode::Fast ? cache_.get() : nullptr; }
+    void SetDrawMode(DrawMode mode);
+    // The frame being recorded by the software path; null on accelerated renderers, in Plain
+    // mode and when the target's pixels are not laid out as ARGB8888.
+    SoftwareFrame* softwareFrame() const { return drawMode_ != DrawMode::Plain ? frame_.get() : nullptr; }
+    // The stretched pictures of the software path; null where softwareFrame() is.
+    SpriteCache* spriteCache() const { return softwareFrame() ? cache_.get() : nullptr; }
+    // Threads the software path draws with (for the benchmark); 0: one per core, at most 8.
+    void SetDrawThreads(int threads);
+    int drawThreads() const;
+    // Draws what the software path recorded (the frame's end; Present and ReadPixels do it too).
+    void Flush();
 
     // Output size in pixels.
     int width() const { return width_; }
@@ -66,12 +77,14 @@ public:
     // the display: the frame loop paces itself.
     void Present();
     // What the target shows now, as a texture (bottom-left origin). Null on failure.
-    std::shared_ptr<Texture> ReadPixels() const;
+    std::shared_ptr<Texture> ReadPixels();
 
 private:
     RenderDevice() = default;
     void Setup();
     void SizeCache();
+    // The target's pixels for the software path (empty when they cannot be reached).
+    bool TargetPixels(SDL_Surface*& surface) const;
     SDL_Renderer* renderer_ = nullptr;
     SDL_Surface* surface_ = nullptr;
     SDL_Window* window_ = nullptr;
@@ -80,7 +93,9 @@ private:
     std::string choice_;
     DrawMode drawMode_ = DrawMode::Fast;
     std::unique_ptr<SpriteCache> cache_;
+    std::unique_ptr<SoftwareFrame> frame_;
     int width_ = 0, height_ = 0;
+    int drawThreads_ = 0;
     // GPU copies made by this renderer die with it; textures check this token before freeing.
     std::shared_ptr<int> life_;
 };

@@ -114,6 +114,8 @@ void RenderSystem::DrawFrame() {
         }
     }
     stats_.drawn = context.drawCalls();
+    // The software path draws the recorded frame now.
+    device_->Flush();
 }
 
 void RenderSystem::Render() {

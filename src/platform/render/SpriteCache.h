@@ -1,39 +1,32 @@
 #pragma once
-// SpriteCache: on a software renderer, the on-screen pictures of sprites that SDL would otherwise
-// scale, mirror or turn again every frame. SDL's software renderer stretches a scaled sprite into
-// a scratch picture and blends that, and fills a turned one triangle by triangle; both cost far
-// more than the plain 1:1 copy of the result. The cache keeps that result, made by SDL itself the
-// same way, and copies it 1:1 from then on, so the frame shows the same pixels.
+// SpriteCache: on the software drawing path, the stretched pictures of sprites drawn scaled or
+// mirrored. SDL's software renderer stretches such a sprite into a scratch picture every frame
+// before it blends it; the cache makes that picture once, with SDL's own stretch, and from then on
+// the frame copies it 1:1 (tinted when copied, as SDL tints its scratch picture), so the frame
+// shows the same pixels for far less work.
 //
-// - A scaled or mirrored straight sprite is kept at its drawn size, untinted: the tint is applied
-//   when it is copied, as SDL applies it to its own scratch picture.
-// - A turned (or cut) sprite is kept as its on-screen pixels with the tint baked in, under its
-//   exact position within a pixel, so only art that stays put hits.
-// - A turned sprite that moves is filled untinted into a scratch picture (SDL copies texels
-//   much faster than it blends or tints them) and blended with its tint, in bands of rows as
-//   wide as the shape is there.
-// A picture is made only when the same sprite is drawn the same way a second time (moving art
-// never pays for it), and the cache holds at most its budget of bytes, dropping what was not
-// drawn for a while first. Pictures are named by the texture's GPU version, so new pixels in a
-// texture simply stop matching the old ones, which then age out.
+// A picture is kept only when the same stretch is asked for a second frame running (art whose
+// size changes every frame never fills the cache), and the cache holds at most its budget of
+// bytes, dropping what was not drawn for a while first. Pictures are named by the texture's
+// content version, so new pixels in a texture simply stop matching the old ones, which then age
+// out.
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <unordered_map>
 #include <vector>
 
-struct SDL_Rect;
-struct SDL_Renderer;
-struct SDL_Texture;
-struct SDL_Vertex;
+#include "platform/render/SoftwareRaster.h"
 
 namespace engine {
 
 class SpriteCache {
 public:
-    explicit SpriteCache(SDL_Renderer* renderer);
-    ~SpriteCache();
-    SpriteCache(const SpriteCache&) = delete;
-    SpriteCache& operator=(const SpriteCache&) = delete;
+    struct Picture {
+        std::vector<uint32_t> pixels;
+        int width = 0, height = 0;
+        raster::Image image() const { return {pixels.data(), width, height, width}; }
+    };
 
     // Bytes of pictures the cache may hold.
     void SetBudget(size_t bytes) { budget_ = bytes; }
@@ -43,54 +36,36 @@ public:
 
     // A new frame: pictures not drawn for a while are dropped.
     void BeginFrame();
-    // Forgets every picture (the renderer lost its textures).
+    // Forgets every picture.
     void Clear();
 
-    // Draws the src rectangle of source (GPU version `version`) into dst (SDL pixels, as
-    // SDL_RenderCopyF takes it) mirrored by flip (SDL_RendererFlip bits), tinted and blended (or
-    // copied when opaque). False when the caller must draw it itself (not kept yet, no room).
-    bool DrawScaled(SDL_Texture* source, uint64_t version, const int src[4], const float dst[4], int flip,
-                    const uint8_t tint[4], bool opaque);
-    // Draws textured triangles of source (at most 8 vertices) as SDL_RenderGeometry would, within
-    // the target's width x height. False when the caller must draw them itself.
-    bool DrawGeometry(SDL_Texture* source, uint64_t version, const SDL_Vertex* vertices, int count, const int* indices,
-                      int indexCount, int width, int height);
+    // The block src (x, y, w, h) of image, whose content is named version, stretched to width x
+    // height with linear filtering and mirrored by flip (SDL_RendererFlip bits). Null when SDL
+    // cannot make it.
+    std::shared_ptr<const Picture> Stretched(const raster::Image& image, uint64_t version, const int src[4], int width,
+                                             int height, int flip);
 
 private:
     struct Key {
         uint64_t version = 0;
-        int32_t ints[6] = {};  // kind, flip / vertex count, rectangle or origin
-        float floats[8 * 4] = {};
-        uint32_t colors[8] = {};
+        int32_t ints[7] = {};  // src, width, height, flip
         bool operator==(const Key& o) const;
     };
     struct KeyHash {
         size_t operator()(const Key& k) const;
     };
     struct Entry {
-        SDL_Texture* texture = nullptr;
-        int width = 0, height = 0;
+        std::shared_ptr<const Picture> picture;
         size_t bytes = 0;
         uint64_t lastFrame = 0;
     };
-    // The kept picture for key, made by draw into a new width x height target when the key was
-    // seen before and there is room; null otherwise.
-    template <class Draw>
-    Entry* Find(const Key& key, int width, int height, Draw&& draw);
     bool MakeRoom(size_t bytes);
-    // Draws a moving turned sprite (vertices relative to its width x height box at x, y).
-    bool DrawMoving(SDL_Texture* source, const SDL_Vertex* local, int n, const int* indices, int indexCount, int width,
-                    int height, int x, int y);
 
-    SDL_Renderer* renderer_;
     size_t budget_ = 0;
     size_t bytes_ = 0;
     uint64_t frame_ = 1;
     std::unordered_map<Key, Entry, KeyHash> entries_;
-    std::unordered_map<Key, uint64_t, KeyHash> seen_;  // drawn once, at that frame
-    SDL_Texture* scratch_ = nullptr;                    // moving turned sprites are filled here
-    int scratchWidth_ = 0, scratchHeight_ = 0;
-    std::vector<SDL_Rect> bands_;  // of the moving turned sprite being drawn
+    std::unordered_map<Key, uint64_t, KeyHash> seen_;  // asked for once, at that frame
 };
 
 }  // namespace engine

@@ -104,7 +104,7 @@ void Texture::TakeSurface(SDL_Surface* surface) {
                     static_cast<size_t>(argb->w) * 4);
     SDL_UnlockSurface(argb);
     SDL_FreeSurface(argb);
-    pending_ = {0, 0, width_, height_};
+    pending_ = softPending_ = {0, 0, width_, height_};
 }
 
 std::shared_ptr<Texture> Texture::FromSurface(SDL_Surface* surface) {
@@ -192,7 +192,7 @@ bool Texture::Rerasterize(float scale) {
     pixels_ = std::move(fresh->pixels_);
     rasterScale_ = fresh->rasterScale_;
     dirty_ = {};
-    pending_ = {0, 0, width_, height_};
+    pending_ = softPending_ = {0, 0, width_, height_};
     return true;
 }
 
@@ -294,6 +294,7 @@ void Texture::MarkDirtyStorage(int x, int topRow, int w, int h) {
 void Texture::Apply() {
     if (dirty_.w <= 0) return;
     pending_.Add(dirty_.x, dirty_.y, dirty_.w, dirty_.h);
+    softPending_.Add(dirty_.x, dirty_.y, dirty_.w, dirty_.h);
     dirty_ = {};
     if (gpu_ && !gpuOwner_.expired()) Upload();
 }
@@ -304,11 +305,21 @@ void Texture::Upload() {
     SDL_Rect r{pending_.x, pending_.y, pending_.w, pending_.h};
     const uint32_t* first = pixels_.data() + static_cast<size_t>(r.y) * static_cast<size_t>(width_) + static_cast<size_t>(r.x);
     SDL_UpdateTexture(gpu_, &r, first, width_ * 4);
+    NoteNewContent(pending_);
+    lastUploadBytes_ = static_cast<size_t>(r.w) * static_cast<size_t>(r.h) * 4;
+    pending_ = {};
+    // Art that nobody reads or paints lives on in its GPU copy (which on a software renderer is
+    // a second copy in memory); the SVG makes the same pixels again should they be needed.
+    if (!pinned_ && !svgPath_.empty() && dirty_.w <= 0) std::vector<uint32_t>().swap(pixels_);
+}
+
+void Texture::NoteNewContent(const Region& r) {
     static uint64_t versions = 0;
     gpuVersion_ = ++versions;
-    // A whole upload decides afresh; a part can only keep an opaque texture opaque.
+    // A whole region decides afresh; a part can only keep an opaque texture opaque.
     bool whole = r.x == 0 && r.y == 0 && r.w == width_ && r.h == height_;
     if (whole || gpuOpaque_) {
+        const uint32_t* first = pixels_.data() + static_cast<size_t>(r.y) * static_cast<size_t>(width_) + static_cast<size_t>(r.x);
         bool opaque = true;
         for (int row = 0; row < r.h && opaque; ++row) {
             const uint32_t* p = first + static_cast<size_t>(row) * static_cast<size_t>(width_);
@@ -320,11 +331,28 @@ void Texture::Upload() {
         }
         gpuOpaque_ = opaque;
     }
-    lastUploadBytes_ = static_cast<size_t>(r.w) * static_cast<size_t>(r.h) * 4;
-    pending_ = {};
-    // Art that nobody reads or paints lives on in its GPU copy (which on a software renderer is
-    // a second copy in memory); the SVG makes the same pixels again should they be needed.
-    if (!pinned_ && !svgPath_.empty() && dirty_.w <= 0) std::vector<uint32_t>().swap(pixels_);
+}
+
+const uint32_t* Texture::SoftwarePixels() {
+    Restore();
+    if (!softSeen_) softPending_ = {0, 0, width_, height_};
+    softSeen_ = true;
+    const size_t count = static_cast<size_t>(width_) * static_cast<size_t>(height_);
+    if (pinned_ && shown_.size() != count) {
+        shown_ = pixels_;
+        softPending_ = {0, 0, width_, height_};
+    }
+    if (softPending_.w > 0) {
+        NoteNewContent(softPending_);
+        if (pinned_)
+            for (int row = softPending_.y; row < softPending_.y + softPending_.h; ++row) {
+                size_t at = static_cast<size_t>(row) * static_cast<size_t>(width_) + static_cast<size_t>(softPending_.x);
+                std::copy_n(pixels_.begin() + static_cast<std::ptrdiff_t>(at), softPending_.w,
+                            shown_.begin() + static_cast<std::ptrdiff_t>(at));
+            }
+        softPending_ = {};
+    }
+    return pinned_ ? shown_.data() : pixels_.data();
 }
 
 void Texture::Restore() const {

@@ -25,7 +25,7 @@ struct Color32 {
     Color ToColor() const { return {r / 255.0f, g / 255.0f, b / 255.0f, a / 255.0f}; }
 };
 
-class Texture {
+class Texture : public std::enable_shared_from_this<Texture> {
 public:
     // A texture of transparent black pixels. Sizes below 1 are raised to 1.
     Texture(int width, int height);
@@ -98,12 +98,16 @@ public:
         return pixels_.data();
     }
     // Bytes of pixels held in memory (none once unread art lives only in its GPU copy).
-    size_t heldBytes() const { return pixels_.size() * sizeof(uint32_t); }
+    size_t heldBytes() const { return (pixels_.size() + shown_.size()) * sizeof(uint32_t); }
     // Marks a region of storage rows as written (callers that write through mutableData).
     void MarkDirtyStorage(int x, int topRow, int w, int h);
     // Returns the GPU copy for renderer (created or refreshed as needed). owner is the device's
     // liveness token: once it expires the GPU copy is known to be gone with its renderer.
     SDL_Texture* GpuTexture(SDL_Renderer* renderer, const std::shared_ptr<int>& owner);
+    // The pixels for drawing on the CPU without a GPU copy (rows from the top, pitch width), as
+    // last applied: gpuVersion() and gpuOpaque() then also name what was applied since, as an
+    // upload would. A texture that is written keeps a copy of what it showed at the last Apply.
+    const uint32_t* SoftwarePixels();
     // Bytes uploaded by the last upload (for tests and the benchmark).
     size_t lastUploadBytes() const { return lastUploadBytes_; }
     // Names what the GPU copy shows: a number no other texture or earlier content ever had,
@@ -119,6 +123,8 @@ private:
         void Add(int ax, int ay, int aw, int ah);
     };
     void Upload();
+    // A new version for what region now shows, and whether the texture stays opaque.
+    void NoteNewContent(const Region& region);
     void DropGpu();
     // Makes the pixels again from the SVG after Upload let them go.
     void Restore() const;
@@ -136,6 +142,9 @@ private:
     mutable bool pinned_ = false;
     Region dirty_;    // written since the last Apply
     Region pending_;  // applied but not yet on the GPU
+    Region softPending_;  // applied but not yet seen by SoftwarePixels
+    std::vector<uint32_t> shown_;  // of a written texture: its pixels at the last Apply
+    bool softSeen_ = false;
     SDL_Texture* gpu_ = nullptr;
     SDL_Renderer* gpuRenderer_ = nullptr;
     int gpuWidth_ = 0, gpuHeight_ = 0;

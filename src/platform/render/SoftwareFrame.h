@@ -1,0 +1,78 @@
+#pragma once
+// SoftwareFrame: a frame's drawing on the CPU, recorded in order and drawn at its end by several
+// threads at once, each taking bands of rows in turn (every band sees every command, in order,
+// limited to its rows, so the picture is the same whatever the number of threads).
+//
+// What a command reads must live until Finish: callers hand over a keeper (the texture or picture
+// the pixels belong to), held until the frame is drawn. Only the frame's own threads run while it
+// draws; the game thread waits for them (and takes bands too), so nothing else touches the pixels.
+#include <atomic>
+#include <condition_variable>
+#include <cstdint>
+#include <memory>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+#include "platform/render/SoftwareRaster.h"
+
+namespace engine {
+
+class SoftwareFrame {
+public:
+    // threads: how many draw (the game thread counts as one); 0 picks one per core, at most 8.
+    explicit SoftwareFrame(int threads = 0);
+    ~SoftwareFrame();
+    SoftwareFrame(const SoftwareFrame&) = delete;
+    SoftwareFrame& operator=(const SoftwareFrame&) = delete;
+
+    int threads() const { return static_cast<int>(workers_.size()) + 1; }
+    bool empty() const { return commands_.empty(); }
+    int commands() const { return static_cast<int>(commands_.size()); }
+
+    using Keeper = std::shared_ptr<const void>;
+    // The whole target becomes argb (earlier commands are dropped: they would be covered).
+    void Clear(uint32_t argb);
+    void FillRect(raster::Box rect, raster::Tint color, raster::Box clip);
+    // A 1:1 copy of the w x h block at (sx, sy) of image to (dx, dy).
+    void Copy(Keeper keeper, const raster::Image& image, int sx, int sy, int w, int h, int dx, int dy,
+              raster::Tint tint, bool blend, raster::Box clip);
+    // A polygon made by raster::Setup, textured by image when it is not null.
+    void Polygon(Keeper keeper, const raster::Image* image, const raster::Polygon& polygon, raster::Box clip);
+
+    // Draws what was recorded into target and forgets it.
+    void Finish(const raster::Pixels& target);
+
+private:
+    enum class Kind : uint8_t { Clear, Fill, Copy, Polygon };
+    struct Command {
+        Kind kind = Kind::Clear;
+        bool blend = true;
+        raster::Tint tint;
+        uint32_t argb = 0;
+        raster::Box box;  // where it may draw: its extent within its clip
+        raster::Image image;
+        int sx = 0, sy = 0, w = 0, h = 0, dx = 0, dy = 0;
+        int polygon = -1;  // into polygons_
+    };
+    void DrawBand(int band);
+    void Work();
+
+    std::vector<Command> commands_;
+    std::vector<raster::Polygon> polygons_;
+    std::vector<Keeper> keepers_;
+
+    // The frame being drawn.
+    raster::Pixels target_;
+    int bandRows_ = 0, bands_ = 0;
+    std::atomic<int> nextBand_{0};
+
+    std::vector<std::thread> workers_;
+    std::mutex mutex_;
+    std::condition_variable wake_, done_;
+    uint64_t generation_ = 0;
+    int busy_ = 0;
+    bool quit_ = false;
+};
+
+}  // namespace engine

@@ -1,0 +1,229 @@
+#include "platform/render/SoftwareRaster.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+namespace engine::raster {
+
+namespace {
+
+// x / 255 rounded down, exact for every product of two bytes and their sums below 65536.
+inline uint32_t Div255(uint32_t x) { return (x + 1 + (x >> 8)) >> 8; }
+
+inline uint32_t Pack(uint32_t a, uint32_t r, uint32_t g, uint32_t b) { return (a << 24) | (r << 16) | (g << 8) | b; }
+
+// The source colour (already tinted) over d.
+inline uint32_t Over(uint32_t d, uint32_t sr, uint32_t sg, uint32_t sb, uint32_t sa) {
+    uint32_t ia = 255 - sa;
+    uint32_t dr = (d >> 16) & 0xFF, dg = (d >> 8) & 0xFF, db = d & 0xFF, da = d >> 24;
+    return Pack(sa + Div255(da * ia), Div255(sr * sa + dr * ia), Div255(sg * sa + dg * ia), Div255(sb * sa + db * ia));
+}
+
+// Writes s (tinted by t) into d, blended or as it is.
+inline void Put(uint32_t& d, uint32_t s, Tint t, bool blend) {
+    uint32_t sa = Div255((s >> 24) * t.a);
+    if (blend && sa == 0) return;
+    uint32_t sr = Div255(((s >> 16) & 0xFF) * t.r), sg = Div255(((s >> 8) & 0xFF) * t.g), sb = Div255((s & 0xFF) * t.b);
+    if (!blend || sa == 255) d = Pack(sa, sr, sg, sb);
+    else d = Over(d, sr, sg, sb, sa);
+}
+
+// Untinted source over d: most pixels of art are either clear or solid.
+inline void PutUntinted(uint32_t& d, uint32_t s) {
+    uint32_t sa = s >> 24;
+    if (sa == 0) return;
+    if (sa == 255) {
+        d = s;
+        return;
+    }
+    d = Over(d, (s >> 16) & 0xFF, (s >> 8) & 0xFF, s & 0xFF, sa);
+}
+
+inline uint8_t Channel(const Plane& p, float x, float y) {
+    float c = p.At(x, y);
+    return static_cast<uint8_t>(!(c > 0) ? 0 : c >= 255 ? 255 : c + 0.5f);
+}
+
+// A plane through three corners' values of one attribute.
+Plane Through(const double* x, const double* y, const double* value) {
+    double det = (x[1] - x[0]) * (y[2] - y[0]) - (x[2] - x[0]) * (y[1] - y[0]);
+    double dx = ((value[1] - value[0]) * (y[2] - y[0]) - (value[2] - value[0]) * (y[1] - y[0])) / det;
+    double dy = ((value[2] - value[0]) * (x[1] - x[0]) - (value[1] - value[0]) * (x[2] - x[0])) / det;
+    return {static_cast<float>(value[0] - dx * x[0] - dy * y[0]), static_cast<float>(dx), static_cast<float>(dy)};
+}
+
+}  // namespace
+
+Box Box::Intersect(const Box& o) const {
+    return {std::max(x0, o.x0), std::max(y0, o.y0), std::min(x1, o.x1), std::min(y1, o.y1)};
+}
+
+void Fill(const Pixels& dst, Box box, uint32_t argb) {
+    box = box.Intersect({0, 0, dst.width, dst.height});
+    if (box.empty()) return;
+    for (int y = box.y0; y < box.y1; ++y) {
+        uint32_t* row = dst.data + static_cast<size_t>(y) * dst.pitch;
+        std::fill(row + box.x0, row + box.x1, argb);
+    }
+}
+
+void BlendFill(const Pixels& dst, Box box, Tint color) {
+    box = box.Intersect({0, 0, dst.width, dst.height});
+    if (box.empty() || color.a == 0) return;
+    if (color.a == 255) {
+        Fill(dst, box, Pack(255, color.r, color.g, color.b));
+        return;
+    }
+    for (int y = box.y0; y < box.y1; ++y) {
+        uint32_t* row = dst.data + static_cast<size_t>(y) * dst.pitch;
+        for (int x = box.x0; x < box.x1; ++x) row[x] = Over(row[x], color.r, color.g, color.b, color.a);
+    }
+}
+
+void Copy(const Pixels& dst, Box clip, const Image& src, int sx, int sy, int w, int h, int dx, int dy, Tint tint,
+          bool blend) {
+    // The block keeps to its source picture, the target and the clip.
+    int x0 = std::max(dx, dx - sx), y0 = std::max(dy, dy - sy);
+    int x1 = std::min(dx + w, dx - sx + src.width), y1 = std::min(dy + h, dy - sy + src.height);
+    Box box = Box{x0, y0, x1, y1}.Intersect(clip).Intersect({0, 0, dst.width, dst.height});
+    if (box.empty() || (blend && tint.a == 0)) return;
+    const int n = box.x1 - box.x0;
+    for (int y = box.y0; y < box.y1; ++y) {
+        const uint32_t* s = src.data + static_cast<size_t>(y - dy + sy) * src.pitch + (box.x0 - dx + sx);
+        uint32_t* d = dst.data + static_cast<size_t>(y) * dst.pitch + box.x0;
+        if (tint.white()) {
+            if (!blend) std::memcpy(d, s, static_cast<size_t>(n) * sizeof(uint32_t));
+            else
+                for (int i = 0; i < n; ++i) PutUntinted(d[i], s[i]);
+        } else {
+            for (int i = 0; i < n; ++i) Put(d[i], s[i], tint, blend);
+        }
+    }
+}
+
+bool Setup(const Corner* c, int count, bool textured, Polygon& p) {
+    if (count < 3 || count > Polygon::kMaxCorners) return false;
+    // Corners sit on half pixels, as SDL's triangle filler places them, so the edges fall on
+    // the same pixels on both paths.
+    auto snap = [](float z) { return std::floor(z * 2) / 2; };
+    for (int i = 0; i < count; ++i) {
+        p.x[i] = snap(c[i].x);
+        p.y[i] = snap(c[i].y);
+        // Far beyond any screen, pixel sums would overflow; nothing real is drawn there.
+        if (!(std::abs(p.x[i]) < 1e7f) || !(std::abs(p.y[i]) < 1e7f)) return false;
+    }
+    // The three corners spanning the largest triangle give the steadiest planes.
+    int best[3] = {0, 1, 2};
+    double bestArea = 0;
+    for (int i = 0; i < count; ++i)
+        for (int j = i + 1; j < count; ++j)
+            for (int k = j + 1; k < count; ++k) {
+                double area = std::abs((double{p.x[j]} - p.x[i]) * (double{p.y[k]} - p.y[i]) -
+                                       (double{p.x[k]} - p.x[i]) * (double{p.y[j]} - p.y[i]));
+                if (area > bestArea) bestArea = area, best[0] = i, best[1] = j, best[2] = k;
+            }
+    if (!(bestArea > 1e-6)) return false;
+    double x[3], y[3];
+    for (int i = 0; i < 3; ++i) x[i] = p.x[best[i]], y[i] = p.y[best[i]];
+    auto plane = [&](auto get) {
+        double value[3];
+        for (int i = 0; i < 3; ++i) value[i] = get(c[best[i]]);
+        return Through(x, y, value);
+    };
+    p.count = count;
+    float minX = p.x[0], maxX = minX, minY = p.y[0], maxY = minY;
+    for (int i = 0; i < count; ++i) {
+        minX = std::min(minX, p.x[i]);
+        maxX = std::max(maxX, p.x[i]);
+        minY = std::min(minY, p.y[i]);
+        maxY = std::max(maxY, p.y[i]);
+    }
+    // Pixels whose centres lie within the corners' span.
+    auto first = [](float lo) { return static_cast<int>(std::ceil(lo - 0.5f)); };
+    p.bounds = {first(minX), first(minY), first(maxX) + 1, first(maxY) + 1};
+    p.textured = textured;
+    if (textured) {
+        p.u = plane([](const Corner& k) { return double{k.u}; });
+        p.v = plane([](const Corner& k) { return double{k.v}; });
+    }
+    p.oneColor = true;
+    for (int i = 1; i < count; ++i) {
+        const Tint &a = c[i].color, &b = c[0].color;
+        p.oneColor = p.oneColor && a.r == b.r && a.g == b.g && a.b == b.b && a.a == b.a;
+    }
+    p.color = c[0].color;
+    if (!p.oneColor) {
+        p.r = plane([](const Corner& k) { return static_cast<double>(k.color.r); });
+        p.g = plane([](const Corner& k) { return static_cast<double>(k.color.g); });
+        p.b = plane([](const Corner& k) { return static_cast<double>(k.color.b); });
+        p.a = plane([](const Corner& k) { return static_cast<double>(k.color.a); });
+    }
+    return true;
+}
+
+void Draw(const Pixels& dst, Box clip, const Polygon& p, const Image* src) {
+    Box box = p.bounds.Intersect(clip).Intersect({0, 0, dst.width, dst.height});
+    if (box.empty() || p.count < 3) return;
+    if (p.oneColor && p.color.a == 0) return;
+    const bool textured = p.textured && src && src->data && src->width > 0 && src->height > 0;
+    const int n = p.count;
+    for (int y = box.y0; y < box.y1; ++y) {
+        // Where the row's centre line enters and leaves the polygon; each edge holds its top end
+        // and not its bottom one, so shapes that share an edge never both take a row.
+        const float yc = static_cast<float>(y) + 0.5f;
+        float lo = 1e30f, hi = -1e30f;
+        for (int i = 0; i < n; ++i) {
+            int j = i + 1 == n ? 0 : i + 1;
+            // Taken from its upper end, so both shapes along an edge find the same x.
+            int top = p.y[i] <= p.y[j] ? i : j, bottom = top == i ? j : i;
+            float ya = p.y[top], yb = p.y[bottom];
+            if (ya <= yc && yc < yb) {
+                float x = p.x[top] + (yc - ya) * (p.x[bottom] - p.x[top]) / (yb - ya);
+                lo = std::min(lo, x);
+                hi = std::max(hi, x);
+            }
+        }
+        if (lo > hi) continue;
+        int x0 = std::max(box.x0, static_cast<int>(std::ceil(lo - 0.5f)));
+        int x1 = std::min(box.x1, static_cast<int>(std::ceil(hi - 0.5f)));
+        if (x1 <= x0) continue;
+        uint32_t* d = dst.data + static_cast<size_t>(y) * dst.pitch;
+        const float xc = static_cast<float>(x0) + 0.5f;
+        if (!textured) {
+            for (int x = x0; x < x1; ++x) {
+                Tint t = p.color;
+                if (!p.oneColor) {
+                    float fx = static_cast<float>(x) + 0.5f;
+                    t = {Channel(p.r, fx, yc), Channel(p.g, fx, yc), Channel(p.b, fx, yc), Channel(p.a, fx, yc)};
+                }
+                if (t.a == 255) d[x] = Pack(255, t.r, t.g, t.b);
+                else if (t.a > 0) d[x] = Over(d[x], t.r, t.g, t.b, t.a);
+            }
+            continue;
+        }
+        const float u0 = p.u.At(xc, yc), v0 = p.v.At(xc, yc);
+        const float maxU = static_cast<float>(src->width), maxV = static_cast<float>(src->height);
+        const bool white = p.oneColor && p.color.white();
+        for (int x = x0; x < x1; ++x) {
+            const float k = static_cast<float>(x - x0);
+            float u = u0 + p.u.dx * k, v = v0 + p.v.dx * k;
+            // Written so that a value that is not a number lands on texel 0.
+            int tx = !(u > 0) ? 0 : u >= maxU ? src->width - 1 : static_cast<int>(u);
+            int ty = !(v > 0) ? 0 : v >= maxV ? src->height - 1 : static_cast<int>(v);
+            uint32_t s = src->data[static_cast<size_t>(ty) * src->pitch + tx];
+            if (white) {
+                PutUntinted(d[x], s);
+                continue;
+            }
+            Tint t = p.color;
+            if (!p.oneColor) {
+                float fx = static_cast<float>(x) + 0.5f;
+                t = {Channel(p.r, fx, yc), Channel(p.g, fx, yc), Channel(p.b, fx, yc), Channel(p.a, fx, yc)};
+            }
+            Put(d[x], s, t, true);
+        }
+    }
+}
+
+}  // namespace engine::raster

@@ -1,0 +1,85 @@
+#pragma once
+// Drawing into packed ARGB8888 pixels on the CPU: the few operations the software drawing path
+// needs, each limited to a box of the target so that several threads can draw one frame at once,
+// each into its own band of rows.
+//
+// Blending follows SDL's "blend" mode, so both drawing paths show the same picture: the tint
+// multiplies the source first (as SDL's colour and alpha mods do), then
+//   colour = src * a + dst * (1 - a),   alpha = a + dst alpha * (1 - a).
+// Pixel centres sit at half pixels; a polygon covers the pixels whose centres lie inside it (top
+// and left edges in, bottom and right edges out, so neighbouring shapes never share a pixel).
+// Its corners are placed on half pixels first, as SDL's triangle filler places them.
+#include <cstdint>
+
+namespace engine::raster {
+
+// The target: rows from the top, pitch in pixels.
+struct Pixels {
+    uint32_t* data = nullptr;
+    int width = 0, height = 0, pitch = 0;
+};
+
+// A picture to copy from: rows from the top, pitch in pixels.
+struct Image {
+    const uint32_t* data = nullptr;
+    int width = 0, height = 0, pitch = 0;
+};
+
+// A half-open box of pixels.
+struct Box {
+    int x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+    bool empty() const { return x1 <= x0 || y1 <= y0; }
+    Box Intersect(const Box& o) const;
+};
+
+struct Tint {
+    uint8_t r = 255, g = 255, b = 255, a = 255;
+    bool white() const { return r == 255 && g == 255 && b == 255 && a == 255; }
+};
+
+// Overwrites the box with argb.
+void Fill(const Pixels& dst, Box box, uint32_t argb);
+// Blends color over the box.
+void BlendFill(const Pixels& dst, Box box, Tint color);
+// Copies the w x h block of src at (sx, sy) to (dx, dy), tinted, only where it meets clip;
+// blended, or written as it is (tint included) when blend is false.
+void Copy(const Pixels& dst, Box clip, const Image& src, int sx, int sy, int w, int h, int dx, int dy, Tint tint,
+          bool blend);
+
+// A value that varies linearly over the screen: at pixel (x, y) it is at + dx * x + dy * y.
+struct Plane {
+    float at = 0, dx = 0, dy = 0;
+    float At(float x, float y) const { return at + dx * x + dy * y; }
+};
+
+// A convex polygon (3 to 8 corners in screen pixels, y down) with its texture mapping and colour
+// as planes over the screen. Made once by Setup, drawn band by band by Draw.
+struct Polygon {
+    static constexpr int kMaxCorners = 8;
+    float x[kMaxCorners] = {}, y[kMaxCorners] = {};
+    int count = 0;
+    Box bounds;                // the pixels it may cover
+    bool textured = false;
+    Plane u, v;                // texel coordinates (0..width, 0..height)
+    bool oneColor = true;      // the colour planes are flat
+    Tint color;                // when oneColor
+    Plane r, g, b, a;          // 0..255, when not oneColor
+};
+
+struct Corner {
+    float x = 0, y = 0;  // screen pixels, y down
+    float u = 0, v = 0;  // texels, v down
+    Tint color;
+};
+// Where a texture coordinate (0..1 across, v down) lands among the texels of a side of size
+// texels: spread over one texel less, as SDL's triangle filler spreads them, so that turned art
+// looks the same on both paths.
+inline float TexelOf(float coordinate, int size) { return coordinate * static_cast<float>(size > 1 ? size - 1 : 1); }
+// Fills polygon from corners (mapping and colours taken from the three corners spanning the
+// largest triangle, as every corner of a drawn sprite agrees with them). False when the corners
+// span no area.
+bool Setup(const Corner* corners, int count, bool textured, Polygon& polygon);
+// Draws polygon within clip: textured by the nearest texel of src (null: colour only), blended.
+void Draw(const Pixels& dst, Box clip, const Polygon& polygon, const Image* src);
+
+}  // namespace engine::raster
