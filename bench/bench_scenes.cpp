@@ -5,7 +5,8 @@
 //   fast   the software drawing path the game uses (cached transformed sprites),
 //   plain  every sprite handed to SDL as it is (what the game did before),
 //   bare   the same frame with no art drawn (the engine's own cost).
-// Aims: fast at most 4 ms at 1024 x 768 and 16.7 ms at 2048 x 1536, and the busiest scene at
+// --draw-threads=N sets how many threads the fast path draws with (default: one per core, at
+// most 16). Aims: fast at most 4 ms at 1024 x 768 and 16.7 ms at 2048 x 1536, and the busiest scene at
 // most 6x its bare frame. The table at the end prints the figures and the ratios.
 #include <benchmark/benchmark.h>
 
@@ -32,6 +33,15 @@ struct Result {
 std::map<std::string, Result>& Results() {
     static std::map<std::string, Result> r;
     return r;
+}
+// --draw-threads=N: the software path's threads (default: one per core, at most 16).
+int& DrawThreads() {
+    static int n = 0;
+    return n;
+}
+int& Threads() {
+    static int n = 0;
+    return n;
 }
 
 // A finger held on the world and swept 20 pixels a frame, turning at the screen's edges.
@@ -72,6 +82,8 @@ void BM_Scene(benchmark::State& state, std::string scene, int w, int h) {
         return;
     }
     RenderDevice* dev = device.get();
+    if (DrawThreads() > 0) dev->SetDrawThreads(DrawThreads());
+    Threads() = dev->drawThreads();
     engine::RenderSystem render(std::move(device));
     engine::HeadlessDriver driver(engine);
     if (!hayloft::test::StageBusyScene(driver, scene)) {
@@ -120,12 +132,32 @@ void PrintTable() {
                     r.plain / std::max(1e-6, r.fast), ratio);
         if (ratio > worstRatio) worstRatio = ratio, worst = name;
     }
+    std::printf("fast drawn with %d threads\n", Threads());
     if (!worst.empty()) std::printf("busiest against its bare frame: %s at %.1fx (aim: at most 6x)\n", worst.c_str(), worstRatio);
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
+    // Our own flag goes before the benchmark library sees the rest.
+    int kept = 1;
+    for (int i = 1; i < argc; ++i) {
+        std::string a = argv[i];
+        if (a.rfind("--draw-threads=", 0) == 0) {
+            try {
+                DrawThreads() = std::stoi(a.substr(15));
+            } catch (const std::exception&) {
+                DrawThreads() = -1;
+            }
+            if (DrawThreads() < 1 || DrawThreads() > 64) {
+                std::fprintf(stderr, "--draw-threads takes a number from 1 to 64, not \"%s\"\n", a.substr(15).c_str());
+                return 2;
+            }
+        } else {
+            argv[kept++] = argv[i];
+        }
+    }
+    argc = kept;
     RegisterAll();
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();

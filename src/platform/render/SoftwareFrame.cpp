@@ -9,7 +9,7 @@ constexpr raster::Box kEverywhere{-(1 << 30), -(1 << 30), 1 << 30, 1 << 30};
 }  // namespace
 
 SoftwareFrame::SoftwareFrame(int threads) {
-    if (threads <= 0) threads = static_cast<int>(std::clamp(std::thread::hardware_concurrency(), 1u, 8u));
+    if (threads <= 0) threads = static_cast<int>(std::clamp(std::thread::hardware_concurrency(), 1u, 16u));
     for (int i = 1; i < threads; ++i) workers_.emplace_back([this] { Work(); });
 }
 

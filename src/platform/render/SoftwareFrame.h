@@ -20,7 +20,7 @@ namespace engine {
 
 class SoftwareFrame {
 public:
-    // threads: how many draw (the game thread counts as one); 0 picks one per core, at most 8.
+    // threads: how many draw (the game thread counts as one); 0 picks one per core, at most 16.
     explicit SoftwareFrame(int threads = 0);
     ~SoftwareFrame();
     SoftwareFrame(const SoftwareFrame&) = delete;

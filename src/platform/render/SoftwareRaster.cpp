@@ -168,6 +168,7 @@ void Draw(const Pixels& dst, Box clip, const Polygon& p, const Image* src) {
     if (p.oneColor && p.color.a == 0) return;
     const bool textured = p.textured && src && src->data && src->width > 0 && src->height > 0;
     const int n = p.count;
+    if (textured && !std::isfinite(p.u.dx + p.v.dx)) return;
     for (int y = box.y0; y < box.y1; ++y) {
         // Where the row's centre line enters and leaves the polygon; each edge holds its top end
         // and not its bottom one, so shapes that share an edge never both take a row.
@@ -202,26 +203,36 @@ void Draw(const Pixels& dst, Box clip, const Polygon& p, const Image* src) {
             }
             continue;
         }
-        const float u0 = p.u.At(xc, yc), v0 = p.v.At(xc, yc);
-        const float maxU = static_cast<float>(src->width), maxV = static_cast<float>(src->height);
-        const bool white = p.oneColor && p.color.white();
-        for (int x = x0; x < x1; ++x) {
-            const float k = static_cast<float>(x - x0);
-            float u = u0 + p.u.dx * k, v = v0 + p.v.dx * k;
-            // Written so that a value that is not a number lands on texel 0.
-            int tx = !(u > 0) ? 0 : u >= maxU ? src->width - 1 : static_cast<int>(u);
-            int ty = !(v > 0) ? 0 : v >= maxV ? src->height - 1 : static_cast<int>(v);
-            uint32_t s = src->data[static_cast<size_t>(ty) * src->pitch + tx];
-            if (white) {
-                PutUntinted(d[x], s);
-                continue;
+        // Texel coordinates step in fixed point (32 bits of fraction: a row of any width stays
+        // within a millionth of a texel of the exact value).
+        constexpr double kOne = 4294967296.0;
+        const double u0 = p.u.At(xc, yc), v0 = p.v.At(xc, yc);
+        if (!std::isfinite(u0) || !std::isfinite(v0)) continue;
+        auto fixed = [&](double z, int size) {
+            return static_cast<int64_t>(std::clamp(z, -4.0 * size - 4, 4.0 * size + 4) * kOne);
+        };
+        int64_t u = fixed(u0, src->width), v = fixed(v0, src->height);
+        const int64_t du = fixed(p.u.dx, src->width), dv = fixed(p.v.dx, src->height);
+        const int64_t maxU = static_cast<int64_t>(src->width - 1), maxV = static_cast<int64_t>(src->height - 1);
+        auto texel = [&]() {
+            int64_t tx = std::clamp<int64_t>(u >> 32, 0, maxU), ty = std::clamp<int64_t>(v >> 32, 0, maxV);
+            return src->data[static_cast<size_t>(ty) * static_cast<size_t>(src->pitch) + static_cast<size_t>(tx)];
+        };
+        if (p.oneColor && p.color.white()) {
+            for (int x = x0; x < x1; ++x, u += du, v += dv) PutUntinted(d[x], texel());
+        } else if (p.oneColor) {
+            const Tint t = p.color;
+            for (int x = x0; x < x1; ++x, u += du, v += dv) {
+                uint32_t s = texel();
+                if ((s >> 24) != 0) Put(d[x], s, t, true);
             }
-            Tint t = p.color;
-            if (!p.oneColor) {
+        } else {
+            for (int x = x0; x < x1; ++x, u += du, v += dv) {
+                uint32_t s = texel();
+                if ((s >> 24) == 0) continue;
                 float fx = static_cast<float>(x) + 0.5f;
-                t = {Channel(p.r, fx, yc), Channel(p.g, fx, yc), Channel(p.b, fx, yc), Channel(p.a, fx, yc)};
+                Put(d[x], s, {Channel(p.r, fx, yc), Channel(p.g, fx, yc), Channel(p.b, fx, yc), Channel(p.a, fx, yc)}, true);
             }
-            Put(d[x], s, t, true);
         }
     }
 }

@@ -65,7 +65,6 @@ size_t SpriteCache::KeyHash::operator()(const Key& k) const {
 
 void SpriteCache::Clear() {
     entries_.clear();
-    seen_.clear();
     bytes_ = 0;
 }
 
@@ -86,8 +85,6 @@ void SpriteCache::BeginFrame() {
     // unless asked, and the next scene may never need that much.
     if (dropped >= kReturnBytes) malloc_trim(0);
 #endif
-    // A stretch counts as asked for again only in the next frame.
-    std::erase_if(seen_, [&](const auto& s) { return frame_ - s.second > 1; });
 }
 
 bool SpriteCache::MakeRoom(size_t bytes) {
@@ -121,9 +118,6 @@ std::shared_ptr<const SpriteCache::Picture> SpriteCache::Stretched(const raster:
     }
     std::shared_ptr<const Picture> picture = Stretch(image, src, width, height, flip);
     if (!picture) return nullptr;
-    auto [seen, fresh] = seen_.try_emplace(key, frame_);
-    if (fresh) return picture;  // for this frame only
-    seen_.erase(seen);
     size_t bytes = picture->pixels.size() * sizeof(uint32_t);
     if (MakeRoom(bytes)) {
         bytes_ += bytes;

@@ -5,9 +5,9 @@
 // the frame copies it 1:1 (tinted when copied, as SDL tints its scratch picture), so the frame
 // shows the same pixels for far less work.
 //
-// A picture is kept only when the same stretch is asked for a second frame running (art whose
-// size changes every frame never fills the cache), and the cache holds at most its budget of
-// bytes, dropping what was not drawn for a while first. Pictures are named by the texture's
+// A picture is kept while there is room, and the cache holds at most its budget of bytes,
+// dropping what was drawn longest ago first: art whose size changes every frame only pushes out
+// its own old pictures, never those drawn this frame. Pictures are named by the texture's
 // content version, so new pixels in a texture simply stop matching the old ones, which then age
 // out.
 #include <cstddef>
@@ -40,8 +40,8 @@ public:
     void Clear();
 
     // The block src (x, y, w, h) of image, whose content is named version, stretched to width x
-    // height with linear filtering and mirrored by flip (SDL_RendererFlip bits). Null when SDL
-    // cannot make it.
+    // height with linear filtering and mirrored by flip (SDL_RendererFlip bits): kept when there
+    // is room, made for this frame only otherwise. Null when SDL cannot make it.
     std::shared_ptr<const Picture> Stretched(const raster::Image& image, uint64_t version, const int src[4], int width,
                                              int height, int flip);
 
@@ -65,7 +65,6 @@ private:
     size_t bytes_ = 0;
     uint64_t frame_ = 1;
     std::unordered_map<Key, Entry, KeyHash> entries_;
-    std::unordered_map<Key, uint64_t, KeyHash> seen_;  // asked for once, at that frame
 };
 
 }  // namespace engine

@@ -1,0 +1,186 @@
+// Our CPU rasteriser against SDL's own blitter, and the frame drawn in bands against itself.
+#include <gtest/gtest.h>
+
+#include <SDL.h>
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+#include <random>
+#include <vector>
+
+#include "platform/render/SoftwareFrame.h"
+#include "platform/render/SoftwareRaster.h"
+
+namespace raster = engine::raster;
+
+namespace {
+
+struct Picture {
+    int width, height;
+    std::vector<uint32_t> pixels;
+    Picture(int w, int h, uint32_t fill = 0) : width(w), height(h), pixels(static_cast<size_t>(w) * h, fill) {}
+    raster::Pixels target() { return {pixels.data(), width, height, width}; }
+    raster::Image image() const { return {pixels.data(), width, height, width}; }
+    SDL_Surface* surface() {
+        return SDL_CreateRGBSurfaceWithFormatFrom(pixels.data(), width, height, 32, width * 4, SDL_PIXELFORMAT_ARGB8888);
+    }
+};
+
+Picture Noise(int w, int h, unsigned seed) {
+    Picture p(w, h);
+    std::mt19937 rng(seed);
+    for (uint32_t& px : p.pixels) {
+        px = rng();
+        // Art is mostly clear or solid, with soft edges between.
+        uint32_t pick = rng() % 4;
+        if (pick == 0) px &= 0x00FFFFFFu;
+        else if (pick == 1) px |= 0xFF000000u;
+    }
+    return p;
+}
+
+int ChannelDifference(uint32_t a, uint32_t b) {
+    int d = 0;
+    for (int shift = 0; shift < 32; shift += 8)
+        d = std::max(d, std::abs(static_cast<int>((a >> shift) & 0xFF) - static_cast<int>((b >> shift) & 0xFF)));
+    return d;
+}
+
+const raster::Box kAll{-100000, -100000, 100000, 100000};
+
+TEST(SoftwareRaster, CopiesBlendAndTintAsSdlsBlitterDoes) {
+    struct Case {
+        raster::Tint tint;
+        bool blend;
+        int dx, dy;  // where the block lands, partly off the target in some cases
+    };
+    const Case cases[] = {
+        {{255, 255, 255, 255}, true, 5, 7},   {{200, 100, 50, 255}, true, -9, 3}, {{255, 255, 255, 128}, true, 30, -11},
+        {{10, 200, 255, 60}, true, 40, 40},   {{255, 255, 255, 255}, false, 3, 2}, {{90, 180, 40, 255}, false, -4, 20},
+    };
+    const Picture src = Noise(48, 40, 1);
+    for (const Case& c : cases) {
+        Picture ours = Noise(64, 56, 2), sdls = ours;
+        raster::Copy(ours.target(), kAll, src.image(), 4, 3, 40, 33, c.dx, c.dy, c.tint, c.blend);
+
+        Picture from = src;
+        SDL_Surface* s = from.surface();
+        SDL_Surface* d = sdls.surface();
+        SDL_SetSurfaceBlendMode(s, c.blend ? SDL_BLENDMODE_BLEND : SDL_BLENDMODE_NONE);
+        SDL_SetSurfaceColorMod(s, c.tint.r, c.tint.g, c.tint.b);
+        SDL_SetSurfaceAlphaMod(s, c.tint.a);
+        SDL_Rect sr{4, 3, 40, 33}, dr{c.dx, c.dy, 40, 33};
+        ASSERT_EQ(SDL_BlitSurface(s, &sr, d, &dr), 0) << SDL_GetError();
+        SDL_FreeSurface(s);
+        SDL_FreeSurface(d);
+
+        int worst = 0;
+        for (size_t i = 0; i < ours.pixels.size(); ++i) worst = std::max(worst, ChannelDifference(ours.pixels[i], sdls.pixels[i]));
+        // SDL's blitters round their blends a little differently (by shifts instead of / 255).
+        EXPECT_LE(worst, 3) << "tint " << int{c.tint.r} << "," << int{c.tint.g} << "," << int{c.tint.b} << ","
+                            << int{c.tint.a} << (c.blend ? " blended" : " copied") << " at " << c.dx << "," << c.dy;
+    }
+}
+
+TEST(SoftwareRaster, ShapesSharingAnEdgeCoverEachPixelOnce) {
+    // Each shape is drawn alone, opaque, and the pixels it takes are counted.
+    struct Shape {
+        std::vector<std::pair<float, float>> corners;
+    };
+    // A quad split along its diagonal at fractional positions, and a fan of five triangles.
+    std::vector<std::vector<Shape>> scenes;
+    scenes.push_back({Shape{{{3.3f, 2.7f}, {40.6f, 5.2f}, {35.1f, 30.9f}}}, Shape{{{3.3f, 2.7f}, {35.1f, 30.9f}, {6.4f, 28.45f}}}});
+    std::vector<Shape> fan;
+    const float cx = 24.25f, cy = 20.75f;
+    for (int i = 0; i < 5; ++i) {
+        float a0 = static_cast<float>(i) * 1.2566371f, a1 = static_cast<float>(i + 1) * 1.2566371f;
+        fan.push_back({{{cx, cy}, {cx + 17.3f * std::cos(a0), cy + 15.9f * std::sin(a0)}, {cx + 17.3f * std::cos(a1), cy + 15.9f * std::sin(a1)}}});
+    }
+    scenes.push_back(fan);
+    for (size_t k = 0; k < scenes.size(); ++k) {
+        std::vector<int> count(48 * 40, 0);
+        for (const Shape& shape : scenes[k]) {
+            Picture once(48, 40, 0xFF000000u);
+            raster::Corner c[3];
+            for (int i = 0; i < 3; ++i) c[i] = {shape.corners[i].first, shape.corners[i].second, 0, 0, {0, 0, 255, 255}};
+            raster::Polygon p;
+            ASSERT_TRUE(raster::Setup(c, 3, false, p));
+            raster::Draw(once.target(), kAll, p, nullptr);
+            for (size_t i = 0; i < once.pixels.size(); ++i) count[i] += (once.pixels[i] & 0xFF) == 255;
+        }
+        int twice = 0, covered = 0;
+        for (int n : count) twice += n > 1, covered += n == 1;
+        EXPECT_EQ(twice, 0) << "scene " << k;
+        EXPECT_GT(covered, 400) << "scene " << k;
+        // No gap inside: every pixel between two covered pixels of a row is covered (both
+        // shapes are convex together).
+        for (int y = 0; y < 40; ++y) {
+            int first = -1, last = -1;
+            for (int x = 0; x < 48; ++x)
+                if (count[static_cast<size_t>(y) * 48 + x]) last = x, first = first < 0 ? x : first;
+            for (int x = first; first >= 0 && x <= last; ++x)
+                EXPECT_EQ(count[static_cast<size_t>(y) * 48 + x], 1) << "scene " << k << " gap at " << x << "," << y;
+        }
+    }
+}
+
+TEST(SoftwareRaster, AFrameLooksTheSameWhateverTheNumberOfThreads) {
+    const Picture art = Noise(37, 29, 3);
+    auto record = [&](engine::SoftwareFrame& frame) {
+        frame.Clear(0xFF203040u);
+        frame.FillRect({-5, 10, 60, 30}, {250, 10, 10, 120}, kAll);
+        frame.Copy(nullptr, art.image(), 0, 0, 37, 29, 50, -7, {255, 255, 255, 255}, true, kAll);
+        frame.Copy(nullptr, art.image(), 3, 4, 30, 20, 12, 60, {120, 200, 90, 200}, true, {15, 0, 40, 200});
+        for (int i = 0; i < 6; ++i) {
+            float a = static_cast<float>(i) * 0.7f, c = std::cos(a), s = std::sin(a);
+            raster::Corner k[4];
+            const float lx[4] = {-20, 20, 20, -20}, ly[4] = {-14, -14, 14, 14};
+            const float u[4] = {0, 37, 37, 0}, v[4] = {0, 0, 29, 29};
+            for (int j = 0; j < 4; ++j)
+                k[j] = {50.3f + 11 * i + lx[j] * c - ly[j] * s, 41.7f + 7 * i + lx[j] * s + ly[j] * c, u[j], v[j], {255, 220, 200, 230}};
+            raster::Polygon p;
+            ASSERT_TRUE(raster::Setup(k, 4, true, p));
+            const raster::Image image = art.image();
+            frame.Polygon(nullptr, &image, p, i == 3 ? raster::Box{30, 30, 90, 70} : kAll);
+        }
+    };
+    Picture one(101, 87), many(101, 87);
+    engine::SoftwareFrame single(1), several(5);
+    record(single);
+    single.Finish(one.target());
+    record(several);
+    several.Finish(many.target());
+    EXPECT_EQ(one.pixels, many.pixels);
+    EXPECT_TRUE(several.empty());
+    // Drawn twice with the same frame: the frame forgot its commands and draws the new ones.
+    Picture again(101, 87);
+    record(several);
+    several.Finish(again.target());
+    EXPECT_EQ(again.pixels, many.pixels);
+}
+
+TEST(SoftwareRaster, CornersThatAreNotNumbersOrFarAwayDrawNothing) {
+    const float nan = std::numeric_limits<float>::quiet_NaN(), inf = std::numeric_limits<float>::infinity();
+    const float bad[] = {nan, inf, -inf, 3e9f};
+    for (float b : bad) {
+        raster::Corner c[3] = {{1, 1, 0, 0, {}}, {b, 5, 1, 0, {}}, {5, 9, 1, 1, {}}};
+        raster::Polygon p;
+        EXPECT_FALSE(raster::Setup(c, 3, true, p)) << b;
+    }
+    // A sliver that snaps to no area.
+    raster::Corner sliver[3] = {{1.1f, 1, 0, 0, {}}, {1.2f, 30, 0, 1, {}}, {1.3f, 60, 1, 1, {}}};
+    raster::Polygon p;
+    EXPECT_FALSE(raster::Setup(sliver, 3, true, p));
+    // Texture coordinates that are not numbers sample nothing outside the picture.
+    const Picture art = Noise(8, 8, 4);
+    raster::Corner odd[3] = {{1, 1, nan, 0, {}}, {30, 2, inf, 0, {}}, {3, 30, 0, -inf, {}}};
+    Picture out(32, 32);
+    if (raster::Setup(odd, 3, true, p)) {
+        const raster::Image image = art.image();
+        raster::Draw(out.target(), kAll, p, &image);
+    }
+    SUCCEED();
+}
+
+}  // namespace
