@@ -2,7 +2,8 @@
 // at 1024 x 768 and 2048 x 1536: "Main" after its opening move with a finger sweeping the world,
 // and each mini-game a little after it started (the disco with its light show and all dancers
 // moving). Each scene is measured three ways in the same run, frame after frame in turn:
-//   fast   the software drawing path the game uses (cached transformed sprites),
+//   fast   the software drawing path the game uses (our rasteriser on several threads, kept
+//          stretched pictures of scaled sprites),
 //   plain  every sprite handed to SDL as it is (what the game did before),
 //   bare   the same frame with no art drawn (the engine's own cost).
 // --draw-threads=N sets how many threads the fast path draws with (default: one per core, at

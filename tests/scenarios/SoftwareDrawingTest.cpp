@@ -1,7 +1,8 @@
-// The software renderer's fast drawing (kept pictures of scaled and turned sprites, opaque art
-// copied without blending) shows what the plain path shows: every scene in a busy moment is
-// drawn both ways and compared pixel by pixel. HAYLOFT_KEEP_SHOTS=1 writes both pictures of
-// each scene to the temporary folder (the folder is printed).
+// Our software drawing path (the frame drawn in bands on several threads by our own rasteriser,
+// kept stretched pictures of scaled sprites, opaque art copied without blending) shows what SDL's
+// software renderer shows: every scene in a busy moment is drawn both ways and compared pixel by
+// pixel. HAYLOFT_KEEP_SHOTS=1 writes both pictures of each scene, and where they differ, to the
+// temporary folder (the folder is printed).
 #include <gtest/gtest.h>
 
 #include <SDL.h>
@@ -75,13 +76,13 @@ TEST_P(SoftwareDrawing, FastPathShowsWhatThePlainPathShows) {
     dev->SetDrawMode(RenderDevice::DrawMode::Plain);
     auto plain = render.Capture();
     dev->SetDrawMode(RenderDevice::DrawMode::Fast);
-    // The first frame sees the sprites, the second keeps them, the third only copies.
+    // The first frame keeps the stretched pictures, the later ones copy them.
     render.Capture();
     render.Capture();
     auto fast = render.Capture();
     ASSERT_TRUE(plain && fast);
     ASSERT_NE(dev->spriteCache(), nullptr);
-    EXPECT_GT(dev->spriteCache()->pictures(), 0) << "the scene draws scaled or turned sprites";
+    EXPECT_GT(dev->spriteCache()->pictures(), 0) << "the scene draws scaled sprites";
     Keep(plain, GetParam() + "-plain");
     Keep(fast, GetParam() + "-fast");
 
