@@ -72,7 +72,11 @@ void SpriteCache::BeginFrame() {
     ++frame_;
     size_t dropped = 0;
     for (auto it = entries_.begin(); it != entries_.end();) {
-        if (frame_ - it->second.lastFrame > kKeepFrames) {
+        // A picture drawn in one frame only (art whose size changes every frame) goes as soon as
+        // the next frame does not draw it; the others outlive a short absence.
+        const Entry& e = it->second;
+        bool once = e.firstFrame == e.lastFrame;
+        if (frame_ - e.lastFrame > (once ? 1u : kKeepFrames)) {
             bytes_ -= it->second.bytes;
             dropped += it->second.bytes;
             it = entries_.erase(it);
@@ -121,7 +125,7 @@ std::shared_ptr<const SpriteCache::Picture> SpriteCache::Stretched(const raster:
     size_t bytes = picture->pixels.size() * sizeof(uint32_t);
     if (MakeRoom(bytes)) {
         bytes_ += bytes;
-        entries_.emplace(key, Entry{picture, bytes, frame_});
+        entries_.emplace(key, Entry{picture, bytes, frame_, frame_});
     }
     return picture;
 }

@@ -6,8 +6,9 @@
 // shows the same pixels for far less work.
 //
 // A picture is kept while there is room, and the cache holds at most its budget of bytes,
-// dropping what was drawn longest ago first: art whose size changes every frame only pushes out
-// its own old pictures, never those drawn this frame. Pictures are named by the texture's
+// dropping what was drawn longest ago first. A picture drawn in one frame only (art whose size
+// changes every frame) goes as soon as the next frame does not draw it, so such art never fills
+// the cache. Pictures are named by the texture's
 // content version, so new pixels in a texture simply stop matching the old ones, which then age
 // out.
 #include <cstddef>
@@ -58,6 +59,7 @@ private:
         std::shared_ptr<const Picture> picture;
         size_t bytes = 0;
         uint64_t lastFrame = 0;
+        uint64_t firstFrame = 0;
     };
     bool MakeRoom(size_t bytes);
 
