@@ -133,10 +133,14 @@ namespace {
 
 raster::Tint ToTint(SDL_Color c) { return {c.r, c.g, c.b, c.a}; }
 
-// What keeps texture's pixels alive until the software frame is drawn: the texture itself, or a
-// copy of its pixels when nothing shares it (a texture on the stack).
-SoftwareFrame::Keeper Keep(Texture& texture, raster::Image& image) {
-    if (auto owner = texture.weak_from_this().lock()) return owner;
+// The pixels of texture (none when it is null) for the software frame, and what keeps them
+// alive until the frame is drawn: the texture itself, or a copy of its pixels when nothing
+// shares it (a texture on the stack).
+SoftwareFrame::Keeper SoftwareImage(Texture* texture, raster::Image& image) {
+    image = {};
+    if (!texture) return nullptr;
+    image = {texture->SoftwarePixels(), texture->width(), texture->height(), texture->width()};
+    if (auto owner = texture->weak_from_this().lock()) return owner;
     auto copy = std::make_shared<std::vector<uint32_t>>(image.data, image.data + static_cast<size_t>(image.pitch) * image.height);
     image.data = copy->data();
     return copy;
@@ -206,11 +210,7 @@ void RenderContext::DrawPolygon(Texture* texture, const ClipVertex* v, int n, Co
 void RenderContext::DrawSoftware(SoftwareFrame& frame, Texture* texture, const Vector2* points, const Vector2* uvs,
                                  int n, const SDL_Color& color, const Blit* blit) {
     raster::Image image;
-    SoftwareFrame::Keeper keeper;
-    if (texture) {
-        image = {texture->SoftwarePixels(), texture->width(), texture->height(), texture->width()};
-        keeper = Keep(*texture, image);
-    }
+    SoftwareFrame::Keeper keeper = SoftwareImage(texture, image);
     const raster::Tint tint = ToTint(color);
     const raster::Box clip = ClipBox();
     if (blit) {
@@ -338,11 +338,7 @@ void RenderContext::DrawGeometry(Texture* texture, std::span<const DrawVertex> v
 void RenderContext::DrawGeometrySoftware(SoftwareFrame& frame, Texture* texture, std::span<const DrawVertex> vertices,
                                          std::span<const int> indices) {
     raster::Image image;
-    SoftwareFrame::Keeper keeper;
-    if (texture) {
-        image = {texture->SoftwarePixels(), texture->width(), texture->height(), texture->width()};
-        keeper = Keep(*texture, image);
-    }
+    SoftwareFrame::Keeper keeper = SoftwareImage(texture, image);
     const raster::Box clip = ClipBox();
     bool drawn = false;
     for (size_t t = 0; t + 3 <= indices.size(); t += 3) {
@@ -400,17 +396,10 @@ void RenderContext::ApplyClip() {
         SDL_RenderSetClipRect(device_.sdl(), nullptr);
         return;
     }
-    const Rect& r = clips_.back();
-    int x0 = static_cast<int>(std::floor(r.x)), y0 = static_cast<int>(std::floor(r.y));
-    int x1 = static_cast<int>(std::ceil(r.x + r.width)), y1 = static_cast<int>(std::ceil(r.y + r.height));
+    raster::Box b = ClipBox();
     // An empty clip must hide everything; SDL reads a zero-sized rect as "no clipping".
-    if (x1 <= x0 || y1 <= y0) {
-        x0 = -2;
-        y0 = -2;
-        x1 = -1;
-        y1 = -1;
-    }
-    SDL_Rect sr{x0, y0, x1 - x0, y1 - y0};
+    if (b.empty()) b = {-2, -2, -1, -1};
+    SDL_Rect sr{b.x0, b.y0, b.x1 - b.x0, b.y1 - b.y0};
     SDL_RenderSetClipRect(device_.sdl(), &sr);
 }
 

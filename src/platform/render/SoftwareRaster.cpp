@@ -191,16 +191,14 @@ void Draw(const Pixels& dst, Box clip, const Polygon& p, const Image* src) {
         if (x1 <= x0) continue;
         uint32_t* d = dst.data + static_cast<size_t>(y) * dst.pitch;
         const float xc = static_cast<float>(x0) + 0.5f;
+        auto colorAt = [&](int x) -> Tint {
+            if (p.oneColor) return p.color;
+            const float fx = static_cast<float>(x) + 0.5f;
+            return {Channel(p.r, fx, yc), Channel(p.g, fx, yc), Channel(p.b, fx, yc), Channel(p.a, fx, yc)};
+        };
         if (!textured) {
-            for (int x = x0; x < x1; ++x) {
-                Tint t = p.color;
-                if (!p.oneColor) {
-                    float fx = static_cast<float>(x) + 0.5f;
-                    t = {Channel(p.r, fx, yc), Channel(p.g, fx, yc), Channel(p.b, fx, yc), Channel(p.a, fx, yc)};
-                }
-                if (t.a == 255) d[x] = Pack(255, t.r, t.g, t.b);
-                else if (t.a > 0) d[x] = Over(d[x], t.r, t.g, t.b, t.a);
-            }
+            // A shape without texture is its colour on white.
+            for (int x = x0; x < x1; ++x) Put(d[x], 0xFFFFFFFFu, colorAt(x), true);
             continue;
         }
         // Texel coordinates step in fixed point (32 bits of fraction: a row of any width stays
@@ -220,18 +218,10 @@ void Draw(const Pixels& dst, Box clip, const Polygon& p, const Image* src) {
         };
         if (p.oneColor && p.color.white()) {
             for (int x = x0; x < x1; ++x, u += du, v += dv) PutUntinted(d[x], texel());
-        } else if (p.oneColor) {
-            const Tint t = p.color;
-            for (int x = x0; x < x1; ++x, u += du, v += dv) {
-                uint32_t s = texel();
-                if ((s >> 24) != 0) Put(d[x], s, t, true);
-            }
         } else {
             for (int x = x0; x < x1; ++x, u += du, v += dv) {
                 uint32_t s = texel();
-                if ((s >> 24) == 0) continue;
-                float fx = static_cast<float>(x) + 0.5f;
-                Put(d[x], s, {Channel(p.r, fx, yc), Channel(p.g, fx, yc), Channel(p.b, fx, yc), Channel(p.a, fx, yc)}, true);
+                if ((s >> 24) != 0) Put(d[x], s, colorAt(x), true);
             }
         }
     }

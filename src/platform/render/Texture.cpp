@@ -85,7 +85,8 @@ void Texture::Region::Add(int ax, int ay, int aw, int ah) {
 
 Texture::Texture(int width, int height)
     : width_(std::max(1, width)), height_(std::max(1, height)),
-      pixels_(static_cast<size_t>(width_) * static_cast<size_t>(height_), 0u) {}
+      pixels_(static_cast<size_t>(width_) * static_cast<size_t>(height_), 0u),
+      softPending_{0, 0, width_, height_} {}
 
 Texture::~Texture() { DropGpu(); }
 
@@ -335,11 +336,9 @@ void Texture::NoteNewContent(const Region& r) {
 
 const uint32_t* Texture::SoftwarePixels() {
     Restore();
-    if (!softSeen_) softPending_ = {0, 0, width_, height_};
-    softSeen_ = true;
     const size_t count = static_cast<size_t>(width_) * static_cast<size_t>(height_);
     if (pinned_ && shown_.size() != count) {
-        shown_ = pixels_;
+        shown_.assign(count, 0u);
         softPending_ = {0, 0, width_, height_};
     }
     if (softPending_.w > 0) {

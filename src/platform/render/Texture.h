@@ -142,9 +142,8 @@ private:
     mutable bool pinned_ = false;
     Region dirty_;    // written since the last Apply
     Region pending_;  // applied but not yet on the GPU
-    Region softPending_;  // applied but not yet seen by SoftwarePixels
+    Region softPending_;  // applied but not yet seen by SoftwarePixels (all of it at first)
     std::vector<uint32_t> shown_;  // of a written texture: its pixels at the last Apply
-    bool softSeen_ = false;
     SDL_Texture* gpu_ = nullptr;
     SDL_Renderer* gpuRenderer_ = nullptr;
     int gpuWidth_ = 0, gpuHeight_ = 0;
