@@ -7,6 +7,7 @@
 #include "services/effects/InteractionFeedback.h"
 #include "minigames/chicken/CharacterChicken.h"
 #include "minigames/chicken/ChickenController.h"
+#include "minigames/common/BackdropEdge.h"
 #include "minigames/common/SceneKit.h"
 #include "platform/anim/AnimationClip.h"
 #include "platform/anim/Animator.h"
@@ -159,8 +160,8 @@ void BuildChickenCoop(Scene&) {
         AddSprite(Child(side < 0 ? "WallLeft" : "WallRight", props, {side * 15.33f, 0, 0}), "coop_sides.svg",
                   "Background", -1);
     // Square and portrait screens see the wall go on up to the roof and the straw further down.
-    scenekit::AddBeyondEdge(props, "WallAbove", kArt + "coop_top.svg", true);
-    scenekit::AddBeyondEdge(props, "StrawBelow", kArt + "straw_bottom.svg", false);
+    BackdropEdge::AddTucked(props, "WallAbove", kArt + "coop_top.svg", true);
+    BackdropEdge::AddTucked(props, "StrawBelow", kArt + "straw_bottom.svg", false);
 
     GameObject* eggTemplate = Child("EggTemplate", root);
     AddSprite(eggTemplate, "egg.svg", "Default", 2, {0.5f, 0.05f});

@@ -21,7 +21,7 @@ void BackdropEdge::LateUpdate() {
     Camera* camera = Camera::main();
     if (!renderer || !camera) return;
     const float halfHeight = camera->orthographicSize();
-    if (halfHeight <= kDesignHalfHeight + 0.01f) return;
+    if (!always && halfHeight <= kDesignHalfHeight + 0.01f) return;
     const float scale = static_cast<float>(Screen::height()) / (2 * halfHeight * 100);
     if (rasterScale_ > 0 && scale < rasterScale_ * 1.5f) return;
     float width = 0, height = 0;
@@ -32,21 +32,27 @@ void BackdropEdge::LateUpdate() {
     rasterScale_ = scale;
 }
 
+GameObject* BackdropEdge::Add(GameObject* parent, const std::string& name, const std::string& path, bool above,
+                              float overlap) {
+    const float edge = kDesignHalfHeight - overlap;
+    GameObject* go = GameObject::Create(name, parent);
+    go->transform()->SetLocalPosition({0, above ? edge : -edge, 0});
+    auto* renderer = go->AddComponent<SpriteRenderer>();
+    renderer->SetSortingLayerName("Background");
+    renderer->SetSortingOrder(-1);
+    auto* piece = go->AddComponent<BackdropEdge>();
+    piece->path = path;
+    piece->pivot = {0.5f, above ? 0.0f : 1.0f};
+    return go;
+}
+
+GameObject* BackdropEdge::AddTucked(GameObject* parent, const std::string& name, const std::string& path, bool above) {
+    GameObject* go = Add(parent, name, path, above, kTuck);
+    go->GetComponent<BackdropEdge>()->always = true;
+    return go;
+}
+
 void BackdropEdge::AddAboveAndBelow(GameObject* parent, const std::string& abovePath, const std::string& belowPath) {
-    const float edge = kDesignHalfHeight - kOverlap;
-    const struct {
-        const char* name;
-        const std::string& path;
-        float y, pivotY;
-    } pieces[] = {{"BackdropAbove", abovePath, edge, 0}, {"BackdropBelow", belowPath, -edge, 1}};
-    for (const auto& piece : pieces) {
-        GameObject* go = GameObject::Create(piece.name, parent);
-        go->transform()->SetLocalPosition({0, piece.y, 0});
-        auto* renderer = go->AddComponent<SpriteRenderer>();
-        renderer->SetSortingLayerName("Background");
-        renderer->SetSortingOrder(-1);
-        auto* edgePiece = go->AddComponent<BackdropEdge>();
-        edgePiece->path = piece.path;
-        edgePiece->pivot = {0.5f, piece.pivotY};
-    }
+    Add(parent, "BackdropAbove", abovePath, true);
+    Add(parent, "BackdropBelow", belowPath, false);
 }

@@ -61,14 +61,4 @@ SpriteRenderer* AddBackdrop(GameObject* go, const std::string& path) {
     return renderer;
 }
 
-SpriteRenderer* AddBeyondEdge(GameObject* parent, const std::string& name, const std::string& path, bool above) {
-    constexpr float kDesignHalfHeight = 7.68f;
-    // A hair under the backdrop's edge and drawn behind it, so no row of the clear colour shows
-    // where the two meet when the edge falls between two pixels.
-    constexpr float kTuck = 0.03f;
-    const float y = kDesignHalfHeight - kTuck;
-    GameObject* go = Child(name, parent, {0, above ? y : -y, 0});
-    return AddSprite(go, path, "Background", -1, {0.5f, above ? 0.0f : 1.0f});
-}
-
 }  // namespace scenekit

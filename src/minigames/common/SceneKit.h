@@ -35,9 +35,5 @@ engine::AudioSource* AddSound(engine::GameObject* parent, const std::string& nam
 AudioGroupPlayer* AddGroup(engine::GameObject* parent, const std::string& name, const std::vector<std::string>& clips);
 // The scene's backdrop: AddSprite on the "Background" layer at order 0, covering wide screens.
 engine::SpriteRenderer* AddBackdrop(engine::GameObject* go, const std::string& path);
-// More of the scene beyond the top (above) or bottom edge of the design screen, for square and
-// portrait screens: the art's foot (above) or top (below) meets the design edge.
-engine::SpriteRenderer* AddBeyondEdge(engine::GameObject* parent, const std::string& name, const std::string& path,
-                                      bool above);
 
 }  // namespace scenekit

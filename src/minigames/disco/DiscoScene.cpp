@@ -13,6 +13,7 @@
 #include "minigames/disco/DiscoLight.h"
 #include "minigames/disco/DiscoLights.h"
 #include "minigames/disco/DiscoStar.h"
+#include "minigames/common/BackdropEdge.h"
 #include "minigames/common/SceneKit.h"
 #include "platform/anim/AnimationClip.h"
 #include "platform/anim/Animator.h"
@@ -276,8 +277,8 @@ void BuildDisco(Scene&) {
 
     AddSprite(Child("Background", props), "room.svg", "Background", 0);
     // Square and portrait screens see the ceiling above and the front of the stage below.
-    scenekit::AddBeyondEdge(props, "CeilingAbove", kArt + "ceiling_top.svg", true);
-    scenekit::AddBeyondEdge(props, "StageBelow", kArt + "stage_bottom.svg", false);
+    BackdropEdge::AddTucked(props, "CeilingAbove", kArt + "ceiling_top.svg", true);
+    BackdropEdge::AddTucked(props, "StageBelow", kArt + "stage_bottom.svg", false);
 
     GameObject* controllerObject = Child("Controller", root);
     auto* controller = controllerObject->AddComponent<DiscoController>();

@@ -8,6 +8,7 @@
 #include "services/effects/InteractionFeedback.h"
 #include "minigames/flower/FlowerAdmirer.h"
 #include "minigames/flower/FlowerController.h"
+#include "minigames/common/BackdropEdge.h"
 #include "minigames/common/SceneKit.h"
 #include "platform/anim/AnimationClip.h"
 #include "platform/anim/Animator.h"
@@ -352,8 +353,8 @@ void BuildFlowerGarden(Scene&) {
     content->contentGroup = props;
 
     scenekit::AddBackdrop(Child("Background", props), kArt + "garden.svg");
-    scenekit::AddBeyondEdge(props, "SkyAbove", kArt + "sky_top.svg", true);
-    scenekit::AddBeyondEdge(props, "LawnBelow", kArt + "lawn_bottom.svg", false);
+    BackdropEdge::AddTucked(props, "SkyAbove", kArt + "sky_top.svg", true);
+    BackdropEdge::AddTucked(props, "LawnBelow", kArt + "lawn_bottom.svg", false);
     GameObject* templates = Child("Templates", root);
     templates->SetActive(false);
 

@@ -20,6 +20,7 @@
 #include "minigames/garage/GarageOil.h"
 #include "minigames/garage/GarageWheel.h"
 #include "minigames/garage/GarageWrench.h"
+#include "minigames/common/BackdropEdge.h"
 #include "minigames/common/SceneKit.h"
 #include "platform/anim/AnimationClip.h"
 #include "platform/anim/Animator.h"
@@ -540,8 +541,8 @@ void BuildGarage(Scene&) {
     templates->SetActive(false);
 
     scenekit::AddBackdrop(Child("Background", props), kArt + "background.svg");
-    scenekit::AddBeyondEdge(props, "WallAbove", kArt + "wall_top.svg", true);
-    scenekit::AddBeyondEdge(props, "FloorBelow", kArt + "floor_bottom.svg", false);
+    BackdropEdge::AddTucked(props, "WallAbove", kArt + "wall_top.svg", true);
+    BackdropEdge::AddTucked(props, "FloorBelow", kArt + "floor_bottom.svg", false);
     AddSprite(Child("Beam", props, {0, 7.23f, 0}), "beam.svg", "Foreground", 0);
     AddSprite(Child("Trolley", props, {kHookX, 7.0f, 0}), "trolley.svg", "Foreground", 1);
     AddSprite(Child("Shelf", props, {0, -6.33f, 0}), "shelf.svg", "Foreground", 5);
