@@ -10,6 +10,7 @@
 #include <nlohmann/json.hpp>
 
 #include "platform/core/Application.h"
+#include "platform/core/JsonError.h"
 #include "platform/core/Log.h"
 
 namespace engine {
@@ -48,13 +49,6 @@ float AnimationClip::Track::Evaluate(float time) const {
 namespace {
 
 using nlohmann::json;
-
-// nlohmann's messages start with "[json.exception.parse_error.101] "; the rest says where.
-std::string WithoutJsonPrefix(const std::string& what) {
-    if (what.rfind("[json.exception.", 0) == 0)
-        if (size_t end = what.find("] "); end != std::string::npos) return what.substr(end + 2);
-    return what;
-}
 
 // A member of an object by reference (no copy: a copy of deep data recurses), or null.
 const json* Member(const json& object, const char* key) {
@@ -101,7 +95,7 @@ std::shared_ptr<AnimationClip> AnimationClip::FromJson(const std::string& text) 
     try {
         j = json::parse(text, refuseDeep);
     } catch (const json::exception& e) {
-        throw std::invalid_argument("not valid JSON: " + Log::Escape(WithoutJsonPrefix(e.what())));
+        throw std::invalid_argument("not valid JSON: " + JsonErrorText(e));
     }
     if (!j.is_object()) throw std::invalid_argument("a clip is a JSON object");
     try {
@@ -150,7 +144,7 @@ std::shared_ptr<AnimationClip> AnimationClip::FromJson(const std::string& text) 
                          [](const EventKey& a, const EventKey& b) { return a.time < b.time; });
         return clip;
     } catch (const json::exception& e) {
-        throw std::invalid_argument(Log::Escape(WithoutJsonPrefix(e.what())));
+        throw std::invalid_argument(JsonErrorText(e));
     }
 }
 

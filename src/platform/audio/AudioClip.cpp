@@ -18,6 +18,7 @@
 #include "platform/audio/Mixer.h"
 #include "platform/audio/SoundSynth.h"
 #include "platform/core/Application.h"
+#include "platform/core/JsonError.h"
 #include "platform/core/Log.h"
 #include "platform/core/Scene.h"
 
@@ -89,11 +90,7 @@ bool ReadRecipe(const std::string& path, const std::string& name, nlohmann::json
     try {
         recipe = nlohmann::json::parse(in, nullptr, true, true);
     } catch (const nlohmann::json::exception& e) {
-        // Without nlohmann's "[json.exception.parse_error.101] "; the rest gives line and column.
-        std::string what = e.what();
-        if (size_t end = what.find("] "); what.rfind("[json.exception.", 0) == 0 && end != std::string::npos)
-            what.erase(0, end + 2);
-        Log::Error("Audio recipe " + name + ": not valid JSON: " + Log::Escape(what));
+        Log::Error("Audio recipe " + name + ": not valid JSON: " + JsonErrorText(e));
         return false;
     }
     return true;

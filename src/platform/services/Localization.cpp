@@ -13,6 +13,7 @@
 #include <nlohmann/json.hpp>
 
 #include "platform/core/Application.h"
+#include "platform/core/JsonError.h"
 #include "platform/core/Log.h"
 
 namespace engine {
@@ -50,11 +51,7 @@ std::string ReadTable(const fs::path& path, Table& out) {
     try {
         doc = nlohmann::json::parse(text.str());
     } catch (const nlohmann::json::exception& e) {
-        // nlohmann's messages start with "[json.exception.parse_error.101] "; the rest is the news.
-        std::string what = e.what();
-        if (size_t end = what.find("] "); what.rfind("[json.exception.", 0) == 0 && end != std::string::npos)
-            what.erase(0, end + 2);
-        return "not valid JSON: " + Log::Escape(what);
+        return "not valid JSON: " + JsonErrorText(e);
     }
     if (!doc.is_object()) return std::string("expected an object of key -> text, found ") + doc.type_name();
     for (auto& [key, value] : doc.items()) {

@@ -18,6 +18,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "platform/core/JsonError.h"
 #include "platform/core/Log.h"
 
 #ifdef _WIN32
@@ -91,23 +92,16 @@ bool CheckKey(const std::string& key) {
     return false;
 }
 
-// nlohmann's messages start with "[json.exception.parse_error.101] "; the rest is what matters.
-std::string WithoutJsonPrefix(const std::string& what) {
-    if (what.rfind("[json.exception.", 0) == 0)
-        if (size_t end = what.find("] "); end != std::string::npos) return what.substr(end + 2);
-    return what;
-}
-
 // Parses the file's text into values; returns the reason when it cannot.
 std::string ParseStore(const std::string& text, std::map<std::string, Value>& out) {
     Json doc;
     try {
         doc = Json::parse(text);
     } catch (const Json::out_of_range& e) {
-        return Log::Escape(WithoutJsonPrefix(e.what()));  // a number too large for a float
+        return JsonErrorText(e);  // a number too large for a float
     } catch (const Json::exception& e) {
         // The parser quotes what it last read: raw bytes of the damaged file.
-        return std::string("not valid JSON: ") + Log::Escape(WithoutJsonPrefix(e.what()));
+        return std::string("not valid JSON: ") + JsonErrorText(e);
     }
     if (!doc.is_object()) return std::string("expected a JSON object, found ") + doc.type_name();
     for (auto& [key, v] : doc.items()) {
