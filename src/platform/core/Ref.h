@@ -35,7 +35,10 @@ public:
 
     friend bool operator==(const Ref& a, const Ref& b) { return a.get() == b.get(); }
     friend bool operator==(const Ref& a, std::nullptr_t) { return a.get() == nullptr; }
-    friend bool operator==(const Ref& a, const T* b) { return a.get() == b; }
+    // Any pointer to T, const or not, matches exactly, so a comparison with a plain pointer (as in
+    // std::find) never also fits the built-in pointer comparison through operator T*.
+    template <class U, class = std::enable_if_t<std::is_convertible_v<U*, const T*>>>
+    friend bool operator==(const Ref& a, U* b) { return a.get() == b; }
 
 private:
     void NoteCopy() {

@@ -10,10 +10,15 @@
 // A routine does nothing until started with Component::StartRoutine or RoutineScheduler::Start;
 // it then runs at once up to its first wait. `co_await` on another routine runs that one to its
 // end first (an exception inside it travels up to the awaiting routine).
-#include <coroutine>
+//
+// No routine hands control straight to another (symmetric transfer): in WebAssembly that needs
+// tail calls, which not every browser has. A child starts from inside its parent's await and,
+// if it waits, is resumed by the scheduler, which continues the parents when it ends.
 #include <exception>
 #include <functional>
 #include <utility>
+
+#include "platform/routine/Coroutine.h"
 
 namespace engine {
 
@@ -22,19 +27,13 @@ enum class WaitKind { None, NextFrame, EndOfFrame, Seconds, SecondsRealtime, Unt
 class Routine {
 public:
     struct promise_type;
-    using Handle = std::coroutine_handle<promise_type>;
+    using Handle = coro::coroutine_handle<promise_type>;
 
     struct FinalAwaiter {
+        // Every routine stops at its end; whoever resumed it (the parent's await or the
+        // scheduler) continues the parent.
         bool await_ready() noexcept { return false; }
-        std::coroutine_handle<> await_suspend(Handle h) noexcept {
-            promise_type& p = h.promise();
-            p.done = true;
-            if (p.parent) {
-                p.parent.promise().child = nullptr;
-                return p.parent;  // the awaiting routine continues at once
-            }
-            return std::noop_coroutine();
-        }
+        void await_suspend(Handle h) noexcept { h.promise().done = true; }
         void await_resume() noexcept {}
     };
 
@@ -49,7 +48,7 @@ public:
         bool done = false;
 
         Routine get_return_object() { return Routine(Handle::from_promise(*this)); }
-        std::suspend_always initial_suspend() noexcept { return {}; }
+        coro::suspend_always initial_suspend() noexcept { return {}; }
         FinalAwaiter final_suspend() noexcept { return {}; }
         void return_void() {}
         void unhandled_exception() { error = std::current_exception(); }
@@ -74,11 +73,15 @@ public:
 
     // Awaiting a routine runs it as a child of the awaiting one.
     bool await_ready() const noexcept { return !handle_ || handle_.done(); }
-    std::coroutine_handle<> await_suspend(Handle parent) noexcept {
+    // Runs the child up to its first wait; the parent goes on at once (false) when it ended.
+    bool await_suspend(Handle parent) noexcept {
         parent.promise().child = handle_;
         parent.promise().wait = WaitKind::None;
         handle_.promise().parent = parent;
-        return handle_;
+        handle_.resume();  // exceptions land in the child's promise
+        if (!handle_.done()) return true;
+        parent.promise().child = nullptr;
+        return false;
     }
     void await_resume() {
         if (handle_ && handle_.promise().error) std::rethrow_exception(handle_.promise().error);

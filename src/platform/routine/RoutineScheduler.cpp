@@ -53,6 +53,13 @@ bool RoutineScheduler::Step(Entry& e) {
     Routine::Handle leaf = Leaf(e.top);
     e.running = true;
     leaf.resume();  // exceptions land in the promise, never here
+    // A child that ended hands over to the routine awaiting it, up the chain, until one waits.
+    while (!e.stopped && leaf.done() && leaf.promise().parent) {
+        Routine::Handle parent = leaf.promise().parent;
+        parent.promise().child = nullptr;
+        parent.resume();  // ends the co_await, which destroys the finished child
+        leaf = Leaf(e.top);
+    }
     e.running = false;
     if (e.stopped || e.top.done()) {
         Finish(e);

@@ -2,7 +2,6 @@
 
 #include <SDL.h>
 
-#include <bit>
 #include <cerrno>
 #include <climits>
 #include <cmath>
@@ -64,7 +63,8 @@ std::string JoinPath(const std::string& folder, const std::string& name) {
 bool SameValue(const Value& a, const Value& b) {
     if (a.index() != b.index()) return false;
     // Bitwise for floats: -0 and 0 are different values to write.
-    if (auto* fa = std::get_if<float>(&a)) return std::bit_cast<uint32_t>(*fa) == std::bit_cast<uint32_t>(std::get<float>(b));
+    // memcmp rather than std::bit_cast, which the WebAssembly toolchain's library lacks.
+    if (auto* fa = std::get_if<float>(&a)) return std::memcmp(fa, &std::get<float>(b), sizeof(float)) == 0;
     return a == b;
 }
 
