@@ -87,17 +87,42 @@ int App::Main(int argc, char** argv) {
         std::fprintf(stderr, "%s\n\n%s", error.c_str(), CommandLine::Usage());
         return 2;
     }
+#ifdef __EMSCRIPTEN__
+    return RunInBrowser(*options);
+#else
     return Run(*options);
+#endif
 }
 
-int App::Run(const CommandLine& options) {
+// Everything a run holds between its frames. The members are declared in the order they are
+// made, so they go in the reverse order, as the single function that held them let them go.
+class App::Running {
+public:
+    using Clock = std::chrono::steady_clock;
+
+    CommandLine options;
+    std::optional<Replay> replay;
+    Engine engine;
+    std::unique_ptr<Window> window;
+    std::optional<RenderSystem> render;
+    ScriptedPlatform headlessPlatform;
+    std::unique_ptr<SdlPlatform> sdlPlatform;
+    std::optional<BrowserOpenerScope> browser;
+    std::optional<ReplayPlayer> player;
+    bool simulated = false;
+    Clock::time_point last;
+    double elapsed = 0;
+};
+
+App::Running* App::Begin(const CommandLine& options, int& exitCode) {
+    exitCode = 0;
     if (options.help) {
         std::fputs(CommandLine::Usage(), stdout);
-        return 0;
+        return nullptr;
     }
     if (options.version) {
         std::printf("Hayloft %s\n", Version().empty() ? "(unknown version)" : Version().c_str());
-        return 0;
+        return nullptr;
     }
     std::optional<Replay> replay;
     if (!options.replayFile.empty()) {
@@ -105,7 +130,8 @@ int App::Run(const CommandLine& options) {
         replay = Replay::Load(options.replayFile, error);
         if (!replay) {
             std::fprintf(stderr, "%s\n", error.c_str());
-            return 2;
+            exitCode = 2;
+            return nullptr;
         }
     }
 
@@ -114,7 +140,8 @@ int App::Run(const CommandLine& options) {
     if (std::error_code ec; !std::filesystem::is_directory(assets, ec)) {
         std::fprintf(stderr, "Cannot find the game's assets folder %s (set HAYLOFT_ASSETS to the folder that holds them)\n",
                      assets.c_str());
-        return 1;
+        exitCode = 1;
+        return nullptr;
     }
 
     Random::InitState(options.seed ? *options.seed : std::random_device{}());
@@ -124,83 +151,98 @@ int App::Run(const CommandLine& options) {
     // so they repeat exactly.
     AudioSystem::SetOutput(!options.headless && !replay ? AudioSystem::EOutput::Device : AudioSystem::EOutput::Silent);
 
-    Engine engine;
-    std::unique_ptr<Window> window;
+    auto run = std::make_unique<Running>();
+    run->options = options;
+    run->replay = std::move(replay);
     std::unique_ptr<RenderDevice> device;
     std::string error;
     const int width = options.targetWidth(), height = options.targetHeight();
     if (options.headless) {
         device = RenderDevice::CreateOffscreen(width, height, &error);
     } else {
-        window = Window::Create("Hayloft", width, height, options.fullscreen, error);
-        if (window) device = RenderDevice::CreateForWindow(window->sdl(), true, &error);
+        run->window = Window::Create("Hayloft", width, height, options.fullscreen, error);
+        if (run->window) device = RenderDevice::CreateForWindow(run->window->sdl(), true, &error);
     }
     if (!device) {
         std::fprintf(stderr, "Cannot open %s: %s%s\n", options.headless ? "the offscreen picture" : "a window",
                      error.c_str(), options.headless ? "" : " (--headless runs without one)");
-        return 1;
+        exitCode = 1;
+        return nullptr;
     }
     Log::Info("Drawing with " + device->driverName() + (device->accelerated() ? " (accelerated)" : " (software)") +
               device->rendererChoice() + ", " + std::to_string(device->width()) + "x" + std::to_string(device->height()));
-    RenderSystem render(std::move(device));
+    RenderSystem& render = run->render.emplace(std::move(device));
 
-    ScriptedPlatform headlessPlatform;
-    std::unique_ptr<SdlPlatform> sdlPlatform;
-    ScriptedPlatform* script = &headlessPlatform;
-    if (window) {
-        sdlPlatform = std::make_unique<SdlPlatform>(window->sdl(), &render);
-        sdlPlatform->SetIgnoreInput(replay.has_value());
-        script = &sdlPlatform->script();
-        engine.SetPlatform(sdlPlatform.get());
+    ScriptedPlatform* script = &run->headlessPlatform;
+    if (run->window) {
+        run->sdlPlatform = std::make_unique<SdlPlatform>(run->window->sdl(), &render);
+        run->sdlPlatform->SetIgnoreInput(run->replay.has_value());
+        script = &run->sdlPlatform->script();
+        run->engine.SetPlatform(run->sdlPlatform.get());
     } else {
-        engine.SetPlatform(&headlessPlatform);
+        run->engine.SetPlatform(&run->headlessPlatform);
     }
-    BrowserOpenerScope browser(window != nullptr);
+    run->browser.emplace(run->window != nullptr);
 
     if (!StartScene(options.scene)) {
         std::fprintf(stderr, "Cannot start: there is no scene named \"%s\"\n", options.scene.c_str());
-        engine.SetPlatform(nullptr);
-        return 2;
+        run->engine.SetPlatform(nullptr);
+        exitCode = 2;
+        return nullptr;
     }
 
-    std::optional<ReplayPlayer> player;
-    if (replay) player.emplace(std::move(*replay), *script, &render);
+    if (run->replay) run->player.emplace(std::move(*run->replay), *script, &render);
     if (options.headless && options.seconds <= 0)
         Log::Info("Running headless until the replay quits (--seconds N sets a limit)");
 
     // Headless runs and replays step a simulated 1/60 s per frame so that they repeat exactly;
     // a window without a replay follows the real clock.
-    const bool simulated = options.headless || player.has_value();
-    const bool paced = window != nullptr;
-    using Clock = std::chrono::steady_clock;
-    auto last = Clock::now();
-    double elapsed = 0;
-    while (true) {
-        if (player) {
-            player->RunDue(elapsed);
-            if (player->quitRequested()) break;
-        }
-        if (options.seconds > 0 && elapsed >= options.seconds - 1e-9) break;
-        auto frameStart = Clock::now();
-        double delta = simulated ? 1.0 / 60.0 : std::chrono::duration<double>(frameStart - last).count();
-        last = frameStart;
-        engine.Frame(delta);
-        elapsed += delta;
-        if (engine.quitRequested()) break;
-        if (paced && Time::targetFrameRate() > 0) {
-            auto budget = std::chrono::duration<double>(1.0 / Time::targetFrameRate());
-            auto spent = Clock::now() - frameStart;
-            if (spent < budget) std::this_thread::sleep_for(budget - spent);
-        }
+    run->simulated = options.headless || run->player.has_value();
+    run->last = Running::Clock::now();
+    return run.release();
+}
+
+bool App::Frame(Running& run) {
+    if (run.player) {
+        run.player->RunDue(run.elapsed);
+        if (run.player->quitRequested()) return false;
     }
+    if (run.options.seconds > 0 && run.elapsed >= run.options.seconds - 1e-9) return false;
+    auto frameStart = Running::Clock::now();
+    double delta = run.simulated ? 1.0 / 60.0 : std::chrono::duration<double>(frameStart - run.last).count();
+    run.last = frameStart;
+    run.engine.Frame(delta);
+    run.elapsed += delta;
+    return !run.engine.quitRequested();
+}
+
+int App::End(Running* running) {
+    std::unique_ptr<Running> run(running);
     // The scenes go before the last write: a mini-game still playing stores its play counter as
     // it is destroyed. Settings that cannot be saved were reported once; the run itself did not
     // fail for them.
-    engine.Shutdown();
+    run->engine.Shutdown();
     Settings::Flush();
     Font::CloseAll();  // no label is left to draw with them
-    engine.SetPlatform(nullptr);
-    return player && player->failed() ? 1 : 0;
+    run->engine.SetPlatform(nullptr);
+    return run->player && run->player->failed() ? 1 : 0;
+}
+
+int App::Run(const CommandLine& options) {
+    int exitCode = 0;
+    Running* run = Begin(options, exitCode);
+    if (!run) return exitCode;
+    const bool paced = run->window != nullptr;
+    while (true) {
+        auto frameStart = Running::Clock::now();
+        if (!Frame(*run)) break;
+        if (paced && Time::targetFrameRate() > 0) {
+            auto budget = std::chrono::duration<double>(1.0 / Time::targetFrameRate());
+            auto spent = Running::Clock::now() - frameStart;
+            if (spent < budget) std::this_thread::sleep_for(budget - spent);
+        }
+    }
+    return End(run);
 }
 
 }  // namespace engine

@@ -16,6 +16,19 @@ public:
     static int Main(int argc, char** argv);
     static int Run(const CommandLine& options);
 
+    // The same run in steps, for a host that calls the frames itself: a browser calls one per
+    // animation frame, as a loop that never returns would hang its page. Run() is Begin, then
+    // Frame until it returns false (pausing between frames as the target frame rate asks), then
+    // End. Begin returns null when the run ends before its first frame, with exitCode set.
+    class Running;
+    static Running* Begin(const CommandLine& options, int& exitCode);
+    static bool Frame(Running& run);
+    static int End(Running* run);  // takes the run; its exit code
+#ifdef __EMSCRIPTEN__
+    // Begins the run and hands its frames to the browser's animation frames (WebLoop.cpp).
+    static int RunInBrowser(const CommandLine& options);
+#endif
+
     // How the game starts: called with the --scene name, or "" for the normal start. Returns
     // false when the name is not a scene the game can start. The game layer sets it (at static
     // initialisation); without one, a named scene is loaded as it is, and otherwise "Main" when

@@ -131,6 +131,11 @@ public:
     std::future<SoundSynth::Result> Submit(nlohmann::json recipe) {
         Job job{std::move(recipe), {}};
         auto result = job.done.get_future();
+#if defined(__EMSCRIPTEN__) && !defined(__EMSCRIPTEN_PTHREADS__)
+        // A page without cross-origin isolation has no threads: the recipe is rendered at once.
+        Render(job);
+        return result;
+#endif
         {
             std::lock_guard lock(mutex_);
             jobs_.push_back(std::move(job));
@@ -155,11 +160,14 @@ private:
                 job = std::move(jobs_.front());
                 jobs_.pop_front();
             }
-            try {
-                job.done.set_value(SoundSynth::Render(job.recipe, Mixer::kSampleRate));
-            } catch (...) {
-                job.done.set_exception(std::current_exception());
-            }
+            Render(job);
+        }
+    }
+    static void Render(Job& job) {
+        try {
+            job.done.set_value(SoundSynth::Render(job.recipe, Mixer::kSampleRate));
+        } catch (...) {
+            job.done.set_exception(std::current_exception());
         }
     }
     std::mutex mutex_;

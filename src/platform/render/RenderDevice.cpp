@@ -2,6 +2,8 @@
 
 #include <SDL.h>
 
+#include <cstddef>
+#include <cstdint>
 #include <vector>
 
 #include "platform/render/SoftwareFrame.h"
@@ -18,6 +20,23 @@ uint8_t Byte(float v) { return static_cast<uint8_t>(math::Clamp01(v) * 255.0f + 
 bool LaidOutAsArgb(const SDL_Surface* s) {
     const SDL_PixelFormat* f = s ? s->format : nullptr;
     return f && f->BytesPerPixel == 4 && f->Rmask == 0x00FF0000u && f->Gmask == 0x0000FF00u && f->Bmask == 0x000000FFu;
+}
+
+// Four bytes with red and blue the other way round (a browser's window surface is BGR888): the
+// software path draws into them between two swaps of those bytes.
+bool LaidOutAsAbgr(const SDL_Surface* s) {
+    const SDL_PixelFormat* f = s ? s->format : nullptr;
+    return f && f->BytesPerPixel == 4 && f->Rmask == 0x000000FFu && f->Gmask == 0x0000FF00u && f->Bmask == 0x00FF0000u;
+}
+
+void SwapRedAndBlue(SDL_Surface* s) {
+    for (int y = 0; y < s->h; ++y) {
+        auto* row = reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(s->pixels) + static_cast<ptrdiff_t>(y) * s->pitch);
+        for (int x = 0; x < s->w; ++x) {
+            const uint32_t p = row[x];
+            row[x] = (p & 0xFF00FF00u) | ((p >> 16) & 0xFFu) | ((p & 0xFFu) << 16);
+        }
+    }
 }
 }  // namespace
 
@@ -125,7 +144,7 @@ void RenderDevice::Setup() {
 
 bool RenderDevice::TargetPixels(SDL_Surface*& surface) const {
     surface = surface_ ? surface_ : window_ ? SDL_GetWindowSurface(window_) : nullptr;
-    return LaidOutAsArgb(surface);
+    return LaidOutAsArgb(surface) || LaidOutAsAbgr(surface);
 }
 
 void RenderDevice::SetDrawMode(DrawMode mode) {
@@ -156,7 +175,10 @@ void RenderDevice::Flush() {
         frame_->Finish({});
         return;
     }
+    const bool swapped = LaidOutAsAbgr(target);
+    if (swapped) SwapRedAndBlue(target);
     frame_->Finish({static_cast<uint32_t*>(target->pixels), target->w, target->h, target->pitch / 4});
+    if (swapped) SwapRedAndBlue(target);
     if (SDL_MUSTLOCK(target)) SDL_UnlockSurface(target);
 }
 

@@ -10,6 +10,9 @@ constexpr raster::Box kEverywhere{-(1 << 30), -(1 << 30), 1 << 30, 1 << 30};
 
 SoftwareFrame::SoftwareFrame(int threads) {
     if (threads <= 0) threads = static_cast<int>(std::clamp(std::thread::hardware_concurrency(), 1u, 16u));
+#if defined(__EMSCRIPTEN__) && !defined(__EMSCRIPTEN_PTHREADS__)
+    threads = 1;  // a page without cross-origin isolation has no threads: the game thread draws all
+#endif
     for (int i = 1; i < threads; ++i) workers_.emplace_back([this] { Work(); });
 }
 

@@ -18,7 +18,7 @@ namespace {
 constexpr uint64_t kKeepFrames = 30;
 
 // Freed at once, this many bytes of pictures are handed back to the system.
-constexpr size_t kReturnBytes = size_t{8} << 20;
+[[maybe_unused]] constexpr size_t kReturnBytes = size_t{8} << 20;  // glibc only
 
 // SDL's linear stretch of src's block into the whole of a new width x height picture, then the
 // mirroring, as SDL's software renderer stretches before it flips.
@@ -88,6 +88,8 @@ void SpriteCache::BeginFrame() {
     // A left scene frees its pictures at once; the C library keeps freed memory for reuse
     // unless asked, and the next scene may never need that much.
     if (dropped >= kReturnBytes) malloc_trim(0);
+#else
+    (void)dropped;
 #endif
 }
 
