@@ -5,6 +5,9 @@ PACKAGES=(cmake g++ make pkg-config libsdl2-dev libsdl2-image-dev libsdl2-ttf-de
           nlohmann-json3-dev libfmt-dev fonts-dejavu-core libgtest-dev libgmock-dev
           libbenchmark-dev libtweeny-dev xvfb xauth
           desktop-file-utils appstream dpkg-dev file)
+# CXX=clang++-14 builds with Clang (CI does both); HAYLOFT_BUILD_DIR moves the build from build/.
+BUILD_DIR="${HAYLOFT_BUILD_DIR:-$ROOT/build}"
+case "${CXX:-}" in clang++-*) PACKAGES+=("clang-${CXX#clang++-}") ;; esac
 
 ensure_packages() {
   local missing=()
@@ -23,10 +26,10 @@ ensure_packages() {
 }
 
 build() {
-  mkdir -p "$ROOT/build"
-  local log="$ROOT/build/build.log"
-  if ! { cmake -S "$ROOT" -B "$ROOT/build" -DCMAKE_BUILD_TYPE=Release &&
-         cmake --build "$ROOT/build" -j"${BUILD_JOBS:-$(nproc)}"; } >"$log" 2>&1; then
+  mkdir -p "$BUILD_DIR"
+  local log="$BUILD_DIR/build.log"
+  if ! { cmake -S "$ROOT" -B "$BUILD_DIR" -DCMAKE_BUILD_TYPE=Release &&
+         cmake --build "$BUILD_DIR" -j"${BUILD_JOBS:-$(nproc)}"; } >"$log" 2>&1; then
     cat "$log" >&2
     echo "Build failed (full log: $log)" >&2
     exit 1

@@ -9,5 +9,5 @@ target_link_options(hayloft PRIVATE
   # SDL's audio resumes the browser's sound on the first touch and calls back through dynCall.
   # (from a file: a $ does not survive the build tool's quoting)
   "-sDEFAULT_LIBRARY_FUNCS_TO_INCLUDE=@${CMAKE_CURRENT_LIST_DIR}/library-funcs.json"
-  "-sEXPORTED_RUNTIME_METHODS=['FS','IDBFS','addRunDependency','removeRunDependency']"
+  "-sEXPORTED_RUNTIME_METHODS=['FS','IDBFS','addRunDependency','removeRunDependency','UTF8ToString']"
   -sMAX_WEBGL_VERSION=2)
