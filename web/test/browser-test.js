@@ -318,7 +318,10 @@ async function main() {
   let offline = false;
   try { await firstFrame(page, server.url + "?seed=7", 20); offline = true; } catch (e) { offline = false; }
   check(offline, "the page starts with the network cut after one visit");
-  await page.screenshot({ path: path.join(options.out, "offline.png") });
+  if (offline) {
+    await sleep(3000);  // the greeting has faded in
+    await page.screenshot({ path: path.join(options.out, "offline.png") });
+  }
   await context.close();
 
   // A missing or damaged data file: one clear message on the page, not a black canvas.
