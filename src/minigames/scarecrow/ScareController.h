@@ -143,7 +143,6 @@ private:
     void ShowDrag(engine::Vector3 from, engine::Vector3 to);
     void OnUndressed();
 
-    bool listensColor_ = false, listensPaint_ = false;
     // The touch under way began on the scarecrow.
     bool patBegan_ = false;
 };
