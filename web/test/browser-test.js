@@ -203,7 +203,8 @@ async function frameTimes(page, seconds = 3) {
       requestAnimationFrame(tick);
     });
     times.sort((a, b) => a - b);
-    return { fps: frames / seconds, medianFrameMs: times[Math.floor(times.length / 2)], p95FrameMs: times[Math.floor(times.length * 0.95)] };
+    return { fps: frames / seconds, medianFrameMs: times[Math.floor(times.length / 2)],
+             p95FrameMs: times[Math.floor(times.length * 0.95)], gameMs: Module._hayloft_frame_ms() };
   }, seconds);
 }
 
@@ -276,6 +277,15 @@ async function main() {
     check(true, "the home button brings the world back");
     await sleep(2000);
     await page.screenshot({ path: path.join(options.out, "home.png") });
+  }
+
+  // Turned to portrait and back: the canvas follows the window.
+  for (const [w, h] of [[600, 900], [W, H]]) {
+    await page.setViewportSize({ width: w, height: h });
+    await sleep(1500);
+    const size = await page.evaluate(() => [Module.canvas.width, Module.canvas.height]);
+    check(size[0] === w && size[1] === h, `the canvas follows the window to ${w} x ${h}`, size.join(" x "));
+    if (w !== W) await page.screenshot({ path: path.join(options.out, "portrait.png") });
   }
 
   // Two fingers at once in the world: both reach the game, nothing breaks.
@@ -379,7 +389,7 @@ async function figures(site) {
       await sleep(scene ? 6000 : 20000);  // the world once the opening move is over
       const f = await frameTimes(page, 3);
       const drawing = (log.find(l => /Drawing with/.test(l)) || "").replace(/^info: /, "");
-      console.log(`figure: ${name}, ${scene || "world"}: ${f.fps.toFixed(1)} fps, median ${f.medianFrameMs.toFixed(1)} ms, p95 ${f.p95FrameMs.toFixed(1)} ms [${drawing}]`);
+      console.log(`figure: ${name}, ${scene || "world"}: ${f.fps.toFixed(1)} fps, frame interval median ${f.medianFrameMs.toFixed(1)} ms, p95 ${f.p95FrameMs.toFixed(1)} ms, game ${f.gameMs.toFixed(2)} ms a frame [${drawing}]`);
     }
     await context.close();
   }

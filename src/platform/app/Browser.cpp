@@ -7,9 +7,12 @@
 
 #include "platform/core/Log.h"
 
-#if defined(__unix__) && !defined(__ANDROID__)
+#if defined(__unix__) && !defined(__ANDROID__) && !defined(__EMSCRIPTEN__)
 #include <unistd.h>
 #define HAYLOFT_OPENS_WITH_XDG_OPEN 1
+#endif
+#ifdef __EMSCRIPTEN__
+#include <emscripten.h>
 #endif
 
 namespace engine::Browser {
@@ -43,6 +46,12 @@ void Fail(const std::string& url, const std::string& reason) {
 }  // namespace
 
 bool Open(const std::string& url) {
+#ifdef __EMSCRIPTEN__
+    // A new tab that cannot reach back into the game's page.
+    EM_ASM({ window.open(UTF8ToString($0), "_blank", "noopener,noreferrer"); }, url.c_str());
+    Log::Info("Handed to the browser: " + url);
+    return true;
+#endif
 #ifdef HAYLOFT_OPENS_WITH_XDG_OPEN
     if (!OnPath("xdg-open")) {
         Fail(url, "xdg-open is not installed");
