@@ -107,6 +107,26 @@ async function meanDifference(page, a, b) {
   }, [load(a), load(b)]);
 }
 
+// The middle of the first run of link-blue pixels in a screenshot, or null.
+async function bluePoint(page, file) {
+  const src = "data:image/png;base64," + fs.readFileSync(file).toString("base64");
+  return page.evaluate(async src => {
+    const img = new Image(); img.src = src; await img.decode();
+    const c = new OffscreenCanvas(img.width, img.height), g = c.getContext("2d");
+    g.drawImage(img, 0, 0);
+    const d = g.getImageData(0, 0, img.width, img.height).data;
+    for (let y = 0; y < img.height; y++) {
+      let run = [];
+      for (let x = 0; x < img.width; x++) {
+        const i = 4 * (y * img.width + x), blue = d[i + 2] > 150 && d[i] < 80 && d[i + 1] < 120;
+        if (blue) run.push(x);
+        else if (run.length && x - run[run.length - 1] > 12) { if (run.length >= 6) return [run[0] + (run[run.length - 1] - run[0]) / 2, y + 3]; run = []; }
+      }
+    }
+    return null;
+  }, src);
+}
+
 // Touches through the DevTools protocol: real touch events, the way a tablet sends them.
 class Fingers {
   constructor(cdp) { this.cdp = cdp; }
@@ -304,6 +324,26 @@ async function main() {
   for (const digit of answer) { await fingers.tap(...screenOf(dump, "Digit" + digit)); await sleep(300); }
   dump = await untilDump(page, d => find(d, "AppInfo")?.activeInHierarchy && find(d, "Sound")?.activeInHierarchy, 10, "the parents' page");
   await sleep(1000);
+  // A link (the blue words of the credits) opens its address in a new tab.
+  const pageShot = path.join(options.out, "parents.png");
+  await page.screenshot({ path: pageShot });
+  const link = await bluePoint(page, pageShot);
+  // Nothing leaves this machine: the outside address is asked for and answered here with a refusal.
+  const outside = [];
+  const refuse = route => { outside.push(route.request().url()); return route.abort(); };
+  const isOutside = url => url.hostname !== "127.0.0.1";
+  await context.route(isOutside, refuse);
+  let opened = null;
+  if (link) {
+    const popup = context.waitForEvent("page", { timeout: 5000 }).catch(() => null);
+    await fingers.tap(...link);
+    opened = await popup;
+    await sleep(1000);
+  }
+  check(opened && outside.some(u => /^https?:/.test(u)), "a link on the parents' page opens in a new tab",
+        opened ? outside[0] || "no address asked for" : "no new tab");
+  if (opened) await opened.close();
+  await context.unroute(isOutside, refuse);
   await fingers.tap(...screenOf(dump, "Sound"));
   await sleep(500);
   await fingers.tap(...screenOf(dump, "Language.sv"));
