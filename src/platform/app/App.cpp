@@ -3,10 +3,12 @@
 #include <SDL.h>
 
 #include <chrono>
+#include <csignal>
 #include <cstdio>
 #include <filesystem>
 #include <memory>
 #include <optional>
+#include <iterator>
 #include <random>
 #include <thread>
 
@@ -74,6 +76,37 @@ private:
     Application::UrlOpener previous_;
 };
 
+// SIGTERM (a shutdown, a session closing), SIGHUP (the terminal gone) and SIGINT end the run as a
+// quit does: the frame in progress finishes, the scenes unload and the settings are written.
+// The handlers before them come back when the run ends.
+class StopSignals {
+public:
+    StopSignals() {
+        Flag() = 0;
+        for (size_t i = 0; i < std::size(kSignals); ++i) previous_[i] = std::signal(kSignals[i], [](int) { Flag() = 1; });
+    }
+    ~StopSignals() {
+        for (size_t i = 0; i < std::size(kSignals); ++i)
+            if (previous_[i] != SIG_ERR) std::signal(kSignals[i], previous_[i]);
+    }
+    StopSignals(const StopSignals&) = delete;
+    StopSignals& operator=(const StopSignals&) = delete;
+
+    static bool received() { return Flag() != 0; }
+
+private:
+#ifdef SIGHUP
+    static constexpr int kSignals[] = {SIGTERM, SIGINT, SIGHUP};
+#else
+    static constexpr int kSignals[] = {SIGTERM, SIGINT};
+#endif
+    static volatile std::sig_atomic_t& Flag() {
+        static volatile std::sig_atomic_t flag = 0;
+        return flag;
+    }
+    void (*previous_[std::size(kSignals)])(int) = {};
+};
+
 }  // namespace
 
 void App::SetStartHandler(StartHandler handler) { Handler() = std::move(handler); }
@@ -119,7 +152,15 @@ int App::Run(const CommandLine& options) {
 
     Random::InitState(options.seed ? *options.seed : std::random_device{}());
     Application::SetQuitOffered(!options.kiosk);
-    Settings::Open(options.dataDir.empty() ? Settings::DefaultFolder() : options.dataDir);
+    const std::string dataDir = options.dataDir.empty() ? Settings::DefaultFolder() : options.dataDir;
+    if (!Settings::Open(dataDir)) {
+        std::fprintf(stderr,
+                     "Hayloft is already running with the data folder %s; close it first (--data-dir chooses "
+                     "another folder)\n",
+                     dataDir.c_str());
+        return 1;
+    }
+    StopSignals stopSignals;
 
     // Real sound in a window; headless runs and replays mix silently in step with their clock,
     // so they repeat exactly.
@@ -187,7 +228,7 @@ int App::Run(const CommandLine& options) {
         last = frameStart;
         engine.Frame(delta);
         elapsed += delta;
-        if (engine.quitRequested()) break;
+        if (engine.quitRequested() || StopSignals::received()) break;
         if (paced && Time::targetFrameRate() > 0) {
             auto budget = std::chrono::duration<double>(1.0 / Time::targetFrameRate());
             auto spent = Clock::now() - frameStart;

@@ -6,12 +6,12 @@
 #include <cstring>
 #include <deque>
 #include <filesystem>
-#include <fstream>
 #include <future>
 #include <mutex>
 #include <stdexcept>
 #include <thread>
 #include <unordered_map>
+#include <unordered_set>
 
 #include <nlohmann/json.hpp>
 
@@ -20,6 +20,7 @@
 #include "platform/core/Application.h"
 #include "platform/core/JsonError.h"
 #include "platform/core/Log.h"
+#include "platform/core/SafeFile.h"
 #include "platform/core/Scene.h"
 
 namespace engine {
@@ -47,7 +48,12 @@ AudioClipPtr LoadWav(const std::string& path, const std::string& name) {
     SDL_AudioSpec wav{};
     Uint8* buffer = nullptr;
     Uint32 length = 0;
-    if (!SDL_LoadWAV(path.c_str(), &wav, &buffer, &length)) {
+    std::string file;
+    if (std::string reason = SafeFile::Read(path, SafeFile::kMaxWavBytes, file); !reason.empty()) {
+        Log::Error("Audio clip " + name + " unreadable: " + path + " " + reason);
+        return nullptr;
+    }
+    if (!SDL_LoadWAV_RW(SDL_RWFromConstMem(file.data(), static_cast<int>(file.size())), 1, &wav, &buffer, &length)) {
         Log::Error("Audio clip " + name + " unreadable: " + SDL_GetError());
         return nullptr;
     }
@@ -82,13 +88,13 @@ AudioClipPtr LoadWav(const std::string& path, const std::string& name) {
 }
 
 bool ReadRecipe(const std::string& path, const std::string& name, nlohmann::json& recipe) {
-    std::ifstream in(path);
-    if (!in) {
-        Log::Error("Audio clip " + name + " unreadable: cannot open " + path);
+    std::string text;
+    if (std::string reason = SafeFile::Read(path, SafeFile::kMaxDataBytes, text); !reason.empty()) {
+        Log::Error("Audio clip " + name + " unreadable: " + path + " " + reason);
         return false;
     }
     try {
-        recipe = nlohmann::json::parse(in, nullptr, true, true);
+        recipe = nlohmann::json::parse(text, nullptr, true, true);
     } catch (const nlohmann::json::exception& e) {
         Log::Error("Audio recipe " + name + ": not valid JSON: " + JsonErrorText(e));
         return false;
@@ -203,7 +209,7 @@ AudioClipPtr AudioClip::LoadRecipeLater(const std::string& path, const std::stri
     SoundSynth::Shape shape;
     try {
         shape = SoundSynth::Check(recipe, Mixer::kSampleRate);
-    } catch (const std::invalid_argument& e) {
+    } catch (const std::exception& e) {  // a bad recipe, or no memory for it: named either way
         Log::Error("Audio recipe " + name + ": " + e.what());
         return nullptr;
     }
@@ -222,22 +228,28 @@ AudioClipPtr AudioClip::Load(const std::string& name) {
     WatchSceneUnloads();
     auto& cache = Cache();
     if (auto it = cache.find(name); it != cache.end()) return it->second;
+    // A clip that failed was reported; every later play of it stays quiet.
+    static std::unordered_set<std::string> failed;
+    if (failed.count(name)) return nullptr;
     namespace fs = std::filesystem;
+    AudioClipPtr clip;
     if (name.empty() || name.find("..") != std::string::npos) {
         Log::Error("Audio clip not found: " + name);
-        return nullptr;
-    }
-    const fs::path base = fs::path(Application::assetPath()) / "audio";
-    AudioClipPtr clip;
-    std::error_code ec;
-    if (fs::path wav = base / (name + ".wav"); fs::is_regular_file(wav, ec)) clip = LoadWav(wav.string(), name);
-    else if (fs::path recipe = base / (name + ".json"); fs::is_regular_file(recipe, ec))
-        clip = LoadRecipeLater(recipe.string(), name);
-    else {
-        Log::Error("Audio clip not found: " + name);
-        return nullptr;
+    } else {
+        // The first of the two names that is there at all is the clip, whatever it turns out to
+        // be: a folder named like a clip is a damaged clip, reported as such by its loader.
+        const fs::path base = fs::path(Application::assetPath()) / "audio";
+        const fs::path wav = base / (name + ".wav"), recipe = base / (name + ".json");
+        auto there = [](const fs::path& p) {
+            std::error_code ec;
+            return fs::exists(p, ec) || ec;
+        };
+        if (there(wav)) clip = LoadWav(wav.string(), name);
+        else if (there(recipe)) clip = LoadRecipeLater(recipe.string(), name);
+        else Log::Error("Audio clip not found: " + name);
     }
     if (clip) cache[name] = clip;
+    else failed.insert(name);
     return clip;
 }
 
@@ -252,7 +264,7 @@ AudioClipPtr AudioClip::FromRecipe(const std::string& name, const nlohmann::json
         SoundSynth::Result r = SoundSynth::Render(recipe, Mixer::kSampleRate);
         if (!r.warning.empty()) Log::Warning("Audio recipe " + name + ": " + r.warning);
         return std::make_shared<AudioClip>(name, r.channels, Mixer::kSampleRate, std::move(r.samples));
-    } catch (const std::invalid_argument& e) {
+    } catch (const std::exception& e) {  // a bad recipe, or no memory for it: named either way
         Log::Error("Audio recipe " + name + ": " + e.what());
         return nullptr;
     }

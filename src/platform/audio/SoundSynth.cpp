@@ -211,7 +211,9 @@ std::vector<std::string> Tokens(const std::string& line) {
     return out;
 }
 
-TrackSpec ParseTrack(const json& j, double tempo, int sampleRate) {
+// voices: how many the recipe holds before this track; the track's own notes are counted, with
+// its repeats, before any is made.
+TrackSpec ParseTrack(const json& j, double tempo, int sampleRate, size_t voices) {
     CheckKeys(j, "a track",
               {"wave", "gain", "attack", "decay", "sustain", "release", "lowpass", "highpass", "pan", "duty",
                "notes", "step", "repeat", "at", "freq", "slide", "hold", "comment"});
@@ -229,6 +231,12 @@ TrackSpec ParseTrack(const json& j, double tempo, int sampleRate) {
 
     const std::vector<std::string> tokens = Tokens(notes->get<std::string>());
     if (tokens.empty()) Fail("a track's \"notes\" are empty");
+    size_t perPass = 0;
+    for (const std::string& tok : tokens)
+        if (tok != "_" && tok != "-") perPass += 1 + static_cast<size_t>(std::count(tok.begin(), tok.end(), '+'));
+    if (voices + perPass * static_cast<size_t>(repeat) > static_cast<size_t>(SoundSynth::kMaxVoices))
+        Fail("the recipe plays more than " + std::to_string(SoundSynth::kMaxVoices) + " notes (repeats counted)");
+    track.notes.reserve(perPass * static_cast<size_t>(repeat));
     double beatPos = at;
     std::vector<size_t> open;  // indices of the notes the last token started (extended by "_")
     for (int r = 0; r < repeat; ++r) {
@@ -312,6 +320,8 @@ Plan Prepare(const nlohmann::json& recipe, int sampleRate) {
         std::vector<std::pair<Timbre, Note>> voices;
         if (auto it = recipe.find("sounds"); it != recipe.end()) {
             if (!it->is_array()) Fail("\"sounds\" must be a list");
+            if (it->size() > static_cast<size_t>(SoundSynth::kMaxVoices))
+                Fail("the recipe has more than " + std::to_string(SoundSynth::kMaxVoices) + " sounds");
             for (const json& s : *it) {
                 CheckKeys(s, "a sound",
                           {"wave", "gain", "attack", "decay", "sustain", "release", "lowpass", "highpass", "pan",
@@ -328,11 +338,16 @@ Plan Prepare(const nlohmann::json& recipe, int sampleRate) {
             if (!it->is_array()) Fail("\"tracks\" must be a list");
             if (tempo <= 0) Fail("tracks need \"tempo\" (beats per minute)");
             for (const json& t : *it) {
-                TrackSpec track = ParseTrack(t, tempo, sampleRate);
+                TrackSpec track = ParseTrack(t, tempo, sampleRate, voices.size());
                 for (const Note& n : track.notes) voices.push_back({track.timbre, n});
             }
         }
         if (voices.empty()) Fail("the recipe has no \"sounds\" or \"tracks\"");
+        double sounding = 0;
+        for (auto& [t, n] : voices) sounding += n.held + t.release;  // a loop renders a long tail wrapped, all of it
+        if (sounding > SoundSynth::kMaxVoiceSeconds)
+            Fail("its notes sound " + std::to_string(std::lround(sounding)) + " seconds summed, more than " +
+                 std::to_string(std::lround(SoundSynth::kMaxVoiceSeconds)) + ": too much to render");
 
         const bool loop = beats > 0;
         double seconds = 0;

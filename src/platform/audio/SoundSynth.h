@@ -39,6 +39,11 @@ public:
 
     // Longest recipe rendered, in seconds (a guard against typos that would eat memory).
     static constexpr double kMaxSeconds = 60;
+    // The work a recipe may ask for, checked before anything is rendered: notes and sounds
+    // together (a track's repeats counted), and the seconds they sound summed over all of them
+    // (what rendering costs; the richest tune of the game is below a third of it).
+    static constexpr int kMaxVoices = 4096;
+    static constexpr double kMaxVoiceSeconds = 1000;
 };
 
 }  // namespace engine

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <filesystem>
 #include <map>
+#include <set>
 
 #include "platform/core/Application.h"
 #include "platform/core/Log.h"
@@ -21,6 +22,8 @@ struct Entry {
 
 struct Cache {
     std::map<std::string, Entry> entries;
+    // Paths (and sizes) that failed: said once, not again each time a scene asks for them.
+    std::set<std::string> failed;
     float rasterScale = 0.5f;
     bool hooked = false;
 };
@@ -54,18 +57,31 @@ std::string Assets::ResolvePath(const std::string& path) {
     return Application::assetPath() + "/" + path;
 }
 
+namespace {
+
+// A missing file is news of its own; any other trouble (a folder, a link loop, an unreadable
+// folder on the way) is left to the loader, which names the file and says what is wrong with it.
+bool Present(const std::string& path, const std::string& full) {
+    std::error_code ec;
+    if (std::filesystem::exists(full, ec) || ec) return true;
+    Log::Error("Missing asset: " + path);
+    return false;
+}
+
+}  // namespace
+
 std::shared_ptr<Texture> Assets::LoadTexture(const std::string& path) {
     Cache& c = C();
     auto it = c.entries.find(path);
     if (it != c.entries.end()) return it->second.texture;
+    if (c.failed.count(path)) return nullptr;
     std::string full = ResolvePath(path);
-    if (!std::filesystem::exists(full)) {
-        Log::Error("Missing asset: " + path);
+    bool svg = IsSvg(full);
+    auto t = !Present(path, full) ? nullptr : svg ? LoadSvgScaled(full, c.rasterScale) : Texture::LoadImage(full);
+    if (!t) {
+        c.failed.insert(path);
         return nullptr;
     }
-    bool svg = IsSvg(full);
-    auto t = svg ? LoadSvgScaled(full, c.rasterScale) : Texture::LoadImage(full);
-    if (!t) return nullptr;
     c.entries[path] = {t, svg};
     return t;
 }
@@ -77,12 +93,12 @@ std::shared_ptr<Texture> Assets::LoadTexture(const std::string& path, int width,
     std::string key = path + "@" + std::to_string(width) + "x" + std::to_string(height);
     auto it = c.entries.find(key);
     if (it != c.entries.end()) return it->second.texture;
-    if (!std::filesystem::exists(full)) {
-        Log::Error("Missing asset: " + path);
+    if (c.failed.count(key)) return nullptr;
+    auto t = Present(path, full) ? Texture::LoadSVG(full, width, height) : nullptr;
+    if (!t) {
+        c.failed.insert(key);
         return nullptr;
     }
-    auto t = Texture::LoadSVG(full, width, height);
-    if (!t) return nullptr;
     c.entries[key] = {t, false};
     return t;
 }
@@ -126,6 +142,9 @@ size_t Assets::cachedBytes() {
     return bytes;
 }
 
-void Assets::Clear() { C().entries.clear(); }
+void Assets::Clear() {
+    C().entries.clear();
+    C().failed.clear();
+}
 
 }  // namespace engine

@@ -17,7 +17,8 @@ class Texture;
 class Assets {
 public:
     static std::string ResolvePath(const std::string& path);
-    // Cached by path. Logs "Missing asset: PATH" (or the loader's reason) and returns null.
+    // Cached by path. Logs "Missing asset: PATH" (or the loader's reason) and returns null; a
+    // path that failed once stays failed without a second message until Clear().
     static std::shared_ptr<Texture> LoadTexture(const std::string& path);
     // An SVG rasterised at exactly width x height pixels (one may be 0: keep the aspect), cached
     // by path and size. Other formats ignore the size.

@@ -36,12 +36,22 @@ public:
     static std::shared_ptr<Texture> Create(int width, int height);
     // A copy of any SDL surface (text from SDL_ttf, images); null when surface is null.
     static std::shared_ptr<Texture> FromSurface(SDL_Surface* surface);
+    // Pictures are read through SafeFile (a regular file within its cap, see there). Neither side
+    // of a decoded picture may exceed kMaxPictureSide; an SVG is rasterised at most
+    // kMaxRasterPixels (asked for more, it is drawn smaller and keeps its aspect: the sprite's size
+    // in the world does not change, only its sharpness).
+    static constexpr int kMaxPictureSide = 8192;
+    static constexpr int64_t kMaxRasterPixels = 32ll << 20;  // 128 MB of pixels
+
     // PNG (or any format SDL_image reads). Logs "Cannot load image PATH: REASON" and returns null.
     static std::shared_ptr<Texture> LoadImage(const std::string& path);
-    // SVG rasterised to width x height pixels (one of them 0: keep the aspect ratio).
-    // rasterScale is recorded as texture pixels per authored SVG pixel. Logs and returns null on failure.
+    // SVG rasterised to width x height pixels (one of them 0: keep the aspect ratio; both 0: the
+    // authored size). rasterScale is recorded as texture pixels per authored SVG pixel. Refused
+    // (logged, null) when the file is damaged: unreadable, cut short before its closing </svg>,
+    // without a size, or declaring more than kMaxPictureSide on a side.
     static std::shared_ptr<Texture> LoadSVG(const std::string& path, int width, int height);
-    // The authored size of an SVG (width/height attributes, else the viewBox); false when unknown.
+    // The authored size of an SVG (width/height attributes, else the viewBox); false when unknown
+    // or when the file cannot be read.
     static bool ReadSVGSize(const std::string& path, float& width, float& height);
 
     // A new texture with the same pixels (applied or not), name and raster scale.

@@ -15,6 +15,7 @@
 #include "platform/core/Application.h"
 #include "platform/core/JsonError.h"
 #include "platform/core/Log.h"
+#include "platform/core/SafeFile.h"
 
 namespace engine {
 
@@ -42,14 +43,11 @@ void EnsureLoaded() {
 
 // Returns the reason when the file is not a usable table.
 std::string ReadTable(const fs::path& path, Table& out) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return "cannot be opened";
-    std::stringstream text;
-    text << in.rdbuf();
-    if (in.bad()) return "cannot be read";
+    std::string text;
+    if (std::string reason = SafeFile::Read(path.string(), SafeFile::kMaxLocaleBytes, text); !reason.empty()) return reason;
     nlohmann::json doc;
     try {
-        doc = nlohmann::json::parse(text.str());
+        doc = nlohmann::json::parse(text);
     } catch (const nlohmann::json::exception& e) {
         return "not valid JSON: " + JsonErrorText(e);
     }

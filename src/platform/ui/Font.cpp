@@ -11,6 +11,7 @@
 #include <utility>
 
 #include "platform/core/Log.h"
+#include "platform/core/SafeFile.h"
 
 namespace engine {
 
@@ -92,6 +93,13 @@ TTF_Font* Font::Get(const std::string& regular, int pixelSize, bool bold) {
             return nullptr;
         }
         f.initialisedTtf = true;
+    }
+    // The library opens the path itself: it is checked first, so a FIFO or a device in place of
+    // the font cannot stall the game.
+    if (std::string reason = SafeFile::Check(path, SafeFile::kMaxFontBytes); !reason.empty()) {
+        f.failed.insert(path);
+        Log::Error("Cannot open font " + path + ": it " + reason);
+        return nullptr;
     }
     TTF_Font* font = TTF_OpenFont(path.c_str(), pixelSize);
     if (!font) {

@@ -124,8 +124,10 @@ protected:
 
 private:
     void GameStart();
+    void StorePlayCount();
     void OnGameSpeedChange(float delta);
     std::string ParentName() const;
 
     int startFrame_ = -1;  // frame of the first-frame step
+    bool playCounted_ = false;  // "timesplayed_" + N already holds numTimesPlayed + 1
 };

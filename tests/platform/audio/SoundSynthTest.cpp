@@ -107,6 +107,17 @@ TEST(SoundSynth, BadRecipesSayWhatIsWrong) {
         {{{"length", 500}, {"sounds", {{{"freq", 440}}}}}, "\"length\" is"},
         {{{"sounds", {{{"freq", 30000}}}}}, "frequency out of range"},
         {{{"sounds", {{{"gain", "loud"}}}}}, "\"gain\" must be a number"},
+        // The work is bounded, not only the length: notes after their repeats, and the seconds
+        // all notes sound together (17 x 59 s here).
+        {{{"tempo", 120}, {"tracks", {{{"notes", "C4+E4+G4 C5 - _"}, {"step", 1.0 / 64}, {"repeat", 256}},
+                                       {{"notes", "C4 E4 G4 C5 E5 G5 C6 E6 G6 C7 E7 G7 C8 _"}, {"step", 1.0 / 64}, {"repeat", 256}}}}},
+         "the recipe plays more than 4096 notes (repeats counted)"},
+        {{{"sounds", json::array({{{"duration", 59}}, {{"duration", 59}}, {{"duration", 59}}, {{"duration", 59}},
+                                  {{"duration", 59}}, {{"duration", 59}}, {{"duration", 59}}, {{"duration", 59}},
+                                  {{"duration", 59}}, {{"duration", 59}}, {{"duration", 59}}, {{"duration", 59}},
+                                  {{"duration", 59}}, {{"duration", 59}}, {{"duration", 59}}, {{"duration", 59}},
+                                  {{"duration", 59}}})}},
+         "its notes sound 1004 seconds summed, more than 1000: too much to render"},
     };
     for (const Case& c : cases) {
         try {
