@@ -53,7 +53,7 @@ public:
     SoftwareFrame* softwareFrame() const { return drawMode_ != DrawMode::Plain ? frame_.get() : nullptr; }
     // The stretched pictures of the software path; null where softwareFrame() is.
     SpriteCache* spriteCache() const { return softwareFrame() ? cache_.get() : nullptr; }
-    // Threads the software path draws with (for the benchmark); 0: one per core, at most 16.
+    // Threads the software path draws with (for the benchmark); 0: SoftwareFrame::DefaultThreads().
     void SetDrawThreads(int threads);
     int drawThreads() const;
     // Draws what the software path recorded (the frame's end; Present and ReadPixels do it too).

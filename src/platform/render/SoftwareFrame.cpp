@@ -2,14 +2,34 @@
 
 #include <algorithm>
 
+#ifdef __linux__
+#include <sched.h>
+#endif
+
 namespace engine {
 
 namespace {
 constexpr raster::Box kEverywhere{-(1 << 30), -(1 << 30), 1 << 30, 1 << 30};
+
+// More threads than this cost more CPU than they save time: a frame's bands are short, and each
+// extra thread adds its wake-up and its share of the commands every band walks through.
+constexpr int kMostThreads = 4;
 }  // namespace
 
+int SoftwareFrame::UsableCores() {
+#ifdef __linux__
+    // The cores this process may run on (taskset, a container's cpuset), not all the machine has.
+    cpu_set_t set;
+    CPU_ZERO(&set);
+    if (sched_getaffinity(0, sizeof(set), &set) == 0) return std::max(1, CPU_COUNT(&set));
+#endif
+    return static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
+}
+
+int SoftwareFrame::DefaultThreads() { return std::min(UsableCores(), kMostThreads); }
+
 SoftwareFrame::SoftwareFrame(int threads) {
-    if (threads <= 0) threads = static_cast<int>(std::clamp(std::thread::hardware_concurrency(), 1u, 16u));
+    if (threads <= 0) threads = DefaultThreads();
     for (int i = 1; i < threads; ++i) workers_.emplace_back([this] { Work(); });
 }
 

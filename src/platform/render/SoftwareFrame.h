@@ -20,8 +20,12 @@ namespace engine {
 
 class SoftwareFrame {
 public:
-    // threads: how many draw (the game thread counts as one); 0 picks one per core, at most 16.
+    // threads: how many draw (the game thread counts as one); 0 picks DefaultThreads().
     explicit SoftwareFrame(int threads = 0);
+    // One a core the process may run on, at most four.
+    static int DefaultThreads();
+    // The cores the process may run on (its affinity), at least one.
+    static int UsableCores();
     ~SoftwareFrame();
     SoftwareFrame(const SoftwareFrame&) = delete;
     SoftwareFrame& operator=(const SoftwareFrame&) = delete;

@@ -7,7 +7,12 @@
 #include <cmath>
 #include <limits>
 #include <random>
+#include <thread>
 #include <vector>
+
+#ifdef __linux__
+#include <sched.h>
+#endif
 
 #include "platform/render/SoftwareFrame.h"
 #include "platform/render/SoftwareRaster.h"
@@ -159,6 +164,36 @@ TEST(SoftwareRaster, AFrameLooksTheSameWhateverTheNumberOfThreads) {
     several.Finish(again.target());
     EXPECT_EQ(again.pixels, many.pixels);
 }
+
+#ifdef __linux__
+TEST(SoftwareFrame, DrawsWithTheCoresTheProcessMayUseAndNoMoreThanFour) {
+    // Each case runs on a thread of its own, pinned to that many of the cores it may use (as
+    // taskset pins a process), so the test's own threads keep theirs.
+    cpu_set_t allowed;
+    CPU_ZERO(&allowed);
+    ASSERT_EQ(sched_getaffinity(0, sizeof(allowed), &allowed), 0);
+    std::vector<int> cores;
+    for (int c = 0; c < CPU_SETSIZE; ++c)
+        if (CPU_ISSET(c, &allowed)) cores.push_back(c);
+    for (size_t pinned : {size_t{1}, size_t{2}, size_t{6}}) {
+        if (pinned > cores.size()) continue;
+        int usable = 0, drawing = 0, made = 0;
+        std::thread probe([&] {
+            cpu_set_t set;
+            CPU_ZERO(&set);
+            for (size_t i = 0; i < pinned; ++i) CPU_SET(cores[i], &set);
+            if (sched_setaffinity(0, sizeof(set), &set) != 0) return;
+            usable = engine::SoftwareFrame::UsableCores();
+            drawing = engine::SoftwareFrame::DefaultThreads();
+            made = engine::SoftwareFrame().threads();
+        });
+        probe.join();
+        EXPECT_EQ(usable, static_cast<int>(pinned));
+        EXPECT_EQ(drawing, std::min(4, static_cast<int>(pinned))) << pinned << " cores";
+        EXPECT_EQ(made, drawing);
+    }
+}
+#endif
 
 TEST(SoftwareRaster, CornersThatAreNotNumbersOrFarAwayDrawNothing) {
     const float nan = std::numeric_limits<float>::quiet_NaN(), inf = std::numeric_limits<float>::infinity();
