@@ -35,8 +35,9 @@ public:
     bool offscreen() const { return surface_ != nullptr; }
     bool accelerated() const { return accelerated_; }
     const std::string& driverName() const { return driverName_; }
-    // Why a window draws in software although an accelerated renderer was made (empty otherwise),
-    // for the start-up log line.
+    // For the start-up log line: why a window draws in software although an accelerated renderer
+    // was made, and how its software frame reaches the window (straight, or through a texture);
+    // empty for accelerated and offscreen renderers.
     const std::string& rendererChoice() const { return choice_; }
 
     // How sprites reach the target. Fast (the default) draws, on a software renderer, with our
