@@ -220,6 +220,12 @@ void RenderContext::DrawSoftware(SoftwareFrame& frame, Texture* texture, const V
         if (w <= 0 || h <= 0) return;
         // An opaque picture drawn opaque covers what is behind it: no blending needed.
         bool blend = !(texture->gpuOpaque() && color.a == 255);
+        // Art drawn at its own size comes out a hair narrower now and then (a width found as
+        // the difference of two float corners): it is copied as it is, not stretched by a pixel.
+        constexpr float kHair = 1.0f / 64;
+        if (std::abs(blit->dst.w - static_cast<float>(blit->src.w)) < kHair &&
+            std::abs(blit->dst.h - static_cast<float>(blit->src.h)) < kHair)
+            w = blit->src.w, h = blit->src.h;
         if (blit->flip == SDL_FLIP_NONE && w == blit->src.w && h == blit->src.h) {
             frame.Copy(std::move(keeper), image, blit->src.x, blit->src.y, w, h, x, y, tint, blend, clip);
         } else {
