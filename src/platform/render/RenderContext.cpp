@@ -230,7 +230,15 @@ void RenderContext::DrawSoftware(SoftwareFrame& frame, Texture* texture, const V
             frame.Copy(std::move(keeper), image, blit->src.x, blit->src.y, w, h, x, y, tint, blend, clip);
         } else {
             const int src[4] = {blit->src.x, blit->src.y, blit->src.w, blit->src.h};
-            auto picture = device_.spriteCache()->Stretched(image, texture->gpuVersion(), src, w, h, blit->flip);
+            SpriteCache& cache = *device_.spriteCache();
+            if (!cache.Settled(texture->gpuVersion(), src, w, h, blit->flip)) {
+                // A size not drawn in the frame before (most often art being zoomed): sampled by
+                // the frame's threads as they draw, rather than stretched here for one frame.
+                frame.ScaledCopy(std::move(keeper), image, src, x, y, w, h, blit->flip, tint, blend, clip);
+                ++drawCalls_;
+                return;
+            }
+            auto picture = cache.Stretched(image, texture->gpuVersion(), src, w, h, blit->flip);
             if (!picture) return;
             frame.Copy(picture, picture->image(), 0, 0, w, h, x, y, tint, blend, clip);
         }

@@ -76,6 +76,22 @@ void SoftwareFrame::Copy(Keeper keeper, const raster::Image& image, int sx, int 
     if (keeper) keepers_.push_back(std::move(keeper));
 }
 
+void SoftwareFrame::ScaledCopy(Keeper keeper, const raster::Image& image, const int block[4], int dx, int dy, int w,
+                               int h, int flip, raster::Tint tint, bool blend, raster::Box clip) {
+    Command c;
+    c.kind = Kind::Scaled;
+    c.box = raster::Box{dx, dy, dx + w, dy + h}.Intersect(clip);
+    if (c.box.empty() || (blend && tint.a == 0) || block[2] <= 0 || block[3] <= 0) return;
+    c.image = image;
+    c.sx = block[0], c.sy = block[1], c.sw = block[2], c.sh = block[3];
+    c.w = w, c.h = h, c.dx = dx, c.dy = dy;
+    c.flip = flip;
+    c.tint = tint;
+    c.blend = blend;
+    commands_.push_back(c);
+    if (keeper) keepers_.push_back(std::move(keeper));
+}
+
 void SoftwareFrame::Polygon(Keeper keeper, const raster::Image* image, const raster::Polygon& polygon,
                             raster::Box clip) {
     Command c;
@@ -100,6 +116,13 @@ void SoftwareFrame::DrawBand(int band) {
             case Kind::Copy:
                 raster::Copy(target_, box, c.image, c.sx, c.sy, c.w, c.h, c.dx, c.dy, c.tint, c.blend);
                 break;
+            case Kind::Scaled: {
+                const int block[4] = {c.sx, c.sy, c.sw, c.sh};
+                // Bit 1 mirrors across, bit 2 upside down (SDL_RendererFlip).
+                raster::ScaledCopy(target_, box, c.image, block, c.dx, c.dy, c.w, c.h, (c.flip & 1) != 0,
+                                   (c.flip & 2) != 0, c.tint, c.blend);
+                break;
+            }
             case Kind::Polygon:
                 raster::Draw(target_, box, polygons_[static_cast<size_t>(c.polygon)], c.image.data ? &c.image : nullptr);
                 break;
