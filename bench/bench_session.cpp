@@ -240,7 +240,8 @@ int RunOne(const Options& o) {
     getrusage(RUSAGE_SELF, &usage);
     std::ostringstream title;
     title << width << "x" << height << ", " << device.drawThreads() << " drawing threads"
-          << (o.window ? ", in a window (" + device.driverName() + ")" : std::string(", headless")) << ", memory peak "
+          << (o.window ? ", in a window (" + device.driverName() + device.rendererChoice() + ")" : std::string(", headless"))
+          << (device.softwareFrame() ? "" : ", without our software path") << ", memory peak "
           << usage.ru_maxrss / 1024 << " MB";
     Print(all, title.str());
     return 0;
