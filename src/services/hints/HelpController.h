@@ -35,7 +35,7 @@ public:
     void Uncomplete(int key, bool insertFirst = false);
     // Counts and ends a showing hint (the key comes back as when it ran out).
     void StopHelp();
-    // Restarts the idle clock from the next frame in which the first key can run.
+    // Restarts the idle clock from the next frame in which a key can run.
     void ResetTime();
 
     bool HasKey(int key) const;

@@ -40,6 +40,7 @@ struct Shape {
     int w, h;
 };
 const Shape kShapes[] = {{1024, 768}, {1280, 720}, {1560, 720}, {1680, 720}, {900, 900}, {720, 1280}};
+void PrintTo(const Shape& shape, std::ostream* out) { *out << shape.w << " x " << shape.h; }
 
 // A round target as the screen shows it.
 struct Target {

@@ -165,6 +165,8 @@ protected:
     Watch Idle(double seconds) {
         Watch w;
         HelpController& help = controller->GetHelpController();
+        // The child has not done everything yet, so there is always something to be shown.
+        EXPECT_TRUE(help.HasAnyKeys()) << "every hint key is gone though the child did nothing";
         const double frame = 1.0 / 60;
         double gap = 0;
         bool wasShowing = false;
@@ -203,7 +205,10 @@ protected:
 
     void Expect(const Watch& w, const char* stretch) {
         std::string shown;
-        for (int key : w.shown) shown += (shown.empty() ? "" : " ") + controller->HelpKeyName(key);
+        for (int key : w.shown) {
+            if (!shown.empty()) shown += ' ';
+            shown += controller->HelpKeyName(key);
+        }
         std::printf("| %s | %s | %d hands | %zu kinds (%s) of %zu showable | longest gap %.1f s |\n", GetParam().scene.c_str(),
                     stretch, w.hands, w.shown.size(), shown.c_str(), w.showable.size(), w.longestGap);
         EXPECT_LE(w.longestGap, kLongestGap) << stretch << ": the hand stopped coming while keys wait";
