@@ -263,15 +263,19 @@ int StoredCounter(const fs::path& data, const std::string& game) {
 }
 
 TEST_F(HayloftBinary, ARunStoppedBySignalOrKilledKeepsThePlayCounterOfTheGameInProgress) {
-    // Headless with no end: the run lasts until the signal. The counter is on disk from the
-    // game's start, so even kill -9 keeps it; the other signals end the run as a quit does.
+    // Headless with no end: the run lasts until the signal, sent once the counter is on disk
+    // (the game stores it as it starts; waiting for it keeps a loaded machine from signalling
+    // before the game has begun). Even kill -9 keeps it; the other signals end the run as a quit
+    // does, with exit 0 and nothing half-written.
     for (const char* signal : {"TERM", "HUP", "INT", "KILL"}) {
         SCOPED_TRACE(signal);
         const fs::path data = dir / signal;
-        ShellResult r = Shell("timeout -s " + std::string(signal) + " 3 " + binary.string() +
-                              " --headless --scene Disco --data-dir " + data.string() + "; echo \"exit=$?\"");
+        const std::string settings = (data / "settings.json").string();
+        ShellResult r = Shell(binary.string() + " --headless --scene Disco --data-dir " + data.string() +
+                              " & pid=$!; for i in $(seq 1200); do grep -qs timesplayed_Disco " + settings +
+                              " && break; sleep 0.1; done; kill -s " + signal + " $pid; wait $pid; echo \"exit=$?\"");
         const bool killed = std::string(signal) == "KILL";
-        EXPECT_NE(r.output.find(killed ? "exit=137" : "exit=124"), std::string::npos) << r.output;
+        EXPECT_NE(r.output.find(killed ? "exit=137" : "exit=0"), std::string::npos) << r.output;
         EXPECT_EQ(StoredCounter(data, "Disco"), 1) << r.output;
         EXPECT_FALSE(fs::exists(data / "settings.json.tmp"));
     }
