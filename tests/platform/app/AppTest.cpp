@@ -283,12 +283,13 @@ TEST_F(HayloftBinary, ARunStoppedBySignalOrKilledKeepsThePlayCounterOfTheGameInP
 
 TEST_F(HayloftBinary, ASecondCopyOnTheSameDataFolderIsRefusedAndTheFirstLosesNothing) {
     const fs::path data = dir / "shared";
-    // The first copy plays the coop for four real seconds; the second tries meanwhile.
-    const std::string first = "timeout -s TERM 4 " + binary.string() + " --headless --scene ChickenCoop --data-dir " +
-                              data.string() + " >/dev/null 2>&1 &";
-    ShellResult r = Shell(first + " for i in $(seq 100); do [ -s " + (data / "settings.json").string() +
+    // The first copy plays the coop until it is told to stop; the second tries meanwhile, once
+    // the first has its settings on disk (however long a loaded machine takes to get there).
+    const std::string first = binary.string() + " --headless --scene ChickenCoop --data-dir " + data.string() +
+                              " >/dev/null 2>&1 & pid=$!;";
+    ShellResult r = Shell(first + " for i in $(seq 1200); do [ -s " + (data / "settings.json").string() +
                           " ] && break; sleep 0.05; done; " + binary.string() + " --headless --scene Garage --seconds 2 --data-dir " +
-                          data.string() + " 2>&1; echo \"exit=$?\"; wait");
+                          data.string() + " 2>&1; echo \"exit=$?\"; kill -s TERM $pid; wait $pid");
     EXPECT_NE(r.output.find("Hayloft is already running with the data folder " + data.string() +
                             "; close it first (--data-dir chooses another folder)"),
               std::string::npos)
