@@ -1,5 +1,6 @@
 #pragma once
 // Small helpers for the audio tests: clips made from a formula, and rendering the mixer.
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <functional>
@@ -54,6 +55,30 @@ inline float MaxStep(const std::vector<float>& stereo, int channel, size_t from,
     for (size_t i = from + 1; i < to; ++i)
         worst = std::max(worst, std::abs(stereo[i * 2 + channel] - stereo[(i - 1) * 2 + channel]));
     return worst;
+}
+
+// What the mixer plays of clip alone, at volume 1 and the given rate (for a sequenced clip,
+// the tempo's rate), for seconds: interleaved stereo.
+inline std::vector<float> PlayThroughMixer(const engine::AudioClipPtr& clip, double seconds, bool loop, float rate = 1) {
+    engine::Mixer m;
+    engine::VoiceSettings s;
+    s.loop = loop;
+    s.pitch = rate;
+    m.Lock().Play(clip, s);
+    return RenderFrames(m, static_cast<int64_t>(seconds * engine::Mixer::kSampleRate));
+}
+
+// Mean of every sample: the offset from zero.
+inline double Mean(const std::vector<float>& s) {
+    double sum = 0;
+    for (float v : s) sum += v;
+    return s.empty() ? 0 : sum / double(s.size());
+}
+
+inline float PeakOf(const std::vector<float>& s) {
+    float p = 0;
+    for (float v : s) p = std::max(p, std::abs(v));
+    return p;
 }
 
 }  // namespace hayloft::test
