@@ -126,7 +126,8 @@ TEST(SoundSynth, TooLoudMixIsScaledAndSaysSo) {
 }
 
 // The recipes shipped in assets/audio: they load without complaint, taps are short and soft,
-// music loops are an exact number of beats and the seam is no rougher than the rest.
+// loops are an exact number of beats and the seam of a rendered one is no rougher than the rest
+// (music played live by instruments has no seam to check; ShippedSounds plays it).
 TEST(SoundSynth, ShippedRecipes) {
     hayloft::test::Harness h;
     namespace fs = std::filesystem;
@@ -140,6 +141,12 @@ TEST(SoundSynth, ShippedRecipes) {
         const json recipe = json::parse(in, nullptr, true, true);
         auto clip = engine::AudioClip::Load(entry.path().stem().string());
         ASSERT_TRUE(clip);
+        if (clip->sequence()) {
+            ++loops;
+            const double seconds = recipe["beats"].get<double>() * 60 / recipe["tempo"].get<double>();
+            EXPECT_EQ(clip->frames(), std::llround(seconds * clip->frequency()));
+            continue;
+        }
         const auto& s = clip->samples();
         const float peak = Peak(s, 0, s.size());
         EXPECT_GT(peak, 0.05f);
@@ -155,7 +162,7 @@ TEST(SoundSynth, ShippedRecipes) {
             EXPECT_LE(seam, inner);
         } else {
             ++taps;
-            EXPECT_LT(clip->length(), 0.5f) << "taps are short";
+            EXPECT_LT(clip->length(), 2.5f) << "taps are short (a horse's neigh the longest)";
         }
     }
     EXPECT_GE(loops, 1);
