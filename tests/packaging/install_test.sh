@@ -18,7 +18,8 @@ fi
 
 game="$prefix/bin/hayloft"
 for f in bin/hayloft share/hayloft/locale/en.json share/hayloft/art/intro/hen.svg \
-         share/hayloft/audio/pop.json share/hayloft/anim/intro_hen_idle.json \
+         share/hayloft/audio/pop.json share/hayloft/audio/instruments/index.json \
+         share/hayloft/audio/instruments/musicbox_C5.wav share/hayloft/anim/intro_hen_idle.json \
          share/applications/hayloft.desktop share/metainfo/io.github.pelkin.Hayloft.metainfo.xml \
          share/icons/hicolor/scalable/apps/hayloft.svg share/doc/hayloft/LICENSE share/doc/hayloft/CREDITS; do
   [ -f "$prefix/$f" ] || fail "not installed: $f"

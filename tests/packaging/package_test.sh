@@ -34,11 +34,17 @@ files="$(dpkg-deb -c "$deb" | awk '{print $6}')"
 for f in ./usr/bin/hayloft ./usr/share/hayloft/locale/en.json ./usr/share/applications/hayloft.desktop \
          ./usr/share/icons/hicolor/scalable/apps/hayloft.svg ./usr/share/icons/hicolor/48x48/apps/hayloft.png \
          ./usr/share/icons/hicolor/128x128/apps/hayloft.png ./usr/share/icons/hicolor/256x256/apps/hayloft.png \
-         ./usr/share/metainfo/io.github.pelkin.Hayloft.metainfo.xml; do
+         ./usr/share/metainfo/io.github.pelkin.Hayloft.metainfo.xml \
+         ./usr/share/hayloft/audio/instruments/index.json; do
   grep -qxF "$f" <<<"$files" || fail "the package lacks $f"
+done
+# The music's instruments travel with the game (no soundfont package needed): every note the
+# index names is in the package.
+for note in $(grep -o '"[a-z0-9]*_[A-Za-z0-9]*"' "$(dirname "$0")/../../assets/audio/instruments/index.json" | tr -d '"'); do
+  grep -qxF "./usr/share/hayloft/audio/instruments/$note.wav" <<<"$files" || fail "the package lacks the instrument note $note.wav"
 done
 unwanted="$(grep -E '_tests$|/bench_|render_icon|\.md$|/include/|\.a$' <<<"$files")"
 [ -z "$unwanted" ] || fail "the package holds files that are not the game's: $unwanted"
 
 [ "$failures" -eq 0 ] || exit 1
-echo "$(basename "$deb"): Section games, Depends: $depends"
+echo "$(basename "$deb"): Section games, Depends: $depends, $(du -k "$deb" | cut -f1) KB"
