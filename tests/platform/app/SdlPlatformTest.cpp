@@ -172,9 +172,12 @@ TEST_F(SdlPlatformTest, PauseFocusAndQuitReachTheEngine) {
 // A minimised or hidden window runs no frame: the app waits on SDL's queue instead, with sound
 // paused, until the window shows again; what came meanwhile is handled at the next frame.
 TEST_F(SdlPlatformTest, AHiddenWindowWaitsForEventsAndKeepsThem) {
+    // SDL's dummy video driver, asked for by name: a window without a display.
+    SDL_SetHint(SDL_HINT_VIDEODRIVER, "dummy");
     std::string error;
     auto window = engine::Window::Create("Hidden", 320, 240, false, error);
-    ASSERT_NE(window, nullptr) << error << " (the tests run on SDL's dummy video driver)";
+    SDL_ResetHint(SDL_HINT_VIDEODRIVER);
+    ASSERT_NE(window, nullptr) << error;
     engine::SdlPlatform real(window->sdl(), nullptr);
     AppEvents* events = nullptr;
     h.BuildScene("H", [&](engine::Scene&) { events = engine::GameObject::Create("E")->AddComponent<AppEvents>(); });
