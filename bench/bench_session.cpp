@@ -151,7 +151,8 @@ int RunOne(const Options& o) {
     std::unique_ptr<engine::RenderDevice> created;
     std::string error;
     if (o.window) {
-        window = engine::Window::Create("Hayloft session", width, height, false, error);
+        // At the size asked for, even larger than the screen: the benchmark compares sizes.
+        window = engine::Window::Create("Hayloft session", width, height, false, false, error);
         if (window) created = engine::RenderDevice::CreateForWindow(window->sdl(), true, &error);
     } else {
         created = engine::RenderDevice::CreateOffscreen(width, height, &error);

@@ -19,10 +19,13 @@ struct Pixels {
     int width = 0, height = 0, pitch = 0;
 };
 
-// A picture to copy from: rows from the top, pitch in pixels.
+// A picture to copy from: rows from the top, pitch in pixels. content names its pixels: two
+// images with the same non-zero content hold the same pixels (a texture's content version), so a
+// frame can tell that a command draws what it drew the frame before; 0 when unknown.
 struct Image {
     const uint32_t* data = nullptr;
     int width = 0, height = 0, pitch = 0;
+    uint64_t content = 0;
 };
 
 // A half-open box of pixels.
