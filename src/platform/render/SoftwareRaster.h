@@ -40,6 +40,11 @@ struct Tint {
     bool white() const { return r == 255 && g == 255 && b == 255 && a == 255; }
 };
 
+// Writes n source pixels s, tinted by tint, into d: blended, or as they are when blend is false.
+// Vectorised where the machine has SSE2; PutRowPortable is the plain loop, the same to the bit.
+void PutRow(uint32_t* d, const uint32_t* s, int n, Tint tint, bool blend);
+void PutRowPortable(uint32_t* d, const uint32_t* s, int n, Tint tint, bool blend);
+
 // Overwrites the box with argb.
 void Fill(const Pixels& dst, Box box, uint32_t argb);
 // Blends color over the box.

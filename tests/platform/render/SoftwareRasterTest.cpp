@@ -209,6 +209,38 @@ TEST(SoftwareRaster, ShapesSharingAnEdgeCoverEachPixelOnce) {
     }
 }
 
+TEST(SoftwareRaster, TheVectorisedRowWritesWhatThePlainLoopWrites) {
+    // Random pixels, a third of them with alpha 0 or 255 (art's clear and solid parts), rows of
+    // every width up to 41 starting at every offset within a vector, under tints with edge values.
+    std::mt19937 rng(11);
+    auto pixel = [&] {
+        uint32_t p = rng();
+        switch (rng() % 6) {
+            case 0: return p & 0x00FFFFFFu;
+            case 1: return p | 0xFF000000u;
+            default: return p;
+        }
+    };
+    const raster::Tint tints[] = {{255, 255, 255, 255}, {255, 255, 255, 0}, {255, 255, 255, 1}, {0, 0, 0, 255},
+                                  {255, 128, 7, 200}, {13, 255, 254, 255}, {200, 90, 30, 128}};
+    std::vector<uint32_t> src(64), base(64);
+    int rows = 0;
+    for (const raster::Tint& tint : tints)
+        for (bool blend : {true, false})
+            for (int n = 0; n <= 41; ++n)
+                for (int offset = 0; offset < 4; ++offset) {
+                    for (uint32_t& p : src) p = pixel();
+                    for (uint32_t& p : base) p = pixel();
+                    std::vector<uint32_t> fast = base, plain = base;
+                    raster::PutRow(fast.data() + offset, src.data() + 3 - offset, n, tint, blend);
+                    raster::PutRowPortable(plain.data() + offset, src.data() + 3 - offset, n, tint, blend);
+                    ASSERT_EQ(fast, plain) << "width " << n << " offset " << offset << " blend " << blend << " tint "
+                                           << int{tint.r} << "," << int{tint.g} << "," << int{tint.b} << "," << int{tint.a};
+                    ++rows;
+                }
+    EXPECT_EQ(rows, 7 * 2 * 42 * 4);
+}
+
 TEST(SoftwareRaster, AFrameLooksTheSameWhateverTheNumberOfThreads) {
     const Picture art = Noise(37, 29, 3);
     auto record = [&](engine::SoftwareFrame& frame) {
