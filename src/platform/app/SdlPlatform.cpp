@@ -134,6 +134,10 @@ void SdlPlatform::HandleEvent(const SDL_Event& e, Engine& engine, TouchTracker& 
                 case SDL_WINDOWEVENT_SIZE_CHANGED:
                     if (render_) render_->Resize(e.window.data1, e.window.data2);
                     break;
+                case SDL_WINDOWEVENT_EXPOSED:
+                    // Uncovered: the window must show its picture again, changed or not.
+                    if (render_) render_->device().ShowAgain();
+                    break;
                 default: break;
             }
             break;

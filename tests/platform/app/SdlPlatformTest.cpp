@@ -175,7 +175,7 @@ TEST_F(SdlPlatformTest, AHiddenWindowWaitsForEventsAndKeepsThem) {
     // SDL's dummy video driver, asked for by name: a window without a display.
     SDL_SetHint(SDL_HINT_VIDEODRIVER, "dummy");
     std::string error;
-    auto window = engine::Window::Create("Hidden", 320, 240, false, error);
+    auto window = engine::Window::Create("Hidden", 320, 240, false, false, error);
     SDL_ResetHint(SDL_HINT_VIDEODRIVER);
     ASSERT_NE(window, nullptr) << error;
     engine::SdlPlatform real(window->sdl(), nullptr);
