@@ -113,10 +113,13 @@ void SdlPlatform::HandleEvent(const SDL_Event& e, Engine& engine, TouchTracker& 
                     hidden_ = true;
                     SetPaused(engine, true);
                     break;
+                case SDL_WINDOWEVENT_EXPOSED:
+                    // Uncovered: the window must show its picture again, changed or not.
+                    if (render_) render_->device().ShowAgain();
+                    [[fallthrough]];
                 case SDL_WINDOWEVENT_RESTORED:
                 case SDL_WINDOWEVENT_SHOWN:
                 case SDL_WINDOWEVENT_MAXIMIZED:
-                case SDL_WINDOWEVENT_EXPOSED:
                     // One of these comes when the window shows again; the flags say whether it
                     // does (a window restored to maximised tells of both).
                     hidden_ = window_ ? WindowHidden() : false;
@@ -133,10 +136,6 @@ void SdlPlatform::HandleEvent(const SDL_Event& e, Engine& engine, TouchTracker& 
                 }
                 case SDL_WINDOWEVENT_SIZE_CHANGED:
                     if (render_) render_->Resize(e.window.data1, e.window.data2);
-                    break;
-                case SDL_WINDOWEVENT_EXPOSED:
-                    // Uncovered: the window must show its picture again, changed or not.
-                    if (render_) render_->device().ShowAgain();
                     break;
                 default: break;
             }
