@@ -57,10 +57,14 @@ TEST_F(FlowTest, ParentsPageOpensOnlyBehindTheSum) {
 std::optional<Vector2> LinkPoint(const TextLabel* label, const std::string& id) {
     auto* rect = static_cast<const RectTransform*>(label->transform());
     const Rect r = rect->rect();
+    auto at = [&](float x, float y) { return Camera::main()->WorldToScreenPoint(rect->TransformPoint({x, y, 0})).xy(); };
     for (float y = r.y + r.height - 2; y > r.y; y -= 4)
         for (float x = r.x + 2; x < r.x + r.width; x += 8) {
-            Vector2 screen = Camera::main()->WorldToScreenPoint(rect->TransformPoint({x, y, 0})).xy();
-            if (label->GetLinkAt(screen) == id) return screen;
+            if (label->GetLinkAt(at(x, y)) != id) continue;
+            // The middle of the link's line, well inside it.
+            float bottom = y;
+            while (bottom - 2 > r.y && label->GetLinkAt(at(x, bottom - 2)) == id) bottom -= 2;
+            return at(x, (y + bottom) * 0.5f);
         }
     return std::nullopt;
 }
@@ -106,6 +110,11 @@ TEST_F(FlowTest, ALinkOnThePageOpensItsAddressOnlyBehindTheSum) {
     h.Step(2);
     ASSERT_TRUE(answerTheGate());
     h.Step();
+    // Where the link is now (the column may have scrolled a little since).
+    link.reset();
+    for (auto& block : builder->texts)
+        if (!link && block) link = LinkPoint(block->gameObject()->GetComponent<TextLabel>(), "sdl");
+    ASSERT_TRUE(link);
     h.Tap(*link);
     h.Step(2);
     EXPECT_EQ(opened, std::vector<std::string>{"https://www.libsdl.org/"});
