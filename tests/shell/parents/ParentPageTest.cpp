@@ -5,6 +5,7 @@
 
 #include "platform/core/Application.h"
 #include "platform/render/Camera.h"
+#include "platform/ui/ScrollRect.h"
 #include "platform/ui/TextLabel.h"
 #include "shell/FlowFixture.h"
 #include "shell/parents/ParentInfo.h"
@@ -110,7 +111,9 @@ TEST_F(FlowTest, ALinkOnThePageOpensItsAddressOnlyBehindTheSum) {
     h.Step(2);
     ASSERT_TRUE(answerTheGate());
     h.Step();
-    // Where the link is now (the column may have scrolled a little since).
+    // Where the link is now, once the column has come to rest.
+    auto* scroll = Find(ParentInfo(), "Viewport")->GetComponent<ScrollRect>();
+    ASSERT_TRUE(h.RunUntil([&] { return scroll->velocity() == Vector2{}; }, 900));
     link.reset();
     for (auto& block : builder->texts)
         if (!link && block) link = LinkPoint(block->gameObject()->GetComponent<TextLabel>(), "sdl");
