@@ -8,7 +8,7 @@ PACKAGES=(cmake g++ make pkg-config libsdl2-dev libsdl2-image-dev libsdl2-ttf-de
           nlohmann-json3-dev libfmt-dev libfribidi-dev fonts-dejavu-core libgtest-dev libgmock-dev
           libbenchmark-dev libtweeny-dev xvfb xauth
           gettext libharfbuzz-bin fonts-noto-core fonts-noto-cjk
-          desktop-file-utils appstream dpkg-dev file)
+          desktop-file-utils appstream dpkg-dev file lintian man-db)
 
 ensure_packages() {
   local missing=()
@@ -26,11 +26,21 @@ ensure_packages() {
   DEBIAN_FRONTEND=noninteractive apt-get install -y -qq "${missing[@]}" >/dev/null
 }
 
+# build [TARGET...]: configures build/ (Release) and builds the targets (all by default). Quiet
+# when there is nothing to do; otherwise one line of progress every tenth of the way, so a first
+# build of several minutes says how far it is. BUILD_JOBS sets the parallel jobs (default: cores).
 build() {
   mkdir -p "$ROOT/build"
-  local log="$ROOT/build/build.log"
+  local log="$ROOT/build/build.log" targets=()
+  for t in "$@"; do targets+=(--target "$t"); done
   if ! { cmake -S "$ROOT" -B "$ROOT/build" -DCMAKE_BUILD_TYPE=Release &&
-         cmake --build "$ROOT/build" -j"${BUILD_JOBS:-$(nproc)}"; } >"$log" 2>&1; then
+         cmake --build "$ROOT/build" -j"${BUILD_JOBS:-$(nproc)}" "${targets[@]}"; } 2>&1 |
+       tee "$log" | awk '
+         /^\[ *[0-9]+%\] Building/ {
+           match($0, /[0-9]+%/); p = substr($0, RSTART, RLENGTH - 1) + 0
+           if (!started) { print "Building Hayloft (a first build takes a few minutes)..." > "/dev/stderr"; started = 1 }
+           if (p >= next_step) { printf "  %d%%\n", p > "/dev/stderr"; fflush("/dev/stderr"); next_step = int(p / 10) * 10 + 10 }
+         }'; then  # pipefail: a failed configure or build fails the pipe
     cat "$log" >&2
     echo "Build failed (full log: $log)" >&2
     exit 1

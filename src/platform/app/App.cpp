@@ -118,6 +118,7 @@ int App::Run(const CommandLine& options) {
     }
 
     Random::InitState(options.seed ? *options.seed : std::random_device{}());
+    Application::SetQuitOffered(!options.kiosk);
     Settings::Open(options.dataDir.empty() ? Settings::DefaultFolder() : options.dataDir);
 
     // Real sound in a window; headless runs and replays mix silently in step with their clock,
@@ -132,7 +133,7 @@ int App::Run(const CommandLine& options) {
     if (options.headless) {
         device = RenderDevice::CreateOffscreen(width, height, &error);
     } else {
-        window = Window::Create("Hayloft", width, height, options.fullscreen, error);
+        window = Window::Create("Hayloft", width, height, options.fullscreen, !options.sizeGiven(), error);
         if (window) device = RenderDevice::CreateForWindow(window->sdl(), true, &error);
     }
     if (!device) {

@@ -258,7 +258,52 @@ void Settings::Open(const std::string& folder) {
     s.values = std::move(loaded);
 }
 
+#if defined(__linux__) && !defined(__ANDROID__)
+namespace {
+
+// $NAME when it is an absolute path (the XDG rule: relative ones are ignored), else HOME/fallback.
+fs::path XdgBase(const char* name, const char* fallback) {
+    if (const char* value = std::getenv(name); value && fs::path(value).is_absolute()) return value;
+    const char* home = std::getenv("HOME");
+    return home && *home ? fs::path(home) / fallback : fs::path();
+}
+
+// Earlier versions kept settings.json where SDL_GetPrefPath puts data ($XDG_DATA_HOME/Pelkin/
+// Hayloft). The first start with the new folder copies a plain file of a sane size from there,
+// so nobody's settings are lost; the old file stays as it was.
+void AdoptOlderFile(const fs::path& folder) {
+    const fs::path older = XdgBase("XDG_DATA_HOME", ".local/share") / "Pelkin" / "Hayloft" / "settings.json";
+    const fs::path newer = folder / "settings.json";
+    std::error_code ec;
+    if (older.empty() || fs::exists(fs::symlink_status(newer, ec)) || !fs::is_regular_file(fs::symlink_status(older, ec)))
+        return;
+    constexpr std::uintmax_t kLargest = 1 << 20;
+    if (const auto size = fs::file_size(older, ec); ec || size > kLargest) return;
+    if (fs::copy_file(older, newer, fs::copy_options::skip_existing, ec))
+        Log::Info("Settings moved to " + folder.string() + " (the file in " + older.parent_path().string() + " is kept)");
+}
+
+}  // namespace
+#endif
+
 std::string Settings::DefaultFolder() {
+#if defined(__linux__) && !defined(__ANDROID__)
+    // Settings are configuration, so they live where the XDG rules put it.
+    const fs::path base = XdgBase("XDG_CONFIG_HOME", ".config");
+    if (base.empty()) {
+        Log::Error("No user folder for settings: neither XDG_CONFIG_HOME nor HOME is set");
+        return {};
+    }
+    const fs::path folder = base / "hayloft";
+    std::error_code ec;
+    fs::create_directories(folder, ec);
+    if (ec) {
+        Log::Error("No user folder for settings: cannot create " + folder.string() + ": " + ec.message());
+        return {};
+    }
+    AdoptOlderFile(folder);
+    return (folder / "").string();
+#else
     char* path = SDL_GetPrefPath("Pelkin", "Hayloft");
     if (!path) {
         Log::Error(std::string("No user data folder for settings: ") + SDL_GetError());
@@ -267,6 +312,7 @@ std::string Settings::DefaultFolder() {
     std::string folder = path;
     SDL_free(path);
     return folder;
+#endif
 }
 
 const std::string& Settings::folder() { return S().folder; }

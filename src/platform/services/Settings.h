@@ -18,8 +18,11 @@ public:
     // settings.json.bad, "Settings file unreadable, starting with defaults: " plus the reason is
     // logged, and the defaults are used. An empty folder means memory only, with no values.
     static void Open(const std::string& folder);
-    // The folder SDL gives for this user (SDL_GetPrefPath), used when no --data-dir is given.
-    // Needs no video subsystem. Empty (and logged) when the platform gives none.
+    // The user's settings folder, used when no --data-dir is given: on Linux
+    // $XDG_CONFIG_HOME/hayloft/ (~/.config/hayloft/), made if missing, with a settings.json
+    // from the earlier place ($XDG_DATA_HOME/Pelkin/Hayloft/) copied in on the first start;
+    // elsewhere the folder SDL gives (SDL_GetPrefPath). Needs no video subsystem. Empty (and
+    // logged) when there is none.
     static std::string DefaultFolder();
     static const std::string& folder();
     // Full path of settings.json in the folder; empty before Open.

@@ -60,6 +60,10 @@ const std::vector<engine::Localization::SourceText>& GameTexts::All() {
         // TRANSLATORS: Beside the sound switch at the foot of the parents' page. One word, at most
         // 14 characters.
         Text("ParentInfo.Sound", "Sound"),
+        // TRANSLATORS: The button in the top corner of the parents' page that closes the game
+        // (for grown-ups, behind the sum). A verb, one line on a small button, at most 10
+        // characters.
+        Text("ParentInfo.Quit", "Quit"),
         // TRANSLATORS: The heading above the list of languages on the parents' page (the list
         // shows each language in its own name). Bold, one line, at most 20 characters.
         Text("ParentInfo.Language", "Language"),

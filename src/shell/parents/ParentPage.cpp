@@ -4,6 +4,7 @@
 
 #include "platform/audio/AudioClip.h"
 #include "platform/audio/AudioSource.h"
+#include "platform/core/Application.h"
 #include "platform/core/RectTransform.h"
 #include "platform/render/Assets.h"
 #include "platform/services/Localization.h"
@@ -213,6 +214,23 @@ void BuildInfo(GameObject* page, ParentInfo* info) {
     current->onClick().Add(scroll, [ref = engine::Ref<engine::ScrollRect>(scroll)] {
         if (ref) ref->SetVerticalNormalizedPosition(0);  // the end of the column: the list
     });
+    // The way out for grown-ups, only behind the gate, in the corner opposite the close button;
+    // kiosk runs leave it off.
+    if (engine::Application::quitOffered()) {
+        auto* quit = KeyButton("Quit", appInfo, {280, 110}, {0, 0}, "", "tab.svg");
+        RectTransform* quitRect = Rect(quit->gameObject());
+        quitRect->SetAnchors({0, 1}, {0, 1});
+        quitRect->SetPivot({0, 1});
+        quitRect->SetAnchoredPosition({60, -50});
+        quit->gameObject()->AddComponent<MirrorInRightToLeft>();
+        GameObject* quitCaption = GameObject::CreateUI("Label", quit->gameObject());
+        Fill(quitCaption);
+        auto* quitLabel = Label(quitCaption, 44, engine::EAlignment::MiddleCenter, true);
+        quitLabel->SetColor({1, 1, 1, 1});
+        quitLabel->SetWrap(false);
+        quitCaption->AddComponent<TextTranslate>()->key = "ParentInfo.Quit";
+        quit->onClick().Add(appInfo, [] { engine::Application::Quit(); });
+    }
     info->appInfo = appInfo;
 }
 

@@ -398,20 +398,61 @@ TEST_F(SettingsTest, BeforeOpenNothingIsWrittenAndReopeningKeepsPendingChanges) 
     EXPECT_EQ(Settings::GetInt("owed"), 2);
 }
 
-TEST_F(SettingsTest, DefaultFolderIsTheUsersDataFolderWithoutAVideoSubsystem) {
-    const char* old = std::getenv("XDG_DATA_HOME");
-    std::string saved = old ? old : "";
-    setenv("XDG_DATA_HOME", dir.path().c_str(), 1);
-    std::string folder = Settings::DefaultFolder();
-    if (old) setenv("XDG_DATA_HOME", saved.c_str(), 1);
-    else unsetenv("XDG_DATA_HOME");
+// XDG_CONFIG_HOME and XDG_DATA_HOME point into the test's folder while a test runs.
+class DefaultFolderTest : public SettingsTest {
+protected:
+    void SetUp() override {
+        SettingsTest::SetUp();
+        for (const char* name : {"XDG_CONFIG_HOME", "XDG_DATA_HOME"}) {
+            const char* value = std::getenv(name);
+            saved_.emplace_back(name, value ? std::optional<std::string>(value) : std::nullopt);
+        }
+        setenv("XDG_CONFIG_HOME", (dir / "config").c_str(), 1);
+        setenv("XDG_DATA_HOME", (dir / "data").c_str(), 1);
+    }
+    void TearDown() override {
+        for (const auto& [name, value] : saved_) {
+            if (value) setenv(name.c_str(), value->c_str(), 1);
+            else unsetenv(name.c_str());
+        }
+        SettingsTest::TearDown();
+    }
+    std::vector<std::pair<std::string, std::optional<std::string>>> saved_;
+};
 
-    EXPECT_EQ(fs::path(folder), fs::path(dir / "Pelkin/Hayloft/"));
+TEST_F(DefaultFolderTest, IsTheUsersConfigFolderWithoutAVideoSubsystem) {
+    std::string folder = Settings::DefaultFolder();
+    EXPECT_EQ(fs::path(folder), fs::path(dir / "config/hayloft/"));
     EXPECT_TRUE(fs::is_directory(folder));
+    EXPECT_FALSE(fs::exists(dir / "data")) << "the old place is not made";
     Settings::Open(folder);
     Settings::SetInt("x", 1);
     EXPECT_TRUE(Settings::Flush());
-    EXPECT_TRUE(dir.Exists("Pelkin/Hayloft/settings.json"));
+    EXPECT_TRUE(dir.Exists("config/hayloft/settings.json"));
+}
+
+TEST_F(DefaultFolderTest, AnOlderFileIsCopiedOnceAndKept) {
+    fs::create_directories(dir / "data/Pelkin/Hayloft");
+    std::ofstream(dir / "data/Pelkin/Hayloft/settings.json") << R"({"language": "sv", "played": 3})";
+    Settings::Open(Settings::DefaultFolder());
+    EXPECT_EQ(Settings::GetString("language"), "sv");
+    EXPECT_EQ(Settings::GetInt("played"), 3);
+    Settings::SetInt("played", 4);
+    ASSERT_TRUE(Settings::Flush());
+
+    // The new file wins from now on; the old one stays as it was.
+    std::ofstream(dir / "data/Pelkin/Hayloft/settings.json") << R"({"language": "en", "played": 1})";
+    Settings::Open(Settings::DefaultFolder());
+    EXPECT_EQ(Settings::GetString("language"), "sv");
+    EXPECT_EQ(Settings::GetInt("played"), 4);
+}
+
+TEST_F(DefaultFolderTest, AnOlderLinkOrFolderIsNotAdopted) {
+    fs::create_directories(dir / "data/Pelkin/Hayloft");
+    std::ofstream(dir / "elsewhere.json") << R"({"language": "sv"})";
+    fs::create_symlink(dir / "elsewhere.json", dir / "data/Pelkin/Hayloft/settings.json");
+    const std::string folder = Settings::DefaultFolder();
+    EXPECT_FALSE(fs::exists(fs::symlink_status(fs::path(folder) / "settings.json")));
 }
 
 }  // namespace
