@@ -78,11 +78,12 @@ std::vector<std::string> Font::FacesFor(const std::string& language) {
     std::error_code ec;
     for (const std::string& name : {language, language.substr(0, language.find('_'))}) {
         if (name.empty() || name.find_first_of("/.") != std::string::npos) continue;
-        const std::string own = folder + name + ".otf";
-        if (std::filesystem::is_regular_file(own, ec)) {
-            faces.push_back(own);
-            break;
-        }
+        for (const char* ext : {".otf", ".ttf"})
+            if (const std::string own = folder + name + ext; std::filesystem::is_regular_file(own, ec)) {
+                faces.push_back(own);
+                break;
+            }
+        if (!faces.empty()) break;
     }
     faces.push_back(fallback);
     return known[key] = faces;

@@ -3,7 +3,7 @@
 // (the least recently used are closed past a few dozen). The default face is DejaVu Sans; the
 // environment variable HAYLOFT_FONT names another file, and SetDefaultPath overrides both.
 // Languages whose letters DejaVu Sans lacks have a face of their own in the assets
-// (fonts/<language>.otf, cut at build time from the Noto fonts to the glyphs of that language's
+// (fonts/<language>.otf or .ttf, cut at build time from the Noto fonts to the glyphs of that language's
 // texts), so only the faces a shown language needs are opened.
 #include <string>
 #include <vector>
@@ -24,8 +24,8 @@ public:
     // when there is none.
     static std::string BoldPath(const std::string& regular);
     // The files that write language's texts, in the order glyphs are looked for: the language's
-    // own face when the assets have one (Application::assetPath() + "/fonts/<language>.otf", else
-    // that of its language part: "pt" for "pt_BR"), then the default face.
+    // own face when the assets have one (Application::assetPath() + "/fonts/<language>.otf" or
+    // .ttf, else that of its language part: "pt" for "pt_BR"), then the default face.
     static std::vector<std::string> FacesFor(const std::string& language);
 
     // The face at pixelSize (raised to at least 1); bold takes BoldPath's file, or emboldens the
