@@ -10,6 +10,7 @@
 #include "platform/services/Localization.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Canvas.h"
+#include "platform/ui/ContentSizeFitter.h"
 #include "platform/ui/CanvasGroup.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/RectMask.h"
@@ -66,6 +67,13 @@ TextLabel* Label(GameObject* go, float size, engine::EAlignment alignment, bool 
     return label;
 }
 
+// A one-line label's text from key, set smaller where a language's text would not fit its box.
+void Translated(GameObject* go, const char* key) {
+    auto* translate = go->AddComponent<TextTranslate>();
+    translate->key = key;
+    translate->shrinkToFit = true;
+}
+
 // A round button with a text in the middle.
 engine::Button* KeyButton(const char* name, GameObject* parent, Vector2 size, Vector2 pos, const std::string& text,
                           const std::string& art = "key.svg") {
@@ -89,9 +97,9 @@ void BuildLock(GameObject* page, ParentInfo* info) {
     GameObject* panel = Centered("Panel", lockObject, {1300, 860}, {0, -20});
     Art(panel, "panel.svg");
 
-    GameObject* prompt = Centered("Prompt", panel, {1180, 90}, {0, 330});
+    GameObject* prompt = Centered("Prompt", panel, {1180, 110}, {0, 330});
     Label(prompt, 44, engine::EAlignment::MiddleCenter)->SetWrap(false);
-    prompt->AddComponent<TextTranslate>()->key = "ParentInfo.Question";
+    Translated(prompt, "ParentInfo.Question");
 
     // The sum ends at x = 250 and the answer starts a wide space after it, as wide as the
     // spaces around its plus signs.
@@ -159,6 +167,10 @@ void BuildInfo(GameObject* page, ParentInfo* info) {
     };
     builder->mainHeaderTemplate = makeTemplate("MainHeaderTemplate", 72, true, -10);
     builder->headerTemplate = makeTemplate("HeaderTemplate", 52, true, 0);
+    // Headers too take the height their lines need: a longer translation wraps to a second line,
+    // and some scripts' lines are taller than the Latin ones.
+    builder->headerTemplate->gameObject()->AddComponent<engine::ContentSizeFitter>()->SetVerticalFit(
+        engine::ContentSizeFitter::EFit::PreferredSize);
     TextLabel* body = makeTemplate("BodyTemplate", 40, false, 0);
     body->SetLineSpacing(1.15f);
     builder->bodyTemplate = body;
@@ -196,12 +208,12 @@ void BuildInfo(GameObject* page, ParentInfo* info) {
     });
     GameObject* soundCaption = Centered("SoundCaption", bar, {300, 100}, {-405, 0});
     Label(soundCaption, 44, engine::EAlignment::MiddleLeft, true)->SetWrap(false);
-    soundCaption->AddComponent<TextTranslate>()->key = "ParentInfo.Sound";
+    Translated(soundCaption, "ParentInfo.Sound");
     soundCaption->AddComponent<MirrorInRightToLeft>();
 
     GameObject* languageCaption = Centered("LanguageCaption", bar, {330, 100}, {85, 0});
     Label(languageCaption, 44, engine::EAlignment::MiddleRight, true)->SetWrap(false);
-    languageCaption->AddComponent<TextTranslate>()->key = "ParentInfo.Language";
+    Translated(languageCaption, "ParentInfo.Language");
     languageCaption->AddComponent<MirrorInRightToLeft>();
     auto* current = KeyButton("CurrentLanguage", bar, {440, 120}, {510, 0}, "", "tab.svg");
     current->gameObject()->AddComponent<MirrorInRightToLeft>();
@@ -228,7 +240,7 @@ void BuildInfo(GameObject* page, ParentInfo* info) {
         auto* quitLabel = Label(quitCaption, 44, engine::EAlignment::MiddleCenter, true);
         quitLabel->SetColor({1, 1, 1, 1});
         quitLabel->SetWrap(false);
-        quitCaption->AddComponent<TextTranslate>()->key = "ParentInfo.Quit";
+        Translated(quitCaption, "ParentInfo.Quit");
         quit->onClick().Add(appInfo, [] { engine::Application::Quit(); });
     }
     info->appInfo = appInfo;

@@ -278,7 +278,18 @@ void TextTranslate::OnDisable() { Localization::OnLanguageChanged().Remove(this)
 
 void TextTranslate::Apply() {
     if (!text) text = gameObject()->GetComponent<engine::TextLabel>();
-    if (text) text->SetText(StringExtensions::Localize(key));
+    if (!text) return;
+    text->SetText(StringExtensions::Localize(key));
+    const auto* rect = dynamic_cast<const engine::RectTransform*>(text->transform());
+    if (!shrinkToFit || !rect) return;
+    if (fontSize_ <= 0) fontSize_ = text->fontSize();
+    text->SetFontSize(fontSize_);
+    const float width = text->preferredWidth(), height = text->preferredHeight();
+    float scale = 1;
+    if (width > rect->rect().width) scale = std::min(scale, rect->rect().width / width);
+    if (height > rect->rect().height) scale = std::min(scale, rect->rect().height / height);
+    // A little under the exact share: the face is set at whole pixels, which may round it up.
+    if (scale < 1) text->SetFontSize(fontSize_ * scale * 0.97f);
 }
 
 // --- TabShower ---

@@ -124,11 +124,14 @@ private:
     bool known_ = false;
 };
 
-// A label that shows the localised text of key, and follows language changes.
+// A label that shows the localised text of key, and follows language changes. With shrinkToFit,
+// a text that would run past the label's box is set smaller until it fits (a one-line caption
+// whose translation is longer, or a script whose lines are taller).
 class TextTranslate : public engine::Component {
 public:
     std::string key;
     engine::Ref<engine::TextLabel> text;
+    bool shrinkToFit = false;
 
     void Start() override;
     void OnEnable() override;
@@ -136,6 +139,7 @@ public:
 
 private:
     void Apply();
+    float fontSize_ = 0;  // as built
 };
 
 // Slides its rect in from startOffset below its place each time it is enabled.
