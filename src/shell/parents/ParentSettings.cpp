@@ -111,6 +111,8 @@ void LanguangeSelector::Choose(const std::string& language) {
 
 // --- TextTranslate ---
 
+void LanguageButton::Start() { Refresh(); }
+
 void LanguageButton::OnEnable() {
     Refresh();
     Localization::OnLanguageChanged().Add(this, [this](const std::string&) { Refresh(); });
@@ -119,10 +121,13 @@ void LanguageButton::OnEnable() {
 void LanguageButton::OnDisable() { Localization::OnLanguageChanged().Remove(this); }
 
 void LanguageButton::Refresh() {
-    if (!image) return;
-    engine::Color face = image->color();
-    face.a = language == Localization::currentLanguage() ? 1 : kOtherAlpha;
-    image->SetColor(face);
+    const bool chosen = language == Localization::currentLanguage();
+    if (image) {
+        engine::Color face = image->color();
+        face.a = chosen ? 1 : kOtherAlpha;
+        image->SetColor(face);
+    }
+    if (caption) caption->SetColor(chosen ? kChosenName : kOtherName);
 }
 
 // --- LanguageGrid ---
@@ -169,7 +174,7 @@ void LanguageGrid::Build() {
         label->SetBold(true);
         label->SetWrap(false);
         label->SetAlignment(engine::EAlignment::MiddleCenter);
-        label->SetColor({1, 1, 1, 1});
+        choice->caption = label;
         labels.push_back(label);
         cells_.emplace_back(rect);
     }

@@ -53,15 +53,20 @@ public:
 };
 
 // A button on the parents' page that chooses one language; its label is the language's own name,
-// in that language's faces and direction. The button of the language shown is drawn full; the
-// others are faded.
+// in that language's faces and direction. The button of the language shown is drawn full with a
+// white name; the others are faded, their names in the page's ink so they stay easy to read.
 class LanguageButton : public engine::Component {
 public:
     static constexpr float kOtherAlpha = 0.45f;
+    static constexpr engine::Color kChosenName{1, 1, 1, 1};
+    static constexpr engine::Color kOtherName{0.353f, 0.227f, 0.133f, 1};
     std::string language;
-    engine::Ref<engine::Image> image;  // the button's face
+    engine::Ref<engine::Image> image;          // the button's face
+    engine::Ref<engine::TextLabel> caption;  // the language's name
 
     void Choose() const { LanguangeSelector::Choose(language); }
+    // The fields are set after the component is added (and enabled): the face is set again here.
+    void Start() override;
     void OnEnable() override;
     void OnDisable() override;
 
