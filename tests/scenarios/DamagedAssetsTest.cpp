@@ -18,6 +18,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "platform/core/Application.h"
 #include "shell/DumpReading.h"
 #include "support/ChildProcess.h"
 
@@ -166,7 +167,7 @@ const Case kCases[] = {
 TEST(DamagedAssets, EachGivesOneMessageAndTheRestOfTheSceneLoads) {
     if (!fs::exists(Binary())) GTEST_SKIP() << "no hayloft binary at " << Binary();
     const fs::path work = TempDir("damaged_assets");
-    const fs::path source = fs::read_symlink("/proc/self/exe").parent_path().parent_path().parent_path() / "assets";
+    const fs::path source = fs::path(engine::Application::assetPath());  // the build's, catalogues and cut faces included
     ASSERT_TRUE(fs::is_directory(source)) << source;
 
     std::map<std::string, int> whole;  // objects of each scene with sound assets
@@ -216,7 +217,7 @@ TEST(DamagedAssets, AnUnreadableArtFolderGivesOneMessagePerPictureAndTheSceneGoe
         prefix = "setpriv --reuid=65534 --regid=65534 --clear-groups ";
     }
     const fs::path work = TempDir("unreadable_art");
-    const fs::path source = fs::read_symlink("/proc/self/exe").parent_path().parent_path().parent_path() / "assets";
+    const fs::path source = fs::path(engine::Application::assetPath());  // the build's, catalogues and cut faces included
     const fs::path assets = work / "assets";
     fs::copy(source, assets, fs::copy_options::recursive);
     fs::permissions(work, fs::perms::all);

@@ -281,8 +281,10 @@ TEST_F(ParentPageScene, APartialCatalogueShowsEnglishForWhatItLacksAndSaysSoOnce
     AnswerGate();
     if (HasFatalFailure()) return;
     const std::vector<std::string> translated = {"Language.Name", "ParentInfo.MainHeader", "ParentInfo.Header1"};
-    // Every text of the game showed in this run (the greeting and the tab's before the page).
+    // Every text of the game showed in this run (the greeting and the tab's before the page),
+    // but the gate's wait note, which only a wrong answer brings.
     for (const auto& text : GameTexts::All()) {
+        if (text.key == std::string("ParentInfo.Wait")) continue;
         const bool isTranslated = std::find(translated.begin(), translated.end(), text.key) != translated.end();
         EXPECT_EQ(h_.CountLogs("No de text for " + text.key + ", the English one is shown"), isTranslated ? 0 : 1)
             << text.key;

@@ -154,6 +154,8 @@ void BuildInfo(GameObject* page, ParentInfo* info) {
     // the heading keeps clear of the rounded corners; the settings bar is below it.
     GameObject* view = Box("Viewport", panel, {0, 0}, {1, 1}, {0.5f, 0.5f}, {-240, -300}, {0, 40});
     view->AddComponent<engine::RectMask>();
+    // Clear, but it takes touches: a drag anywhere in the column scrolls it, between texts too.
+    view->AddComponent<engine::Image>()->SetColor({1, 1, 1, 0});
     GameObject* column = Box("Column", view, {0, 1}, {1, 1}, {0.5f, 1}, {0, 0}, {0, 0});
     auto* scroll = view->AddComponent<engine::ScrollRect>();
     scroll->SetContent(Rect(column));
