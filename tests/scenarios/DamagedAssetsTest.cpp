@@ -156,12 +156,9 @@ const Case kCases[] = {
     {"a clip of 200 unreceived events on a 1 ms loop", "ChickenCoop", "anim/chicken_idle.json",
      [](const fs::path& e) { Write(e, EventStorm(200)); },
      "Animation clip chicken_idle: event Cluck has no receiver (said once)"},
-    {"a FIFO in place of a locale file", "Main", "locale/en.json",
+    {"a FIFO in place of a language's catalogue", "Main", "locale/sv.mo",
      [](const fs::path& e) { Replace(e), mkfifo(e.c_str(), 0644); },
-     "Locale file unreadable, skipped: en.json: is not a regular file",
-     // The parents' page falls back to English, which is the table just skipped, and offers
-     // no English button (with its label).
-     "warning: Unsupported language: en", 2},
+     "Catalogue unreadable, skipped: sv.mo: is not a regular file"},
 };
 
 TEST(DamagedAssets, EachGivesOneMessageAndTheRestOfTheSceneLoads) {
