@@ -1,10 +1,14 @@
 # Shared by scripts/play and scripts/test: install what the build needs, then configure and build.
 set -euo pipefail
 ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
+# gettext compiles the catalogues of po/; hb-subset (libharfbuzz-bin) cuts the Noto faces that
+# Arabic, Hindi, Japanese and Chinese need out of fonts-noto-core and fonts-noto-cjk at build
+# time, so only the cut faces (a few hundred kilobytes) ship.
 PACKAGES=(cmake g++ make pkg-config libsdl2-dev libsdl2-image-dev libsdl2-ttf-dev libbox2d-dev
-          nlohmann-json3-dev libfmt-dev fonts-dejavu-core libgtest-dev libgmock-dev
+          nlohmann-json3-dev libfmt-dev libfribidi-dev fonts-dejavu-core libgtest-dev libgmock-dev
           libbenchmark-dev libtweeny-dev xvfb xauth
-          desktop-file-utils appstream dpkg-dev file)
+          gettext libharfbuzz-bin fonts-noto-core fonts-noto-cjk
+          desktop-file-utils appstream dpkg-dev file lintian man-db)
 # CXX=clang++-14 builds with Clang (CI does both); HAYLOFT_BUILD_DIR moves the build from build/.
 BUILD_DIR="${HAYLOFT_BUILD_DIR:-$ROOT/build}"
 case "${CXX:-}" in clang++-*) PACKAGES+=("clang-${CXX#clang++-}") ;; esac
@@ -25,11 +29,21 @@ ensure_packages() {
   DEBIAN_FRONTEND=noninteractive apt-get install -y -qq "${missing[@]}" >/dev/null
 }
 
+# build [TARGET...]: configures build/ (Release) and builds the targets (all by default). Quiet
+# when there is nothing to do; otherwise one line of progress every tenth of the way, so a first
+# build of several minutes says how far it is. BUILD_JOBS sets the parallel jobs (default: cores).
 build() {
   mkdir -p "$BUILD_DIR"
-  local log="$BUILD_DIR/build.log"
+  local log="$BUILD_DIR/build.log" targets=()
+  for t in "$@"; do targets+=(--target "$t"); done
   if ! { cmake -S "$ROOT" -B "$BUILD_DIR" -DCMAKE_BUILD_TYPE=Release &&
-         cmake --build "$BUILD_DIR" -j"${BUILD_JOBS:-$(nproc)}"; } >"$log" 2>&1; then
+         cmake --build "$BUILD_DIR" -j"${BUILD_JOBS:-$(nproc)}" "${targets[@]}"; } 2>&1 |
+       tee "$log" | awk '
+         /^\[ *[0-9]+%\] Building/ {
+           match($0, /[0-9]+%/); p = substr($0, RSTART, RLENGTH - 1) + 0
+           if (!started) { print "Building Hayloft (a first build takes a few minutes)..." > "/dev/stderr"; started = 1 }
+           if (p >= next_step) { printf "  %d%%\n", p > "/dev/stderr"; fflush("/dev/stderr"); next_step = int(p / 10) * 10 + 10 }
+         }'; then  # pipefail: a failed configure or build fails the pipe
     cat "$log" >&2
     echo "Build failed (full log: $log)" >&2
     exit 1

@@ -1,9 +1,9 @@
 #!/usr/bin/env python3
 """Cuts fonts down to the characters the game can show, for the web build's data file.
 
-The characters are read from every file under the locale folder, whatever its format (JSON
-tables, catalogues), so a new language's letters are kept without a change here; printable
-ASCII is always kept, for numbers, sums and names the code writes itself.
+The characters are read from every file under the given folder (the catalogues of po/), so a new
+language's letters are kept without a change here; printable ASCII is always kept, for numbers,
+sums and names the code writes itself.
 
     subset-fonts.py LOCALE_DIR OUT_DIR FONT...
 writes OUT_DIR/<name of each FONT>, and prints one line per font with its sizes.

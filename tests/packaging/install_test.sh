@@ -1,9 +1,9 @@
 #!/usr/bin/env bash
-# install_test.sh BUILD_DIR VERSION: installs the build into a fresh prefix and runs the installed
+# install_test.sh BUILD_DIR VERSION APP_ID: installs the build into a fresh prefix and runs the installed
 # game from another folder, as a family's computer would; then checks the menu entry, the icons
 # and the AppStream metadata (with desktop-file-validate and appstreamcli where installed).
 set -uo pipefail
-build="$1" version="$2"
+build="$1" version="$2" app_id="$3"
 work="$(mktemp -d)"
 trap 'rm -rf "$work"' EXIT
 prefix="$work/prefix"
@@ -16,13 +16,35 @@ if ! out="$(cmake --install "$build" --prefix "$prefix" 2>&1)"; then
   exit 1
 fi
 
-game="$prefix/bin/hayloft"
-for f in bin/hayloft share/hayloft/locale/en.json share/hayloft/art/intro/hen.svg \
-         share/hayloft/audio/pop.json share/hayloft/anim/intro_hen_idle.json \
-         share/applications/hayloft.desktop share/metainfo/io.github.pelkin.Hayloft.metainfo.xml \
-         share/icons/hicolor/scalable/apps/hayloft.svg share/doc/hayloft/LICENSE share/doc/hayloft/CREDITS; do
+game="$prefix/games/hayloft"
+for f in games/hayloft share/hayloft/art/intro/hen.svg \
+         share/hayloft/audio/pop.json share/hayloft/audio/instruments/index.json \
+         share/hayloft/audio/instruments/musicbox_C5.wav share/hayloft/anim/intro_hen_idle.json \
+         "share/applications/$app_id.desktop" "share/metainfo/$app_id.metainfo.xml" \
+         share/icons/hicolor/scalable/apps/hayloft.svg share/doc/hayloft/copyright share/doc/hayloft/CREDITS \
+         share/doc/hayloft/changelog.gz share/man/man6/hayloft.6.gz; do
   [ -f "$prefix/$f" ] || fail "not installed: $f"
 done
+# One compiled catalogue per language of po/LINGUAS (English is the game's own source text and
+# has none), and the faces cut for the scripts DejaVu Sans lacks, each with its bold.
+linguas="$(dirname "$0")/../../po/LINGUAS"
+languages="$(grep -v '^#' "$linguas")"
+for lang in $languages; do
+  [ -s "$prefix/share/hayloft/locale/$lang.mo" ] || fail "no catalogue installed for $lang"
+done
+[ ! -e "$prefix/share/hayloft/locale/en.mo" ] || fail "an English catalogue is installed: English is the source"
+for f in ar.ttf ar-Bold.ttf hi.ttf hi-Bold.ttf ja.otf ja-Bold.otf zh_CN.otf zh_CN-Bold.otf; do
+  [ -s "$prefix/share/hayloft/fonts/$f" ] || fail "font face not installed: share/hayloft/fonts/$f"
+done
+# The menu entry and the metainfo speak every language of the catalogues.
+for lang in $languages; do
+  grep -q "^Comment\[$lang\]=" "$prefix/share/applications/$app_id.desktop" ||
+    fail "the desktop entry has no $lang comment"
+  grep -q "<summary xml:lang=\"$lang\">" "$prefix/share/metainfo/$app_id.metainfo.xml" ||
+    fail "the metainfo has no $lang summary"
+done
+grep -q '@[A-Z_]*@' "$prefix/share/applications/$app_id.desktop" "$prefix/share/metainfo/$app_id.metainfo.xml" &&
+  fail "a placeholder was left in the desktop entry or the metainfo"
 # PNG icons of the size their folder says (width and height: big-endian, bytes 16 to 23).
 for size in 48 128 256; do
   png="$prefix/share/icons/hicolor/${size}x${size}/apps/hayloft.png"
@@ -35,10 +57,10 @@ extra="$(find "$prefix" -type f \( -name '*_tests' -o -name 'bench_*' -o -name '
 [ -z "$extra" ] || fail "installed but not part of the game: $extra"
 
 # The menu entry starts the installed program and shows the installed icon.
-desktop="$prefix/share/applications/hayloft.desktop"
+desktop="$prefix/share/applications/$app_id.desktop"
 exec_cmd="$(sed -n 's/^Exec=\([^ ]*\).*/\1/p' "$desktop")"
 icon="$(sed -n 's/^Icon=//p' "$desktop")"
-[ -x "$prefix/bin/$exec_cmd" ] || fail "the desktop entry runs \"$exec_cmd\", which is not in $prefix/bin"
+[ -x "$prefix/games/$exec_cmd" ] || fail "the desktop entry runs \"$exec_cmd\", which is not in $prefix/games"
 [ -f "$prefix/share/icons/hicolor/scalable/apps/$icon.svg" ] || fail "the desktop entry's icon \"$icon\" is not installed"
 
 # The installed game from another working folder: it finds its own assets and plays a replay.
@@ -85,10 +107,18 @@ else
   echo "desktop-file-validate is not installed: not run"
 fi
 if command -v appstreamcli >/dev/null; then
-  out="$(appstreamcli validate --no-net "$prefix/share/metainfo/io.github.pelkin.Hayloft.metainfo.xml" 2>&1)" ||
+  out="$(appstreamcli validate --no-net "$prefix/share/metainfo/$app_id.metainfo.xml" 2>&1)" ||
     fail "appstreamcli validate: $out"
 else
   echo "appstreamcli is not installed: not run"
+fi
+
+# The manual page renders without a warning from man or groff.
+if command -v man >/dev/null; then
+  out="$(MANWIDTH=100 man --warnings -l "$prefix/share/man/man6/hayloft.6.gz" 2>&1 >/dev/null)"
+  [ -z "$out" ] || fail "man -l hayloft.6.gz warns: $out"
+else
+  echo "man is not installed: the manual page was not rendered"
 fi
 
 [ "$failures" -eq 0 ] || exit 1

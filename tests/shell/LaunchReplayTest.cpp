@@ -58,7 +58,7 @@ std::string ToTheGate(const fs::path& dir) {
     return out.str();
 }
 
-int RunFromLaunch(const fs::path& dir, const std::string& script) {
+int RunFromLaunch(const fs::path& dir, const std::string& script, bool kiosk = false) {
     std::ofstream(dir / "replay.txt") << script;
     engine::CommandLine options;  // no scene: the game starts with its greeting
     options.headless = true;
@@ -67,6 +67,7 @@ int RunFromLaunch(const fs::path& dir, const std::string& script) {
     options.replayFile = (dir / "replay.txt").string();
     options.seed = kSeed;
     options.dataDir = (dir / "data").string();
+    options.kiosk = kiosk;
     fs::remove_all(dir / "data");
     return engine::App::Run(options);
 }
@@ -107,13 +108,18 @@ TEST(LaunchReplay, GreetingWorldGatePageSoundLanguageAndBack) {
     t += 1;
     rest << "at " << t << " screenshot " << (dir / "page_en.png").string() << "\n";
     rest << "at " << t << " dump " << (dir / "page.json").string() << "\n";
-    rest << Tap(t + 0.5, FindObject(gate, "Sound")) << Tap(t + 1, FindObject(gate, "Language.sv"));
-    rest << "at " << t + 2 << " screenshot " << (dir / "page_sv.png").string() << "\n";
-    rest << "at " << t + 2 << " dump " << (dir / "page_sv.json").string() << "\n";
-    rest << Tap(t + 2.5, FindObject(gate, "Close"));
-    rest << "at " << t + 4 << " screenshot " << (dir / "back.png").string() << "\n";
-    rest << "at " << t + 4 << " dump " << (dir / "back.json").string() << "\n";
-    rest << "at " << t + 4.1 << " quit\n";
+    // The language shown, at the foot of the page, scrolls the column down to the list of languages.
+    rest << Tap(t + 0.5, FindObject(gate, "Sound")) << Tap(t + 1, FindObject(gate, "CurrentLanguage"));
+    rest << "at " << t + 2 << " dump " << (dir / "list.json").string() << "\n";
+    ASSERT_EQ(RunFromLaunch(dir, script + rest.str() + "at " + std::to_string(t + 2.1) + " quit\n"), 0);
+    const json list = ReadJson(dir / "list.json");
+    rest << Tap(t + 2.5, FindObject(list, "Language.sv"));
+    rest << "at " << t + 3.5 << " screenshot " << (dir / "page_sv.png").string() << "\n";
+    rest << "at " << t + 3.5 << " dump " << (dir / "page_sv.json").string() << "\n";
+    rest << Tap(t + 4, FindObject(gate, "Close"));
+    rest << "at " << t + 5.5 << " screenshot " << (dir / "back.png").string() << "\n";
+    rest << "at " << t + 5.5 << " dump " << (dir / "back.json").string() << "\n";
+    rest << "at " << t + 5.6 << " quit\n";
     ASSERT_EQ(RunFromLaunch(dir, script + rest.str()), 0);
     engine::Log::SetSink(previous);
     EXPECT_EQ(problems, std::vector<std::string>{}) << "no warning or error on the way";
@@ -169,6 +175,50 @@ TEST(LaunchReplay, GreetingWorldGatePageSoundLanguageAndBack) {
         std::cout << "screenshots in " << dir << "\n";
     else
         fs::remove_all(dir);
+}
+
+// The way out for grown-ups: behind the gate, Quit ends the run at once with exit 0 and the
+// settings written; a kiosk run has no Quit on its page.
+TEST(LaunchReplay, QuitBehindTheGateEndsTheRunWithTheSettingsWritten) {
+    fs::path dir = TempDir("launch_quit");
+    const std::string script = ToTheGate(dir);
+    ASSERT_EQ(RunFromLaunch(dir, script + "at 31.6 quit\n"), 0);
+    const json gate = ReadJson(dir / "gate.json");
+    const std::string answer = Answer(gate);
+
+    // The right answer, then the open page dumped.
+    std::ostringstream through;
+    double t = 32;
+    for (char digit : answer) {
+        through << Tap(t, FindObject(gate, std::string("Digit") + digit));
+        t += 0.3;
+    }
+    t += 1;
+    through << "at " << t << " dump " << (dir / "page.json").string() << "\n";
+    const std::string open = through.str();
+    ASSERT_EQ(RunFromLaunch(dir, script + open + "at " + std::to_string(t + 0.1) + " quit\n"), 0);
+    const json page = ReadJson(dir / "page.json");
+    const json quit = FindObject(page, "Quit");
+    ASSERT_FALSE(quit.is_null()) << "the page offers a way out";
+    EXPECT_EQ(quit["activeInHierarchy"], true);
+    EXPECT_EQ(FindObject(gate, "Quit")["activeInHierarchy"], false) << "not before the gate is answered";
+
+    // Sound off, then Quit: the run ends before the script does, exit 0, the switch kept.
+    std::ostringstream rest;
+    rest << Tap(t + 0.5, FindObject(page, "Sound")) << Tap(t + 1, quit);
+    rest << "at " << t + 3 << " dump " << (dir / "after.json").string() << "\nat " << t + 3.1 << " quit\n";
+    fs::remove(dir / "after.json");
+    ASSERT_EQ(RunFromLaunch(dir, script + open + rest.str()), 0);
+    EXPECT_FALSE(fs::exists(dir / "after.json")) << "the run went on after Quit";
+    auto settings = ReadJson(dir / "data" / "settings.json");
+    EXPECT_FLOAT_EQ(settings["sound_volume"].get<float>(), 0);
+
+    // In a kiosk run the same page has no Quit.
+    ASSERT_EQ(RunFromLaunch(dir, script + open + "at " + std::to_string(t + 0.1) + " quit\n", true), 0);
+    const json kioskPage = ReadJson(dir / "page.json");
+    EXPECT_EQ(FindObject(kioskPage, "AppInfo")["activeInHierarchy"], true);
+    EXPECT_TRUE(FindObject(kioskPage, "Quit").is_null());
+    fs::remove_all(dir);
 }
 
 }  // namespace

@@ -2,9 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
-#include <fstream>
 #include <map>
-#include <sstream>
+#include <set>
 #include <stdexcept>
 
 #include <nlohmann/json.hpp>
@@ -12,6 +11,7 @@
 #include "platform/core/Application.h"
 #include "platform/core/JsonError.h"
 #include "platform/core/Log.h"
+#include "platform/core/SafeFile.h"
 
 namespace engine {
 
@@ -108,6 +108,11 @@ std::shared_ptr<AnimationClip> AnimationClip::FromJson(const std::string& text) 
         }
         // Shorter loops would fire their events thousands of times a frame.
         if (!(clip->length >= kMinLength)) throw std::invalid_argument("length must be at least 0.001 s (one millisecond)");
+        auto refuseMore = [](size_t count, size_t most, const char* what) {
+            if (count > most) throw std::invalid_argument("more than " + std::to_string(most) + " " + what);
+        };
+        refuseMore(List(j, "tracks").size(), kMaxTracks, "tracks");
+        refuseMore(List(j, "events").size(), kMaxEvents, "events");
         for (const json& t : List(j, "tracks")) {
             if (!t.is_object()) throw std::invalid_argument("a track is an object");
             Track track;
@@ -116,6 +121,7 @@ std::shared_ptr<AnimationClip> AnimationClip::FromJson(const std::string& text) 
             std::string name = prop && prop->is_string() ? prop->get<std::string>() : "";
             if (!ParseProperty(name, track.property)) throw std::invalid_argument("unknown property '" + Log::Escape(name) + "'");
             if (!Member(t, "keys")) throw std::invalid_argument("a track needs \"keys\"");
+            refuseMore(List(t, "keys").size(), kMaxKeysPerTrack, "keys in a track");
             for (const json& k : List(t, "keys")) {
                 if (!k.is_array() || k.size() != 2 || !k[0].is_number() || !k[1].is_number())
                     throw std::invalid_argument("a key is [time, value]");
@@ -151,21 +157,25 @@ std::shared_ptr<AnimationClip> AnimationClip::FromJson(const std::string& text) 
 std::shared_ptr<AnimationClip> AnimationClip::Load(const std::string& name) {
     static std::map<std::string, std::shared_ptr<AnimationClip>> cache;
     if (auto it = cache.find(name); it != cache.end()) return it->second;
+    // A clip that failed was reported once; every animator that asks again gets null quietly.
+    static std::set<std::string> failed;
+    if (failed.count(name)) return nullptr;
     std::string path = Application::assetPath() + "/anim/" + name + ".json";
-    std::ifstream in(path);
-    if (!in) {
-        Log::Error("Animation clip not found: " + path);
+    std::string text;
+    if (std::string reason = SafeFile::Read(path, SafeFile::kMaxDataBytes, text); !reason.empty()) {
+        Log::Error(SafeFile::IsMissing(reason) ? "Animation clip not found: " + path
+                                               : "Animation clip " + path + " unreadable: it " + reason);
+        failed.insert(name);
         return nullptr;
     }
-    std::stringstream text;
-    text << in.rdbuf();
     try {
-        auto clip = FromJson(text.str());
+        auto clip = FromJson(text);
         if (clip->name.empty()) clip->name = name;
         cache[name] = clip;
         return clip;
     } catch (const std::exception& e) {
         Log::Error("Animation clip " + path + " is malformed: " + e.what());
+        failed.insert(name);
         return nullptr;
     }
 }

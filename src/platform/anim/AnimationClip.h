@@ -47,9 +47,15 @@ public:
     static constexpr int kMaxNesting = 5;
     // Shortest clip, in seconds.
     static constexpr float kMinLength = 0.001f;
+    // The most a clip file may hold, checked before any of it is built: a loop fires all its
+    // events, and every frame walks all its tracks.
+    static constexpr size_t kMaxTracks = 256;
+    static constexpr size_t kMaxKeysPerTrack = 4096;
+    static constexpr size_t kMaxEvents = 256;
 
     // Parses a clip; throws std::invalid_argument with the reason on bad data (deeper nesting
-    // than kMaxNesting, a length below kMinLength, JSON errors with their line and column).
+    // than kMaxNesting, a length below kMinLength, more than the kMax counts above, JSON errors
+    // with their line and column).
     static std::shared_ptr<AnimationClip> FromJson(const std::string& text);
     // Loads assets/anim/<name>.json (cached). A missing or bad file logs an error and gives null.
     static std::shared_ptr<AnimationClip> Load(const std::string& name);

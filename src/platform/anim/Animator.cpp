@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <set>
 
 #include <nlohmann/json.hpp>
 
@@ -131,6 +132,18 @@ void Animator::Advance(float dt) {
     }
 }
 
+namespace {
+
+// Once per clip and function for the whole run: a clip shared by a flock would otherwise say it
+// for every bird at every loop.
+void WarnUnreceived(const AnimationClip& clip, const std::string& function) {
+    static std::set<std::pair<std::string, std::string>> said;
+    if (said.emplace(clip.name, function).second)
+        Log::Warning("Animation clip " + clip.name + ": event " + function + " has no receiver (said once)");
+}
+
+}  // namespace
+
 void Animator::FireEvents(const AnimationClip& clip, float from, float to) {
     if (clip.events.empty() || to <= from) return;
     const float len = clip.length;
@@ -144,7 +157,8 @@ void Animator::FireEvents(const AnimationClip& clip, float from, float to) {
     // the events of the latest ones only: a frame's work stays bounded.
     const double latest = std::floor(to / len) * len - (kMaxEventLoopsPerFrame - 1) * double(len);
     if (clip.loop && latest > loopStart) loopStart = latest;
-    for (int n = 0; n < kMaxEventLoopsPerFrame; ++n) {
+    int fired = 0;
+    for (int n = 0; n < kMaxEventLoopsPerFrame && fired < kMaxEventsPerFrame; ++n) {
         const double base = loopStart + n * double(len);
         if (base > to) break;
         for (const auto& e : clip.events) {
@@ -152,7 +166,8 @@ void Animator::FireEvents(const AnimationClip& clip, float from, float to) {
             bool crossed = (at > from || (from == 0 && at == 0)) && at <= to;
             if (!crossed) continue;
             GameObject* go = gameObject();
-            if (go) go->SendMessage(e.function, e.arg);
+            if (go && !go->TrySendMessage(e.function, e.arg)) WarnUnreceived(clip, e.function);
+            if (++fired >= kMaxEventsPerFrame) break;
         }
         if (!clip.loop) break;
     }

@@ -76,6 +76,9 @@ public:
     // Most loops of a clip whose events fire in one frame; the earlier loops of a longer frame
     // are skipped.
     static constexpr int kMaxEventLoopsPerFrame = 8;
+    // Most events one animator fires in a frame; the rest of that frame's are dropped. An event
+    // nobody receives is warned about once per clip and function name, not each time it fires.
+    static constexpr int kMaxEventsPerFrame = 64;
 
     // Advances by dt seconds (times speed) and applies the pose; the animation system calls it.
     void Advance(float dt);

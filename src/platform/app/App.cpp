@@ -3,10 +3,12 @@
 #include <SDL.h>
 
 #include <chrono>
+#include <csignal>
 #include <cstdio>
 #include <filesystem>
 #include <memory>
 #include <optional>
+#include <iterator>
 #include <random>
 #include <thread>
 
@@ -74,6 +76,37 @@ private:
     Application::UrlOpener previous_;
 };
 
+// SIGTERM (a shutdown, a session closing), SIGHUP (the terminal gone) and SIGINT end the run as a
+// quit does: the frame in progress finishes, the scenes unload and the settings are written.
+// The handlers before them come back when the run ends.
+class StopSignals {
+public:
+    StopSignals() {
+        Flag() = 0;
+        for (size_t i = 0; i < std::size(kSignals); ++i) previous_[i] = std::signal(kSignals[i], [](int) { Flag() = 1; });
+    }
+    ~StopSignals() {
+        for (size_t i = 0; i < std::size(kSignals); ++i)
+            if (previous_[i] != SIG_ERR) std::signal(kSignals[i], previous_[i]);
+    }
+    StopSignals(const StopSignals&) = delete;
+    StopSignals& operator=(const StopSignals&) = delete;
+
+    static bool received() { return Flag() != 0; }
+
+private:
+#ifdef SIGHUP
+    static constexpr int kSignals[] = {SIGTERM, SIGINT, SIGHUP};
+#else
+    static constexpr int kSignals[] = {SIGTERM, SIGINT};
+#endif
+    static volatile std::sig_atomic_t& Flag() {
+        static volatile std::sig_atomic_t flag = 0;
+        return flag;
+    }
+    void (*previous_[std::size(kSignals)])(int) = {};
+};
+
 }  // namespace
 
 void App::SetStartHandler(StartHandler handler) { Handler() = std::move(handler); }
@@ -101,6 +134,7 @@ public:
     using Clock = std::chrono::steady_clock;
 
     CommandLine options;
+    std::optional<StopSignals> stopSignals;  // for the whole run
     std::optional<Replay> replay;
     Engine engine;
     std::unique_ptr<Window> window;
@@ -145,13 +179,23 @@ App::Running* App::Begin(const CommandLine& options, int& exitCode) {
     }
 
     Random::InitState(options.seed ? *options.seed : std::random_device{}());
-    Settings::Open(options.dataDir.empty() ? Settings::DefaultFolder() : options.dataDir);
+    Application::SetQuitOffered(!options.kiosk);
+    const std::string dataDir = options.dataDir.empty() ? Settings::DefaultFolder() : options.dataDir;
+    if (!Settings::Open(dataDir)) {
+        std::fprintf(stderr,
+                     "Hayloft is already running with the data folder %s; close it first (--data-dir chooses "
+                     "another folder)\n",
+                     dataDir.c_str());
+        exitCode = 1;
+        return nullptr;
+    }
 
     // Real sound in a window; headless runs and replays mix silently in step with their clock,
     // so they repeat exactly.
     AudioSystem::SetOutput(!options.headless && !replay ? AudioSystem::EOutput::Device : AudioSystem::EOutput::Silent);
 
     auto run = std::make_unique<Running>();
+    run->stopSignals.emplace();
     run->options = options;
     run->replay = std::move(replay);
     std::unique_ptr<RenderDevice> device;
@@ -160,7 +204,7 @@ App::Running* App::Begin(const CommandLine& options, int& exitCode) {
     if (options.headless) {
         device = RenderDevice::CreateOffscreen(width, height, &error);
     } else {
-        run->window = Window::Create("Hayloft", width, height, options.fullscreen, error);
+        run->window = Window::Create("Hayloft", width, height, options.fullscreen, !options.sizeGiven(), error);
         if (run->window) device = RenderDevice::CreateForWindow(run->window->sdl(), true, &error);
     }
     if (!device) {
@@ -208,12 +252,19 @@ bool App::Frame(Running& run) {
         if (run.player->quitRequested()) return false;
     }
     if (run.options.seconds > 0 && run.elapsed >= run.options.seconds - 1e-9) return false;
+    if (run.sdlPlatform && run.sdlPlatform->hidden()) {
+        // Minimised or hidden: nothing to show, so no frame runs and the game stands still
+        // until the window shows again; the time away does not count as a frame.
+        run.sdlPlatform->WaitWhileHidden(run.engine);
+        run.last = Running::Clock::now();
+    }
+    if (run.options.seconds > 0 && run.elapsed >= run.options.seconds - 1e-9) return false;
     auto frameStart = Running::Clock::now();
     double delta = run.simulated ? 1.0 / 60.0 : std::chrono::duration<double>(frameStart - run.last).count();
     run.last = frameStart;
     run.engine.Frame(delta);
     run.elapsed += delta;
-    return !run.engine.quitRequested();
+    return !run.engine.quitRequested() && !StopSignals::received();
 }
 
 int App::End(Running* running) {

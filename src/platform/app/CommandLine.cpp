@@ -26,9 +26,11 @@ bool ParseSize(const std::string& text, int& w, int& h) {
 const char* CommandLine::Usage() {
     return "Usage: hayloft [options]\n"
            "\n"
-           "  --window WxH     window size in pixels (default 1280x960); headless: the size of\n"
-           "                   the offscreen picture (default 1024x768)\n"
-           "  --fullscreen     fill the screen\n"
+           "  --window WxH     window size in pixels (default: the largest 4:3 window up to\n"
+           "                   1280x960 that fits the screen); headless: the size of the\n"
+           "                   offscreen picture (default 1024x768)\n"
+           "  --fullscreen     fill the screen at its own size\n"
+           "  --kiosk          no Quit button on the grown-ups' page (for shared tablets)\n"
            "  --headless       no window: a simulated 60 frames per second, drawn offscreen\n"
            "  --scene NAME     start in that scene (a mini-game's name starts that mini-game)\n"
            "  --replay FILE    play a timed script of touches and commands (below)\n"
@@ -48,7 +50,12 @@ const char* CommandLine::Usage() {
            "SECONDS counts simulated time from the start (60 frames a second, in a window too)\n"
            "and never goes back; commands due run before the next frame. FINGER is 0 to 9.\n"
            "X and Y are screen pixels from the bottom-left corner, or world units through the\n"
-           "main camera with a w suffix (1.5w). FILE is the rest of the line.\n";
+           "main camera with a w suffix (1.5w). FILE is the rest of the line.\n"
+           "\n"
+           "Leaving the game: no key ends it, so that a child cannot leave by chance. A grown-up\n"
+           "opens the grown-ups' page (the button in the farm world's corner), answers the sum\n"
+           "and presses Quit; closing the window or SIGTERM/SIGINT (Ctrl+C) end it too. With\n"
+           "--kiosk the page has no Quit button.\n";
 }
 
 std::optional<CommandLine> CommandLine::Parse(int argc, char** argv, std::string& error) {
@@ -74,6 +81,8 @@ std::optional<CommandLine> CommandLine::Parse(const std::vector<std::string>& ar
             cl.headless = true;
         } else if (a == "--fullscreen") {
             cl.fullscreen = true;
+        } else if (a == "--kiosk") {
+            cl.kiosk = true;
         } else if (a == "--help" || a == "-h") {
             cl.help = true;
         } else if (a == "--version") {

@@ -6,20 +6,23 @@
 #include <cstring>
 #include <deque>
 #include <filesystem>
-#include <fstream>
 #include <future>
 #include <mutex>
 #include <stdexcept>
 #include <thread>
 #include <unordered_map>
+#include <unordered_set>
 
 #include <nlohmann/json.hpp>
 
+#include "platform/audio/Instrument.h"
 #include "platform/audio/Mixer.h"
+#include "platform/audio/NoteSequence.h"
 #include "platform/audio/SoundSynth.h"
 #include "platform/core/Application.h"
 #include "platform/core/JsonError.h"
 #include "platform/core/Log.h"
+#include "platform/core/SafeFile.h"
 #include "platform/core/Scene.h"
 
 namespace engine {
@@ -47,7 +50,12 @@ AudioClipPtr LoadWav(const std::string& path, const std::string& name) {
     SDL_AudioSpec wav{};
     Uint8* buffer = nullptr;
     Uint32 length = 0;
-    if (!SDL_LoadWAV(path.c_str(), &wav, &buffer, &length)) {
+    std::string file;
+    if (std::string reason = SafeFile::Read(path, SafeFile::kMaxWavBytes, file); !reason.empty()) {
+        Log::Error("Audio clip " + name + " unreadable: " + path + " " + reason);
+        return nullptr;
+    }
+    if (!SDL_LoadWAV_RW(SDL_RWFromConstMem(file.data(), static_cast<int>(file.size())), 1, &wav, &buffer, &length)) {
         Log::Error("Audio clip " + name + " unreadable: " + SDL_GetError());
         return nullptr;
     }
@@ -82,18 +90,33 @@ AudioClipPtr LoadWav(const std::string& path, const std::string& name) {
 }
 
 bool ReadRecipe(const std::string& path, const std::string& name, nlohmann::json& recipe) {
-    std::ifstream in(path);
-    if (!in) {
-        Log::Error("Audio clip " + name + " unreadable: cannot open " + path);
+    std::string text;
+    if (std::string reason = SafeFile::Read(path, SafeFile::kMaxDataBytes, text); !reason.empty()) {
+        Log::Error("Audio clip " + name + " unreadable: " + path + " " + reason);
         return false;
     }
     try {
-        recipe = nlohmann::json::parse(in, nullptr, true, true);
+        recipe = nlohmann::json::parse(text, nullptr, true, true);
     } catch (const nlohmann::json::exception& e) {
         Log::Error("Audio recipe " + name + ": not valid JSON: " + JsonErrorText(e));
         return false;
     }
     return true;
+}
+
+// The instruments a recipe names, loaded here on the game thread; a missing one is left out
+// (its error logged), and reading the recipe then says which.
+InstrumentSet LoadInstruments(const nlohmann::json& recipe) {
+    InstrumentSet set;
+    for (const std::string& name : SoundSynth::InstrumentNames(recipe))
+        if (auto instrument = Instrument::Load(name)) set[name] = std::move(instrument);
+    return set;
+}
+
+SoundSynth::Result RenderAndMaster(const nlohmann::json& recipe, const InstrumentSet& instruments) {
+    SoundSynth::Result r = SoundSynth::Render(recipe, Mixer::kSampleRate, instruments);
+    SoundSynth::Master(r, Mixer::kSampleRate);
+    return r;
 }
 
 AudioClipPtr LoadRecipeFile(const std::string& path, const std::string& name) {
@@ -128,8 +151,8 @@ public:
         wake_.notify_all();
         if (thread_.joinable()) thread_.join();
     }
-    std::future<SoundSynth::Result> Submit(nlohmann::json recipe) {
-        Job job{std::move(recipe), {}};
+    std::future<SoundSynth::Result> Submit(nlohmann::json recipe, InstrumentSet instruments) {
+        Job job{std::move(recipe), std::move(instruments), {}};
         auto result = job.done.get_future();
 #if defined(__EMSCRIPTEN__) && !defined(__EMSCRIPTEN_PTHREADS__)
         // A page without cross-origin isolation has no threads: the recipe is rendered at once.
@@ -148,6 +171,7 @@ public:
 private:
     struct Job {
         nlohmann::json recipe;
+        InstrumentSet instruments;
         std::promise<SoundSynth::Result> done;
     };
     void Run() {
@@ -165,7 +189,7 @@ private:
     }
     static void Render(Job& job) {
         try {
-            job.done.set_value(SoundSynth::Render(job.recipe, Mixer::kSampleRate));
+            job.done.set_value(RenderAndMaster(job.recipe, job.instruments));
         } catch (...) {
             job.done.set_exception(std::current_exception());
         }
@@ -208,15 +232,19 @@ void AudioClip::Settle() const {
 AudioClipPtr AudioClip::LoadRecipeLater(const std::string& path, const std::string& name) {
     nlohmann::json recipe;
     if (!ReadRecipe(path, name, recipe)) return nullptr;
+    InstrumentSet instruments = LoadInstruments(recipe);
     SoundSynth::Shape shape;
     try {
-        shape = SoundSynth::Check(recipe, Mixer::kSampleRate);
-    } catch (const std::invalid_argument& e) {
+        // Music for the mixer to play live is ready at once.
+        if (auto sequence = SoundSynth::MakeSequence(recipe, Mixer::kSampleRate, instruments))
+            return std::make_shared<AudioClip>(name, std::move(sequence));
+        shape = SoundSynth::Check(recipe, Mixer::kSampleRate, instruments);
+    } catch (const std::exception& e) {  // a bad recipe, or no memory for it: named either way
         Log::Error("Audio recipe " + name + ": " + e.what());
         return nullptr;
     }
     auto rendering = std::make_shared<Rendering>();
-    rendering->result = SynthWorker::Get().Submit(std::move(recipe));
+    rendering->result = SynthWorker::Get().Submit(std::move(recipe), std::move(instruments));
     return AudioClipPtr(new AudioClip(name, shape.channels, Mixer::kSampleRate, shape.frames, std::move(rendering)));
 }
 
@@ -226,26 +254,37 @@ AudioClip::AudioClip(std::string name, int channels, int frequency, std::vector<
     samples_.resize(static_cast<size_t>(frames_ * channels_));
 }
 
+AudioClip::AudioClip(std::string name, std::shared_ptr<const NoteSequence> sequence)
+    : name_(std::move(name)), channels_(2), frequency_(Mixer::kSampleRate),
+      frames_(std::max<int64_t>(1, std::llround(sequence->beats * sequence->secondsPerBeat() * Mixer::kSampleRate))),
+      sequence_(std::move(sequence)) {}
+
 AudioClipPtr AudioClip::Load(const std::string& name) {
     WatchSceneUnloads();
     auto& cache = Cache();
     if (auto it = cache.find(name); it != cache.end()) return it->second;
+    // A clip that failed was reported; every later play of it stays quiet.
+    static std::unordered_set<std::string> failed;
+    if (failed.count(name)) return nullptr;
     namespace fs = std::filesystem;
+    AudioClipPtr clip;
     if (name.empty() || name.find("..") != std::string::npos) {
         Log::Error("Audio clip not found: " + name);
-        return nullptr;
-    }
-    const fs::path base = fs::path(Application::assetPath()) / "audio";
-    AudioClipPtr clip;
-    std::error_code ec;
-    if (fs::path wav = base / (name + ".wav"); fs::is_regular_file(wav, ec)) clip = LoadWav(wav.string(), name);
-    else if (fs::path recipe = base / (name + ".json"); fs::is_regular_file(recipe, ec))
-        clip = LoadRecipeLater(recipe.string(), name);
-    else {
-        Log::Error("Audio clip not found: " + name);
-        return nullptr;
+    } else {
+        // The first of the two names that is there at all is the clip, whatever it turns out to
+        // be: a folder named like a clip is a damaged clip, reported as such by its loader.
+        const fs::path base = fs::path(Application::assetPath()) / "audio";
+        const fs::path wav = base / (name + ".wav"), recipe = base / (name + ".json");
+        auto there = [](const fs::path& p) {
+            std::error_code ec;
+            return fs::exists(p, ec) || ec;
+        };
+        if (there(wav)) clip = LoadWav(wav.string(), name);
+        else if (there(recipe)) clip = LoadRecipeLater(recipe.string(), name);
+        else Log::Error("Audio clip not found: " + name);
     }
     if (clip) cache[name] = clip;
+    else failed.insert(name);
     return clip;
 }
 
@@ -257,10 +296,13 @@ AudioClipPtr AudioClip::LoadFile(const std::string& path, const std::string& nam
 
 AudioClipPtr AudioClip::FromRecipe(const std::string& name, const nlohmann::json& recipe) {
     try {
-        SoundSynth::Result r = SoundSynth::Render(recipe, Mixer::kSampleRate);
+        const InstrumentSet instruments = LoadInstruments(recipe);
+        if (auto sequence = SoundSynth::MakeSequence(recipe, Mixer::kSampleRate, instruments))
+            return std::make_shared<AudioClip>(name, std::move(sequence));
+        SoundSynth::Result r = RenderAndMaster(recipe, instruments);
         if (!r.warning.empty()) Log::Warning("Audio recipe " + name + ": " + r.warning);
         return std::make_shared<AudioClip>(name, r.channels, Mixer::kSampleRate, std::move(r.samples));
-    } catch (const std::invalid_argument& e) {
+    } catch (const std::exception& e) {  // a bad recipe, or no memory for it: named either way
         Log::Error("Audio recipe " + name + ": " + e.what());
         return nullptr;
     }
@@ -272,5 +314,11 @@ void AudioClip::ReleaseUnused() {
 }
 
 size_t AudioClip::cachedCount() { return Cache().size(); }
+
+size_t AudioClip::cachedBytes() {
+    size_t bytes = 0;
+    for (const auto& [name, clip] : Cache()) bytes += clip->bytes();
+    return bytes;
+}
 
 }  // namespace engine

@@ -3,14 +3,15 @@
 #include <algorithm>
 #include <cmath>
 #include <filesystem>
-#include <fstream>
 #include <stdexcept>
 #include <unordered_map>
+#include <unordered_set>
 
 #include <nlohmann/json.hpp>
 
 #include "platform/core/Application.h"
 #include "platform/core/Log.h"
+#include "platform/core/SafeFile.h"
 
 namespace engine {
 
@@ -113,19 +114,32 @@ std::shared_ptr<const AudioEvent> AudioEvent::FromJson(const std::string& name, 
 std::shared_ptr<const AudioEvent> AudioEvent::Load(const std::string& name) {
     static std::unordered_map<std::string, std::shared_ptr<const AudioEvent>> cache;
     if (auto it = cache.find(name); it != cache.end()) return it->second;
+    // Said once: every emitter of a broken event would otherwise repeat it.
+    static std::unordered_set<std::string> failed;
+    if (failed.count(name)) return nullptr;
+    failed.insert(name);  // taken back below when the event loads
     const std::filesystem::path path = std::filesystem::path(Application::assetPath()) / "audio" / (name + ".event.json");
-    std::ifstream in(path);
-    if (name.empty() || name.find("..") != std::string::npos || !in) {
+    std::string text;
+    const std::string reason =
+        name.empty() || name.find("..") != std::string::npos ? "" : SafeFile::Read(path.string(), SafeFile::kMaxDataBytes, text);
+    if (name.empty() || name.find("..") != std::string::npos || SafeFile::IsMissing(reason)) {
         Log::Error("Audio event not found: " + name);
         return nullptr;
     }
-    nlohmann::json j = nlohmann::json::parse(in, nullptr, false, true);
+    if (!reason.empty()) {
+        Log::Error("Audio event " + name + " unreadable: " + path.string() + " " + reason);
+        return nullptr;
+    }
+    nlohmann::json j = nlohmann::json::parse(text, nullptr, false, true);
     if (j.is_discarded()) {
         Log::Error("Audio event " + name + ": not valid JSON");
         return nullptr;
     }
     auto e = FromJson(name, j);
-    if (e) cache[name] = e;
+    if (e) {
+        cache[name] = e;
+        failed.erase(name);
+    }
     return e;
 }
 

@@ -41,6 +41,14 @@ void Application::Quit() { Engine::Get().RequestQuit(); }
 
 bool Application::quitRequested() { return Engine::Get().quitRequested(); }
 
+namespace {
+bool g_quitOffered = true;
+}  // namespace
+
+void Application::SetQuitOffered(bool offered) { g_quitOffered = offered; }
+
+bool Application::quitOffered() { return g_quitOffered; }
+
 bool Application::IsOpenableUrl(std::string_view url) {
     std::string_view rest;
     if (StartsWithNoCase(url, "https://")) rest = url.substr(8);

@@ -17,6 +17,10 @@ public:
 
     static void Quit();
     static bool quitRequested();
+    // Whether the game offers grown-ups a way to end it from inside (the parents' page); off in
+    // kiosk runs, where only the system may end it. On by default.
+    static void SetQuitOffered(bool offered);
+    static bool quitOffered();
 
     // Opens an http or https address in the system browser. Anything else is refused with the
     // warning "Refusing to open address: " plus the address. Returns whether it was handed on.

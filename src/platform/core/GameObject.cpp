@@ -194,6 +194,10 @@ Component* GameObject::AddComponentInternal(std::unique_ptr<Component> c, Compon
 }
 
 void GameObject::SendMessage(std::string_view name, const MessageArg& arg) {
+    if (!TrySendMessage(name, arg)) Log::Warning("SendMessage " + std::string(name) + " has no receiver on '" + name_ + "'!");
+}
+
+bool GameObject::TrySendMessage(std::string_view name, const MessageArg& arg) {
     bool handled = false;
     // Index loop: a handler may add components.
     for (size_t i = 0; i < components_.size(); ++i) {
@@ -201,7 +205,7 @@ void GameObject::SendMessage(std::string_view name, const MessageArg& arg) {
         if (c->destroyed_) continue;
         Engine::Guard(name_, [&] { handled = c->HandleMessage(name, arg) || handled; });
     }
-    if (!handled) Log::Warning("SendMessage " + std::string(name) + " has no receiver on '" + name_ + "'!");
+    return handled;
 }
 
 // --- lifecycle ---------------------------------------------------------------------------------

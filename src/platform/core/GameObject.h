@@ -61,6 +61,9 @@ public:
 
     // Calls HandleMessage on every component; logs a warning when none handled the name.
     void SendMessage(std::string_view name, const MessageArg& arg = {});
+    // The same without the warning; true when some component handled it. For senders that fire
+    // one name again and again (animation events) and warn once themselves.
+    bool TrySendMessage(std::string_view name, const MessageArg& arg = {});
 
 private:
     friend class Scene;

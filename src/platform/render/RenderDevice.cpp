@@ -91,6 +91,11 @@ std::string GlRendererName(SDL_Renderer* renderer) {
     return name ? reinterpret_cast<const char*>(name) : "";
 }
 
+// True when SDL shows the window's surface through a texture of a renderer of its own (a video
+// driver without a framebuffer of its own, or a user's SDL_FRAMEBUFFER_ACCELERATION); SDL keeps
+// that texture under this name on the window.
+bool ShownThroughTexture(SDL_Window* window) { return SDL_GetWindowData(window, "_SDL_WindowTextureData") != nullptr; }
+
 }  // namespace
 
 std::unique_ptr<RenderDevice> RenderDevice::CreateForWindow(SDL_Window* window, bool preferAccelerated,
@@ -109,7 +114,13 @@ std::unique_ptr<RenderDevice> RenderDevice::CreateForWindow(SDL_Window* window, 
             renderer = nullptr;
         }
     }
-    if (!renderer) renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
+    if (!renderer) {
+        // Without a GPU, SDL would show the window's pixels through an OpenGL texture of its own,
+        // which the CPU then draws once more every frame; the display's own framebuffer (shared
+        // memory on X11) takes them as they are.
+        SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+        renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
+    }
     if (!renderer) {
         if (error) *error = SDL_GetError();
         return nullptr;
@@ -121,6 +132,8 @@ std::unique_ptr<RenderDevice> RenderDevice::CreateForWindow(SDL_Window* window, 
     if (SDL_GetRendererInfo(renderer, &info) == 0) d->accelerated_ = (info.flags & SDL_RENDERER_ACCELERATED) != 0;
     d->Setup();
     d->choice_ = why;
+    if (!d->accelerated_)
+        d->choice_ += ShownThroughTexture(window) ? ", shown through a texture" : ", drawn straight to the window";
     d->RefreshSize();
     d->SizeCache();
     return d;
@@ -149,7 +162,12 @@ bool RenderDevice::TargetPixels(SDL_Surface*& surface) const {
 
 void RenderDevice::SetDrawMode(DrawMode mode) {
     // Whatever the software path recorded belongs to the frame drawn so far.
-    if (mode != drawMode_) Flush();
+    if (mode != drawMode_) {
+        Flush();
+        // SDL draws into the target in Plain mode: the software path no longer knows what it shows.
+        if (frame_) frame_->Invalidate();
+        showAll_ = true;
+    }
     drawMode_ = mode;
 }
 
@@ -175,9 +193,12 @@ void RenderDevice::Flush() {
         frame_->Finish({});
         return;
     }
+    // A BGR surface (the browser's) is swapped to our layout around the drawing step. Tiles that
+    // did not change are not redrawn, so the swap covers the whole picture either way.
     const bool swapped = LaidOutAsAbgr(target);
     if (swapped) SwapRedAndBlue(target);
-    frame_->Finish({static_cast<uint32_t*>(target->pixels), target->w, target->h, target->pitch / 4});
+    if (frame_->Finish({static_cast<uint32_t*>(target->pixels), target->w, target->h, target->pitch / 4}))
+        for (const raster::Box& b : frame_->drawnBoxes()) unshown_.push_back({b.x0, b.y0, b.x1 - b.x0, b.y1 - b.y0});
     if (swapped) SwapRedAndBlue(target);
     if (SDL_MUSTLOCK(target)) SDL_UnlockSurface(target);
 }
@@ -209,7 +230,11 @@ bool RenderDevice::RefreshSize() {
     bool changed = w != width_ || h != height_;
     width_ = w;
     height_ = h;
-    if (changed) SizeCache();
+    if (changed) {
+        SizeCache();
+        if (frame_) frame_->Invalidate();
+        showAll_ = true;
+    }
     return changed;
 }
 
@@ -232,8 +257,20 @@ void RenderDevice::Clear(Color color) {
 
 void RenderDevice::Present() {
     Flush();
-    if (window_) SDL_RenderPresent(renderer_);
-    else SDL_RenderFlush(renderer_);
+    if (!window_) {
+        SDL_RenderFlush(renderer_);
+        return;
+    }
+    if (softwareFrame() && !showAll_) {
+        // The window already shows the rest.
+        if (!unshown_.empty())
+            SDL_UpdateWindowSurfaceRects(window_, unshown_.data(), static_cast<int>(unshown_.size()));
+        unshown_.clear();
+        return;
+    }
+    SDL_RenderPresent(renderer_);
+    unshown_.clear();
+    showAll_ = false;
 }
 
 std::shared_ptr<Texture> RenderDevice::ReadPixels() {

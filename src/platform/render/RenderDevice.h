@@ -4,6 +4,9 @@
 // renderer (headless runs and tests: no window, no display needed).
 #include <memory>
 #include <string>
+#include <vector>
+
+#include <SDL_rect.h>
 
 #include "platform/core/Math.h"
 
@@ -35,8 +38,9 @@ public:
     bool offscreen() const { return surface_ != nullptr; }
     bool accelerated() const { return accelerated_; }
     const std::string& driverName() const { return driverName_; }
-    // Why a window draws in software although an accelerated renderer was made (empty otherwise),
-    // for the start-up log line.
+    // For the start-up log line: why a window draws in software although an accelerated renderer
+    // was made, and how its software frame reaches the window (straight, or through a texture);
+    // empty for accelerated and offscreen renderers.
     const std::string& rendererChoice() const { return choice_; }
 
     // How sprites reach the target. Fast (the default) draws, on a software renderer, with our
@@ -53,11 +57,15 @@ public:
     SoftwareFrame* softwareFrame() const { return drawMode_ != DrawMode::Plain ? frame_.get() : nullptr; }
     // The stretched pictures of the software path; null where softwareFrame() is.
     SpriteCache* spriteCache() const { return softwareFrame() ? cache_.get() : nullptr; }
-    // Threads the software path draws with (for the benchmark); 0: one per core, at most 16.
+    // Threads the software path draws with (for the benchmark); 0: SoftwareFrame::DefaultThreads().
     void SetDrawThreads(int threads);
     int drawThreads() const;
     // Draws what the software path recorded (the frame's end; Present and ReadPixels do it too).
+    // The software path draws only the tiles whose drawing changed since the frame before.
     void Flush();
+    // The window shows its whole picture at the next Present (it was uncovered, or shown afresh),
+    // even if nothing in it changed.
+    void ShowAgain() { showAll_ = true; }
 
     // Output size in pixels.
     int width() const { return width_; }
@@ -74,7 +82,8 @@ public:
 
     void Clear(Color color);
     // Shows the frame (window only; offscreen targets just keep their pixels). Never waits for
-    // the display: the frame loop paces itself.
+    // the display: the frame loop paces itself. On the software path only what was drawn since
+    // the last Present goes to the window, and nothing when nothing changed.
     void Present();
     // What the target shows now, as a texture (bottom-left origin). Null on failure.
     std::shared_ptr<Texture> ReadPixels();
@@ -96,6 +105,9 @@ private:
     std::unique_ptr<SoftwareFrame> frame_;
     int width_ = 0, height_ = 0;
     int drawThreads_ = 0;
+    // What the software path drew since the last Present, for the window.
+    std::vector<SDL_Rect> unshown_;
+    bool showAll_ = true;
     // GPU copies made by this renderer die with it; textures check this token before freeing.
     std::shared_ptr<int> life_;
 };

@@ -26,7 +26,8 @@ public:
     struct Picture {
         std::vector<uint32_t> pixels;
         int width = 0, height = 0;
-        raster::Image image() const { return {pixels.data(), width, height, width}; }
+        uint64_t content = 0;  // names the pixels: the same for the same block, size and texture content
+        raster::Image image() const { return {pixels.data(), width, height, width, content}; }
     };
 
     // Bytes of pictures the cache may hold.
@@ -40,6 +41,11 @@ public:
     // Forgets every picture.
     void Clear();
 
+    // Whether the block src of the content named version is worth a stretched picture at width x
+    // height with flip: it is kept already, or it was drawn at that size for the last few frames
+    // (about an eighth of a second). Art being zoomed never is; the frame samples it as it draws.
+    bool Settled(uint64_t version, const int src[4], int width, int height, int flip);
+
     // The block src (x, y, w, h) of image, whose content is named version, stretched to width x
     // height with linear filtering and mirrored by flip (SDL_RendererFlip bits): kept when there
     // is room, made for this frame only otherwise. Null when SDL cannot make it.
@@ -50,6 +56,7 @@ private:
     struct Key {
         uint64_t version = 0;
         int32_t ints[7] = {};  // src, width, height, flip
+        int32_t unused = 0;    // fills what would be padding, so every byte of a key is set
         bool operator==(const Key& o) const;
     };
     struct KeyHash {
@@ -62,11 +69,18 @@ private:
         uint64_t firstFrame = 0;
     };
     bool MakeRoom(size_t bytes);
+    static Key KeyOf(uint64_t version, const int src[4], int width, int height, int flip);
+    static uint64_t ContentOf(const Key& key);
 
     size_t budget_ = 0;
     size_t bytes_ = 0;
     uint64_t frame_ = 1;
     std::unordered_map<Key, Entry, KeyHash> entries_;
+    // Blocks and sizes asked for by Settled: since when, frame after frame, and the last frame.
+    struct Seen {
+        uint64_t firstFrame = 0, lastFrame = 0;
+    };
+    std::unordered_map<Key, Seen, KeyHash> seen_;
 };
 
 }  // namespace engine

@@ -3,14 +3,15 @@
 #include <SDL.h>
 #include <SDL_image.h>
 
+#include <algorithm>
+#include <climits>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
-#include <fstream>
-#include <sstream>
 #include <stdexcept>
 
 #include "platform/core/Log.h"
+#include "platform/core/SafeFile.h"
 
 namespace engine {
 
@@ -66,6 +67,45 @@ bool SvgViewBox(const std::string& tag, float& w, float& h) {
     return true;
 }
 
+// The authored size from the <svg> start tag: width/height, else the viewBox.
+bool SvgSize(const std::string& text, float& width, float& height) {
+    size_t at = text.find("<svg");
+    if (at == std::string::npos) return false;
+    size_t end = text.find('>', at);
+    std::string tag = text.substr(at, end == std::string::npos ? std::string::npos : end - at);
+    for (char& c : tag)
+        if (c == '\t' || c == '\r') c = ' ';
+    float w = SvgAttribute(tag, "width"), h = SvgAttribute(tag, "height");
+    float vw = 0, vh = 0;
+    bool hasBox = SvgViewBox(tag, vw, vh);
+    if (w <= 0 && h <= 0 && hasBox) {
+        w = vw;
+        h = vh;
+    } else if (w <= 0 && h > 0 && hasBox) {
+        w = h * vw / vh;
+    } else if (h <= 0 && w > 0 && hasBox) {
+        h = w * vh / vw;
+    }
+    if (!(w > 0 && h > 0 && std::isfinite(w) && std::isfinite(h))) return false;
+    width = w;
+    height = h;
+    return true;
+}
+
+// The pixel size a PNG declares in its header, read before anything is decoded.
+bool PngSize(const std::string& bytes, int& width, int& height) {
+    static constexpr unsigned char kSignature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
+    if (bytes.size() < 24 || std::memcmp(bytes.data(), kSignature, 8) != 0 || bytes.compare(12, 4, "IHDR") != 0) return false;
+    auto be32 = [&](size_t at) {
+        uint32_t v = 0;
+        for (size_t i = 0; i < 4; ++i) v = (v << 8) | static_cast<unsigned char>(bytes[at + i]);
+        return v;
+    };
+    width = static_cast<int>(std::min<uint32_t>(be32(16), INT32_MAX));
+    height = static_cast<int>(std::min<uint32_t>(be32(20), INT32_MAX));
+    return true;
+}
+
 }  // namespace
 
 Color32 Color32::From(Color c) { return {ToByte(c.r), ToByte(c.g), ToByte(c.b), ToByte(c.a)}; }
@@ -116,9 +156,21 @@ std::shared_ptr<Texture> Texture::FromSurface(SDL_Surface* surface) {
 }
 
 std::shared_ptr<Texture> Texture::LoadImage(const std::string& path) {
-    SDL_Surface* s = IMG_Load(path.c_str());
-    if (!s) {
-        Log::Error("Cannot load image " + path + ": " + IMG_GetError());
+    std::string bytes;
+    std::string reason = SafeFile::Read(path, SafeFile::kMaxImageBytes, bytes);
+    int w = 0, h = 0;
+    if (reason.empty() && PngSize(bytes, w, h) && (w > kMaxPictureSide || h > kMaxPictureSide))
+        reason = "declares " + std::to_string(w) + "x" + std::to_string(h) + " pixels, more than " +
+                 std::to_string(kMaxPictureSide) + " on a side";
+    SDL_Surface* s = nullptr;
+    if (reason.empty()) {
+        s = IMG_Load_RW(SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size())), 1);
+        if (!s) reason = IMG_GetError();
+        else if (s->w > kMaxPictureSide || s->h > kMaxPictureSide) reason = "is larger than " + std::to_string(kMaxPictureSide) + " on a side";
+    }
+    if (!reason.empty()) {
+        if (s) SDL_FreeSurface(s);
+        Log::Error("Cannot load image " + path + ": " + reason);
         return nullptr;
     }
     auto t = FromSurface(s);
@@ -130,50 +182,50 @@ std::shared_ptr<Texture> Texture::LoadImage(const std::string& path) {
 }
 
 bool Texture::ReadSVGSize(const std::string& path, float& width, float& height) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return false;
-    std::string head(4096, '\0');
-    in.read(head.data(), static_cast<std::streamsize>(head.size()));
-    head.resize(static_cast<size_t>(in.gcount()));
-    size_t at = head.find("<svg");
-    if (at == std::string::npos) return false;
-    size_t end = head.find('>', at);
-    std::string tag = head.substr(at, end == std::string::npos ? std::string::npos : end - at);
-    for (char& c : tag)
-        if (c == '\t' || c == '\r') c = ' ';
-    float w = SvgAttribute(tag, "width"), h = SvgAttribute(tag, "height");
-    float vw = 0, vh = 0;
-    bool hasBox = SvgViewBox(tag, vw, vh);
-    if (w <= 0 && h <= 0 && hasBox) {
-        w = vw;
-        h = vh;
-    } else if (w <= 0 && h > 0 && hasBox) {
-        w = h * vw / vh;
-    } else if (h <= 0 && w > 0 && hasBox) {
-        h = w * vh / vw;
-    }
-    if (w <= 0 || h <= 0) return false;
-    width = w;
-    height = h;
-    return true;
+    std::string text;
+    if (!SafeFile::Read(path, SafeFile::kMaxSvgBytes, text).empty()) return false;
+    return SvgSize(text, width, height);
 }
 
 std::shared_ptr<Texture> Texture::LoadSVG(const std::string& path, int width, int height) {
-    SDL_RWops* rw = SDL_RWFromFile(path.c_str(), "rb");
-    if (!rw) {
-        Log::Error("Cannot load image " + path + ": " + SDL_GetError());
-        return nullptr;
+    std::string reason;
+    auto t = RasteriseSVG(path, width, height, reason);
+    if (!t) Log::Error("Cannot load image " + path + ": " + reason);
+    return t;
+}
+
+std::shared_ptr<Texture> Texture::RasteriseSVG(const std::string& path, int width, int height, std::string& reason) {
+    std::string text;
+    reason = SafeFile::Read(path, SafeFile::kMaxSvgBytes, text);
+    float aw = 0, ah = 0;
+    if (reason.empty()) {
+        // The rasteriser draws whatever it parsed of a file cut short, silently: half a barn.
+        if (text.rfind("</svg>") == std::string::npos) reason = "it ends before its closing </svg> (a damaged copy?)";
+        else if (!SvgSize(text, aw, ah)) reason = "its <svg> tag gives no width, height or viewBox";
+        else if (aw > kMaxPictureSide || ah > kMaxPictureSide)
+            reason = "it declares " + std::to_string(std::lround(aw)) + "x" + std::to_string(std::lround(ah)) +
+                     " pixels, more than " + std::to_string(kMaxPictureSide) + " on a side";
     }
-    SDL_Surface* s = IMG_LoadSizedSVG_RW(rw, std::max(0, width), std::max(0, height));
-    SDL_RWclose(rw);
+    if (!reason.empty()) return nullptr;
+    // Both sides are always given to the rasteriser, so the size drawn is the size decided here.
+    // A side left open is rounded up, as the rasteriser itself would.
+    float w = width > 0 ? static_cast<float>(width) : 0, h = height > 0 ? static_cast<float>(height) : 0;
+    if (w <= 0 && h <= 0) w = std::ceil(aw), h = std::ceil(ah);
+    else if (w <= 0) w = std::ceil(aw * (h / ah));
+    else if (h <= 0) h = std::ceil(ah * (w / aw));
+    const double fit = std::min({1.0, kMaxPictureSide / double(w), kMaxPictureSide / double(h),
+                                 std::sqrt(static_cast<double>(kMaxRasterPixels) / (double(w) * h))});
+    const int pw = fit < 1 ? std::max(1, static_cast<int>(w * fit)) : static_cast<int>(w);
+    const int ph = fit < 1 ? std::max(1, static_cast<int>(h * fit)) : static_cast<int>(h);
+    SDL_Surface* s = IMG_LoadSizedSVG_RW(SDL_RWFromConstMem(text.data(), static_cast<int>(text.size())), pw, ph);
     if (!s) {
-        Log::Error("Cannot load image " + path + ": " + IMG_GetError());
+        reason = IMG_GetError();
         return nullptr;
     }
     auto t = FromSurface(s);
     SDL_FreeSurface(s);
-    float aw = 0, ah = 0;
-    t->rasterScale_ = ReadSVGSize(path, aw, ah) ? static_cast<float>(t->width_) / aw : 1.0f;
+    t->rasterScale_ = static_cast<float>(t->width_) / aw;
+    t->svgSize_ = {aw, ah};
     t->svgPath_ = path;
     size_t slash = path.find_last_of('/');
     std::string base = slash == std::string::npos ? path : path.substr(slash + 1);
@@ -185,8 +237,11 @@ bool Texture::Rerasterize(float scale) {
     if (svgPath_.empty() || pinned_ || scale <= 0) return false;
     float aw = 0, ah = 0;
     if (!ReadSVGSize(svgPath_, aw, ah)) return false;
-    auto fresh = LoadSVG(svgPath_, std::max(1, static_cast<int>(std::lround(aw * scale))),
-                         std::max(1, static_cast<int>(std::lround(ah * scale))));
+    const int w = std::max(1, static_cast<int>(std::lround(aw * scale)));
+    const int h = std::max(1, static_cast<int>(std::lround(ah * scale)));
+    // The same size gives the same pixels.
+    if (w == width_ && h == height_) return true;
+    auto fresh = LoadSVG(svgPath_, w, h);
     if (!fresh) return false;
     width_ = fresh->width_;
     height_ = fresh->height_;
@@ -197,6 +252,12 @@ bool Texture::Rerasterize(float scale) {
     return true;
 }
 
+Vector2 Texture::authoredSize() const {
+    if (svgSize_.x > 0 && svgSize_.y > 0) return svgSize_;
+    float s = rasterScale_ > 0 ? rasterScale_ : 1.0f;
+    return {static_cast<float>(width_) / s, static_cast<float>(height_) / s};
+}
+
 std::shared_ptr<Texture> Texture::Copy() const {
     pinned_ = true;
     Restore();
@@ -204,6 +265,7 @@ std::shared_ptr<Texture> Texture::Copy() const {
     t->pixels_ = pixels_;
     t->name_ = name_;
     t->rasterScale_ = rasterScale_;
+    t->svgSize_ = svgSize_;
     t->pinned_ = true;
     t->pending_ = {0, 0, width_, height_};
     return t;

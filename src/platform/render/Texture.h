@@ -36,12 +36,25 @@ public:
     static std::shared_ptr<Texture> Create(int width, int height);
     // A copy of any SDL surface (text from SDL_ttf, images); null when surface is null.
     static std::shared_ptr<Texture> FromSurface(SDL_Surface* surface);
+    // Pictures are read through SafeFile (a regular file within its cap, see there). Neither side
+    // of a decoded picture may exceed kMaxPictureSide; an SVG is rasterised at most
+    // kMaxRasterPixels (asked for more, it is drawn smaller and keeps its aspect: the sprite's size
+    // in the world does not change, only its sharpness).
+    static constexpr int kMaxPictureSide = 8192;
+    static constexpr int64_t kMaxRasterPixels = 32ll << 20;  // 128 MB of pixels
+
     // PNG (or any format SDL_image reads). Logs "Cannot load image PATH: REASON" and returns null.
     static std::shared_ptr<Texture> LoadImage(const std::string& path);
-    // SVG rasterised to width x height pixels (one of them 0: keep the aspect ratio).
-    // rasterScale is recorded as texture pixels per authored SVG pixel. Logs and returns null on failure.
+    // SVG rasterised to width x height pixels (one of them 0: keep the aspect ratio; both 0: the
+    // authored size). rasterScale is recorded as texture pixels per authored SVG pixel. Refused
+    // (logged, null) when the file is damaged: unreadable, cut short before its closing </svg>,
+    // without a size, or declaring more than kMaxPictureSide on a side.
     static std::shared_ptr<Texture> LoadSVG(const std::string& path, int width, int height);
-    // The authored size of an SVG (width/height attributes, else the viewBox); false when unknown.
+    // LoadSVG without the log: says why in reason. Touches nothing shared (the file, the
+    // rasteriser's own memory, a new texture without a GPU copy), so it may run on any thread.
+    static std::shared_ptr<Texture> RasteriseSVG(const std::string& path, int width, int height, std::string& reason);
+    // The authored size of an SVG (width/height attributes, else the viewBox); false when unknown
+    // or when the file cannot be read.
     static bool ReadSVGSize(const std::string& path, float& width, float& height);
 
     // A new texture with the same pixels (applied or not), name and raster scale.
@@ -54,6 +67,9 @@ public:
     // Texture pixels per authored pixel: 1 for images, the rasterising scale for SVG.
     float rasterScale() const { return rasterScale_; }
     void SetRasterScale(float scale) { rasterScale_ = scale; }
+    // The picture's size in authored pixels: an SVG's own width and height (whatever the raster
+    // size and its rounding), else the pixel size over the raster scale.
+    Vector2 authoredSize() const;
     // Where an SVG came from (empty for other textures).
     const std::string& sourcePath() const { return svgPath_; }
 
@@ -83,8 +99,9 @@ public:
     // True once pixels were read, written or copied: the texture then keeps its raster size
     // (painting relies on a stable pixel grid), so a growing window does not re-rasterise it.
     bool pinned() const { return pinned_; }
-    // Rasterises the SVG again at a new scale (same authored size). False for non-SVG or pinned
-    // textures and when loading fails; the old pixels then stay.
+    // Rasterises the SVG again at a new scale (same authored size), to the pixels LoadSVG gives
+    // at that size (nothing to do when the size stays). False for non-SVG or pinned textures and
+    // when loading fails; the old pixels then stay.
     bool Rerasterize(float scale);
 
     // --- used by the render device ------------------------------------------------------------
@@ -139,6 +156,7 @@ private:
     std::string name_;
     std::string svgPath_;
     float rasterScale_ = 1;
+    Vector2 svgSize_;  // an SVG's authored size; zero when unknown or not an SVG
     mutable bool pinned_ = false;
     Region dirty_;    // written since the last Apply
     Region pending_;  // applied but not yet on the GPU

@@ -4,6 +4,7 @@
 
 #include <cerrno>
 #include <climits>
+#include <limits>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
@@ -24,6 +25,7 @@
 #include <io.h>
 #else
 #include <fcntl.h>
+#include <sys/file.h>
 #include <unistd.h>
 #endif
 
@@ -38,6 +40,7 @@ using Value = std::variant<int, float, std::string>;
 using Json = nlohmann::basic_json<std::map, std::vector, std::string, bool, std::int64_t, std::uint64_t, float>;
 
 constexpr const char* kFileName = "settings.json";
+constexpr const char* kLockName = "settings.lock";
 // Far above anything the game stores; a bigger file is damage, not settings.
 constexpr std::uintmax_t kMaxFileBytes = 8u << 20;
 
@@ -49,6 +52,7 @@ struct Store {
     std::string lastError; // the failure last logged, so a broken disk is reported once
     std::set<std::string> wrongKindReported;  // keys read as another kind than stored, reported once
     Settings::BeforeReplaceHook beforeReplace;
+    int lockFd = -1;  // settings.lock in the folder, held while this process uses it
 };
 
 Store& S() {
@@ -92,42 +96,63 @@ bool CheckKey(const std::string& key) {
     return false;
 }
 
-// Parses the file's text into values; returns the reason when it cannot.
-std::string ParseStore(const std::string& text, std::map<std::string, Value>& out) {
-    Json doc;
-    try {
-        doc = Json::parse(text);
-    } catch (const Json::out_of_range& e) {
-        return JsonErrorText(e);  // a number too large for a float
-    } catch (const Json::exception& e) {
-        // The parser quotes what it last read: raw bytes of the damaged file.
-        return std::string("not valid JSON: ") + JsonErrorText(e);
-    }
-    if (!doc.is_object()) return std::string("expected a JSON object, found ") + doc.type_name();
-    for (auto& [key, v] : doc.items()) {
-        const std::string quoted = "\"" + std::string(Log::Escape(key)).append("\"");
-        if (v.is_number_integer()) {
-            // Positive numbers parse as unsigned; both must fit an int.
-            if (v.is_number_unsigned() ? v.get<uint64_t>() > static_cast<uint64_t>(INT_MAX)
-                                       : (v.get<int64_t>() < INT_MIN || v.get<int64_t>() > INT_MAX))
-                return quoted + " is out of range for an integer";
-            out.emplace(key, static_cast<int>(v.get<int64_t>()));
-        } else if (v.is_number_float()) {
-            float f = v.get<float>();  // beyond the float range strtof gives infinity
-            if (!std::isfinite(f)) return quoted + " is out of range for a float";
-            out.emplace(key, f);
-        } else if (v.is_string()) {
-            out.emplace(key, v.get<std::string>());
-        } else {
-            return quoted + " holds " + (v.is_array() || v.is_object() ? "an " : "a ") + v.type_name() +
-                   ", not an integer, float or string";
-        }
+// One stored value into out, or why it cannot be used (the key then falls back to its default).
+template <class Doc>
+std::string ReadValue(const std::string& quoted, const Doc& v, Value& out) {
+    if (v.is_number_integer()) {
+        // Positive numbers parse as unsigned; both must fit an int.
+        if (v.is_number_unsigned() ? v.template get<uint64_t>() > static_cast<uint64_t>(INT_MAX)
+                                   : (v.template get<int64_t>() < INT_MIN || v.template get<int64_t>() > INT_MAX))
+            return quoted + " is out of range for an integer";
+        out = static_cast<int>(v.template get<int64_t>());
+    } else if (v.is_number_float()) {
+        const double d = v.template get<double>();
+        if (!std::isfinite(d) || std::abs(d) > std::numeric_limits<float>::max()) return quoted + " is out of range for a float";
+        out = v.template get<float>();
+    } else if (v.is_string()) {
+        out = v.template get<std::string>();
+    } else {
+        return quoted + " holds " + (v.is_array() || v.is_object() ? "an " : "a ") + v.type_name() +
+               ", not an integer, float or string";
     }
     return {};
 }
 
+// The values of a parsed file; a value the store cannot hold is left out and reported, and the
+// rest are kept.
+template <class Doc>
+std::string ReadValues(const Doc& doc, std::map<std::string, Value>& out, std::vector<std::string>& skipped) {
+    if (!doc.is_object()) return std::string("expected a JSON object, found ") + doc.type_name();
+    for (auto& [key, v] : doc.items()) {
+        const std::string quoted = "\"" + std::string(Log::Escape(key)).append("\"");
+        Value value;
+        if (std::string why = ReadValue(quoted, v, value); !why.empty()) skipped.push_back(std::move(why));
+        else out.emplace(key, std::move(value));
+    }
+    return {};
+}
+
+// Parses the file's text into values; returns the reason when the file as a whole is unusable.
+std::string ParseStore(const std::string& text, std::map<std::string, Value>& out, std::vector<std::string>& skipped) {
+    try {
+        return ReadValues(Json::parse(text), out, skipped);
+    } catch (const Json::out_of_range&) {
+        // A number beyond the float range stops the float parser; the file is read again with
+        // doubles, so that only that key is lost. Floats there are rounded through a double,
+        // which a file written by the game never needs.
+        try {
+            return ReadValues(nlohmann::json::parse(text), out, skipped);
+        } catch (const nlohmann::json::exception& e) {
+            return JsonErrorText(e);  // beyond even a double
+        }
+    } catch (const Json::exception& e) {
+        // The parser quotes what it last read: raw bytes of the damaged file.
+        return std::string("not valid JSON: ") + JsonErrorText(e);
+    }
+}
+
 // Reads settings.json; returns the reason when it exists but cannot be used.
-std::string LoadFile(const std::string& path, std::map<std::string, Value>& out) {
+std::string LoadFile(const std::string& path, std::map<std::string, Value>& out, std::vector<std::string>& skipped) {
     std::error_code ec;
     fs::file_status st = fs::status(path, ec);
     if (!fs::exists(st)) return {};  // first run
@@ -149,15 +174,25 @@ std::string LoadFile(const std::string& path, std::map<std::string, Value>& out)
     std::fclose(f);
     if (failed) return std::string("cannot read ") + kFileName + ": " + std::strerror(err);
     if (text.size() > kMaxFileBytes) return std::string(kFileName) + " is too large";
-    return ParseStore(text, out);
+    return ParseStore(text, out, skipped);
 }
 
+// Keeps the damaged file for whoever wants to look at it, under the first free name of
+// settings.json.bad, settings.json.bad.1, ...: an older copy, or whatever else has that name (a
+// folder of someone's files), is never removed.
 void MoveAside(const std::string& path) {
-    const std::string bad = path + ".bad";
-    std::error_code ec;
-    fs::remove_all(bad, ec);  // only the latest bad file is kept
-    fs::rename(path, bad, ec);
-    if (ec) Log::Error("Settings file could not be moved aside to " + bad + ": " + ec.message());
+    constexpr int kNames = 100;
+    for (int n = 0; n < kNames; ++n) {
+        std::string bad = path + ".bad";
+        if (n > 0) bad.append(".").append(std::to_string(n));
+        std::error_code ec;
+        if (fs::exists(fs::symlink_status(bad, ec))) continue;
+        fs::rename(path, bad, ec);
+        if (ec) Log::Error("Settings file could not be moved aside to " + bad + ": " + ec.message());
+        return;
+    }
+    Log::Error("Settings file could not be moved aside: " + std::to_string(kNames) +
+               " older copies are there; it will be replaced at the next save");
 }
 
 bool SyncFile(FILE* f) {
@@ -181,6 +216,23 @@ void SyncFolder(const std::string& folder) {
 #endif
 }
 
+// The temporary file, made new: whatever has its name (a file left by a crash, or a link planted
+// to make the game write elsewhere) is removed first (a link itself, never what it points at),
+// and the file is then created exclusively and never through a link.
+FILE* CreateTemporary(const std::string& tmp) {
+    std::error_code ec;
+    if (fs::symlink_status(tmp, ec).type() != fs::file_type::directory) fs::remove(tmp, ec);
+#ifdef _WIN32
+    return std::fopen(tmp.c_str(), "wbx");
+#else
+    int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
+    if (fd < 0) return nullptr;
+    FILE* f = ::fdopen(fd, "wb");
+    if (!f) ::close(fd);
+    return f;
+#endif
+}
+
 // Temporary file beside the real one, written and synced, then renamed over it: a reader (or
 // the next start after a crash) sees either the old file or the new one, never a part.
 bool WriteAtomically(const std::string& folder, const std::string& text, std::string& error) {
@@ -192,7 +244,7 @@ bool WriteAtomically(const std::string& folder, const std::string& text, std::st
     }
     const std::string path = JoinPath(folder, kFileName);
     const std::string tmp = path + ".tmp";
-    FILE* f = std::fopen(tmp.c_str(), "wb");
+    FILE* f = CreateTemporary(tmp);
     if (!f) {
         error = "cannot create " + tmp + ": " + std::strerror(errno);
         return false;
@@ -231,34 +283,120 @@ std::string Serialise(const std::map<std::string, Value>& values) {
     return doc.dump(2, ' ', false, Json::error_handler_t::replace) + "\n";
 }
 
+void Unlock(Store& s) {
+#ifndef _WIN32
+    if (s.lockFd >= 0) ::close(s.lockFd);  // closing releases the lock
+#endif
+    s.lockFd = -1;
+}
+
+// One process at a time keeps a folder's settings: two would each write what they hold and the
+// last one would undo the other's play counters. The lock is the operating system's, so it goes
+// with the process however that ends (kill -9 too). False only when another process holds it;
+// a folder where no lock can be made (read-only, not creatable) is used without one, and its
+// writes report their own trouble.
+bool Lock(Store& s, const std::string& folder) {
+#ifndef _WIN32
+    std::error_code ec;
+    fs::create_directories(folder, ec);
+    const std::string path = JoinPath(folder, kLockName);
+    int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0644);
+    if (fd < 0 && errno == ELOOP && ::unlink(path.c_str()) == 0)  // a link in its place, never followed
+        fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
+    if (fd < 0) return true;
+    if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+        const bool held = errno == EWOULDBLOCK;
+        ::close(fd);
+        return !held;
+    }
+    s.lockFd = fd;
+#else
+    (void)s;
+    (void)folder;
+#endif
+    return true;
+}
+
 }  // namespace
 
-void Settings::Open(const std::string& folder) {
+bool Settings::Open(const std::string& folder) {
     Store& s = S();
     if (!s.folder.empty() && s.unsaved) Flush();
+    Unlock(s);
     s.values.clear();
     s.unsaved = s.dirty = false;
     s.lastError.clear();
     s.wrongKindReported.clear();
+    s.folder.clear();
+    if (folder.empty()) return true;
+    if (!Lock(s, folder)) return false;
     s.folder = folder;
-    if (folder.empty()) return;
 
     const std::string path = filePath();
-    // A temporary file left by a write that never finished is not the store; drop it.
+    // A temporary file left by a write that never finished is not the store; drop it (a link
+    // there is dropped too, never followed).
     std::error_code ec;
-    if (fs::is_regular_file(path + ".tmp", ec)) fs::remove(path + ".tmp", ec);
+    if (fs::symlink_status(path + ".tmp", ec).type() != fs::file_type::directory) fs::remove(path + ".tmp", ec);
 
     std::map<std::string, Value> loaded;
-    std::string reason = LoadFile(path, loaded);
+    std::vector<std::string> skipped;
+    std::string reason = LoadFile(path, loaded, skipped);
     if (!reason.empty()) {
         MoveAside(path);
         Log::Warning("Settings file unreadable, starting with defaults: " + reason);
-        return;
+        return true;
     }
+    for (const std::string& why : skipped) Log::Warning("Settings value " + why + "; using the default");
     s.values = std::move(loaded);
+    return true;
 }
 
+#if defined(__linux__) && !defined(__ANDROID__)
+namespace {
+
+// $NAME when it is an absolute path (the XDG rule: relative ones are ignored), else HOME/fallback.
+fs::path XdgBase(const char* name, const char* fallback) {
+    if (const char* value = std::getenv(name); value && fs::path(value).is_absolute()) return value;
+    const char* home = std::getenv("HOME");
+    return home && *home ? fs::path(home) / fallback : fs::path();
+}
+
+// Earlier versions kept settings.json where SDL_GetPrefPath puts data ($XDG_DATA_HOME/Pelkin/
+// Hayloft). The first start with the new folder copies a plain file of a sane size from there,
+// so nobody's settings are lost; the old file stays as it was.
+void AdoptOlderFile(const fs::path& folder) {
+    const fs::path older = XdgBase("XDG_DATA_HOME", ".local/share") / "Pelkin" / "Hayloft" / "settings.json";
+    const fs::path newer = folder / "settings.json";
+    std::error_code ec;
+    if (older.empty() || fs::exists(fs::symlink_status(newer, ec)) || !fs::is_regular_file(fs::symlink_status(older, ec)))
+        return;
+    constexpr std::uintmax_t kLargest = 1 << 20;
+    if (const auto size = fs::file_size(older, ec); ec || size > kLargest) return;
+    if (fs::copy_file(older, newer, fs::copy_options::skip_existing, ec))
+        Log::Info("Settings moved to " + folder.string() + " (the file in " + older.parent_path().string() + " is kept)");
+}
+
+}  // namespace
+#endif
+
 std::string Settings::DefaultFolder() {
+#if defined(__linux__) && !defined(__ANDROID__)
+    // Settings are configuration, so they live where the XDG rules put it.
+    const fs::path base = XdgBase("XDG_CONFIG_HOME", ".config");
+    if (base.empty()) {
+        Log::Error("No user folder for settings: neither XDG_CONFIG_HOME nor HOME is set");
+        return {};
+    }
+    const fs::path folder = base / "hayloft";
+    std::error_code ec;
+    fs::create_directories(folder, ec);
+    if (ec) {
+        Log::Error("No user folder for settings: cannot create " + folder.string() + ": " + ec.message());
+        return {};
+    }
+    AdoptOlderFile(folder);
+    return (folder / "").string();
+#else
     char* path = SDL_GetPrefPath("Pelkin", "Hayloft");
     if (!path) {
         Log::Error(std::string("No user data folder for settings: ") + SDL_GetError());
@@ -267,6 +405,7 @@ std::string Settings::DefaultFolder() {
     std::string folder = path;
     SDL_free(path);
     return folder;
+#endif
 }
 
 const std::string& Settings::folder() { return S().folder; }

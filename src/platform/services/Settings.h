@@ -14,12 +14,20 @@ class Settings {
 public:
     // Chooses the folder and loads settings.json from it (called once at start-up; calling it
     // again writes what is pending to the old folder, then reloads from the new one). A file
-    // that cannot be read or parsed, or holds a value of the wrong kind, is moved aside as
-    // settings.json.bad, "Settings file unreadable, starting with defaults: " plus the reason is
-    // logged, and the defaults are used. An empty folder means memory only, with no values.
-    static void Open(const std::string& folder);
-    // The folder SDL gives for this user (SDL_GetPrefPath), used when no --data-dir is given.
-    // Needs no video subsystem. Empty (and logged) when the platform gives none.
+    // that cannot be read or parsed is moved aside under the first free name of
+    // settings.json.bad, settings.json.bad.1, ... (nothing there is ever removed), "Settings file
+    // unreadable, starting with defaults: " plus the reason is logged, and the defaults are used.
+    // A single value the store cannot hold (an integer beyond int, a float beyond float, true,
+    // null, a list) is left out with a warning naming its key; the other keys load.
+    // The folder is locked (settings.lock) for as long as this process uses it: when another
+    // process holds it, Open returns false, logs nothing (the caller says why it stops) and
+    // leaves the store in memory only. An empty folder means memory only, with no values.
+    static bool Open(const std::string& folder);
+    // The user's settings folder, used when no --data-dir is given: on Linux
+    // $XDG_CONFIG_HOME/hayloft/ (~/.config/hayloft/), made if missing, with a settings.json
+    // from the earlier place ($XDG_DATA_HOME/Pelkin/Hayloft/) copied in on the first start;
+    // elsewhere the folder SDL gives (SDL_GetPrefPath). Needs no video subsystem. Empty (and
+    // logged) when there is none.
     static std::string DefaultFolder();
     static const std::string& folder();
     // Full path of settings.json in the folder; empty before Open.

@@ -42,9 +42,7 @@ void GameController::Start() {
 }
 
 void GameController::OnDestroy() {
-    // Counters saturate: a stored maximum must not wrap round to a negative count.
-    const int played = numTimesPlayed < std::numeric_limits<int>::max() ? numTimesPlayed + 1 : numTimesPlayed;
-    engine::Settings::SetInt(TimesPlayedKey(), played);
+    StorePlayCount();
     // A hand still showing for this game would otherwise point into a scene that is gone.
     Helper::StopHelping();
     engine::tween::KillAll();
@@ -58,8 +56,9 @@ void GameController::OnEnable() {
     if (!gameObject()->parent())
         engine::Log::Warning("GameController '" + name() + "' has no parent object: its play counters use an empty name");
     speedDelta = engine::Settings::GetFloat(GameSpeedKey(), 0.5f);
+    // Once this play is counted the store holds one more than the plays before it.
     const std::string timesPlayed = TimesPlayedKey();
-    if (engine::Settings::HasKey(timesPlayed)) numTimesPlayed = engine::Settings::GetInt(timesPlayed);
+    if (!playCounted_ && engine::Settings::HasKey(timesPlayed)) numTimesPlayed = engine::Settings::GetInt(timesPlayed);
     OnReset();
 }
 
@@ -83,7 +82,18 @@ void GameController::Update() {
 
 // --- operations --------------------------------------------------------------------------------
 
+void GameController::StorePlayCount() {
+    // Counters saturate: a stored maximum must not wrap round to a negative count.
+    const int played = numTimesPlayed < std::numeric_limits<int>::max() ? numTimesPlayed + 1 : numTimesPlayed;
+    engine::Settings::SetInt(TimesPlayedKey(), played);
+    playCounted_ = true;
+}
+
 void GameController::GameStart() {
+    // Counted as the game starts, and so written at the end of this frame: a run that ends
+    // before the scene unloads (the display lost, the power cut) still counts this play. The
+    // scene's unload stores the same value again.
+    StorePlayCount();
     startedPlayingTime = engine::Time::timeSinceLevelLoad();
     OnGameStart();
     OnGameControllerStart().Raise(this);
@@ -136,8 +146,6 @@ std::string GameController::GameSpeedKey() const { return "gamespeed_" + ParentN
 std::vector<int> GameController::GetHelpKeys() { return {}; }
 
 bool GameController::IsHelpImportant(int /*key*/) { return false; }
-
-void GameController::RemovedNonImportantHelp(int /*key*/) {}
 
 bool GameController::CanRunHelp(int /*key*/) { return !isFrozen; }
 

@@ -55,7 +55,6 @@ public:
 
     // Help hooks (the scheduler's questions; see HelpHooks).
     bool IsHelpImportant(int key) override;
-    void RemovedNonImportantHelp(int key) override;
     // Base: true unless frozen.
     bool CanRunHelp(int key) override;
     // Base: triggerHelpInSeconds for count 0, else triggerHelpInSeconds x (1 + 0.25 x min(count, 5)).
@@ -124,8 +123,10 @@ protected:
 
 private:
     void GameStart();
+    void StorePlayCount();
     void OnGameSpeedChange(float delta);
     std::string ParentName() const;
 
     int startFrame_ = -1;  // frame of the first-frame step
+    bool playCounted_ = false;  // "timesplayed_" + N already holds numTimesPlayed + 1
 };

@@ -154,6 +154,44 @@ TEST(Animator, AFrameFiresTheEventsOfABoundedNumberOfLoops) {
     }
 }
 
+// A clip of many events on the shortest loop, each sent to nobody: a frame's work is bounded,
+// and the warning is said once for the clip, not per loop or per hen.
+TEST(Animator, AnEventStormIsBoundedPerFrameAndAnUnreceivedEventWarnsOnce) {
+    Harness h;
+    std::vector<StepCounter*> steps;
+    std::string events;
+    for (int i = 0; i < 200; ++i) events += std::string(i ? "," : "") + R"({"time": 0.0005, "function": "Step"})";
+    auto storm = Clip((R"({"name": "Storm", "length": 0.001, "loop": true, "events": [)" + events +
+                      R"(, {"time": 0.0005, "function": "Cluck"}]})")
+                          .c_str());
+    h.BuildScene("Storm", [&](Scene&) {
+        auto controller = std::make_shared<AnimatorController>();
+        controller->states.push_back({"Tick", storm, 1, {}});
+        for (int i = 0; i < 5; ++i) {
+            GameObject* hen = GameObject::Create("Hen" + std::to_string(i));
+            steps.push_back(hen->AddComponent<StepCounter>());
+            hen->AddComponent<Animator>()->controller = controller;
+        }
+    });
+    h.ClearLogs();
+    for (int frame = 0; frame < 30; ++frame) {
+        for (StepCounter* s : steps) s->args.clear();
+        h.Step();
+        for (StepCounter* s : steps) {
+            EXPECT_GE(s->args.size(), 1u);
+            EXPECT_LE(s->args.size(), static_cast<size_t>(Animator::kMaxEventsPerFrame));
+        }
+    }
+    EXPECT_EQ(h.CountLogs("has no receiver"), 0) << "the event after the first 200 never fires within the cap";
+
+    // An unreceived event that does fire: one warning for every hen and every loop.
+    auto mistyped = Clip(R"({"name": "Peck", "length": 0.1, "loop": true, "events": [{"time": 0.05, "function": "Pek"}]})");
+    for (StepCounter* s : steps) s->gameObject()->GetComponent<Animator>()->controller->states[0].clip = mistyped;
+    h.StepSeconds(2);
+    EXPECT_EQ(h.CountLogs("has no receiver"), 1);
+    EXPECT_TRUE(h.HasLog(LogLevel::Warning, "Animation clip Peck: event Pek has no receiver (said once)"));
+}
+
 TEST(AnimationClipFiles, BadDataIsRefusedWithAReason) {
     EXPECT_THROW(Clip("{"), std::invalid_argument);
     EXPECT_THROW(Clip(R"({"length": 0})"), std::invalid_argument);
@@ -192,6 +230,20 @@ TEST(AnimationClipFiles, ValuesOutsideTheFormatAreRefused) {
     };
     for (const Case& c : cases) EXPECT_NE(Reason(c.json).find(c.reason), std::string::npos) << c.json << ": " << Reason(c.json);
     EXPECT_EQ(Reason(R"({"length": 0.001})"), "accepted");
+
+    // Counts are bounded before anything of the clip is built.
+    auto list = [](size_t n, const std::string& item) {
+        std::string out = "[";
+        for (size_t i = 0; i < n; ++i) out += (i ? "," : "") + item;
+        return out + "]";
+    };
+    const std::string event = R"({"time": 0, "function": "Step"})", key = "[0, 1]";
+    const std::string track = R"({"property": "active", "keys": [[0, 1]]})";
+    EXPECT_EQ(Reason(R"({"events": )" + list(AnimationClip::kMaxEvents, event) + "}"), "accepted");
+    EXPECT_EQ(Reason(R"({"events": )" + list(AnimationClip::kMaxEvents + 1, event) + "}"), "more than 256 events");
+    EXPECT_EQ(Reason(R"({"tracks": )" + list(AnimationClip::kMaxTracks + 1, track) + "}"), "more than 256 tracks");
+    EXPECT_EQ(Reason(R"({"tracks": [{"property": "active", "keys": )" + list(AnimationClip::kMaxKeysPerTrack + 1, key) + "}]}"),
+              "more than 4096 keys in a track");
 }
 
 TEST(AnimationClipFiles, DeepNestingIsRefusedWhileReadingAndNamesTheClip) {

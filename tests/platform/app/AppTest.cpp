@@ -149,6 +149,10 @@ TEST(AppTest, WindowUnderXvfbGivesTheSameDumpAsHeadless) {
                          SelfPath().string() + " --gtest_also_run_disabled_tests --gtest_filter=AppChild.DISABLED_RunFromEnvironment");
     ASSERT_EQ(child.code, 0) << child.output;
     ASSERT_EQ(child.output.find("[  SKIPPED ]"), std::string::npos) << child.output;
+    // Xvfb has no GPU: the software frame goes to the window as it is, not through a GL texture.
+    if (child.output.find("(software)") != std::string::npos) {
+        EXPECT_NE(child.output.find("drawn straight to the window"), std::string::npos) << child.output;
+    }
 
     auto a = ReadJson(headless / "dump.json"), b = ReadJson(window / "dump.json");
     EXPECT_EQ(a, b);
@@ -248,6 +252,73 @@ TEST_F(HayloftBinary, QuittingWhileAMiniGamePlaysKeepsItsPlayCounter) {
             EXPECT_EQ(value, 1) << key;
         }
     EXPECT_EQ(counters, 1) << settings.dump();
+}
+
+// A mini-game's play counter in the data folder's settings.json, -1 while it is not there.
+int StoredCounter(const fs::path& data, const std::string& game) {
+    std::error_code ec;
+    if (!fs::is_regular_file(data / "settings.json", ec)) return -1;
+    auto settings = ReadJson(data / "settings.json");
+    return settings.value("timesplayed_" + game, -1);
+}
+
+TEST_F(HayloftBinary, ARunStoppedBySignalOrKilledKeepsThePlayCounterOfTheGameInProgress) {
+    // Headless with no end: the run lasts until the signal, sent once the counter is on disk
+    // (the game stores it as it starts; waiting for it keeps a loaded machine from signalling
+    // before the game has begun). Even kill -9 keeps it; the other signals end the run as a quit
+    // does, with exit 0 and nothing half-written.
+    for (const char* signal : {"TERM", "HUP", "INT", "KILL"}) {
+        SCOPED_TRACE(signal);
+        const fs::path data = dir / signal;
+        const std::string settings = (data / "settings.json").string();
+        ShellResult r = Shell(binary.string() + " --headless --scene Disco --data-dir " + data.string() +
+                              " & pid=$!; for i in $(seq 1200); do grep -qs timesplayed_Disco " + settings +
+                              " && break; sleep 0.1; done; kill -s " + signal + " $pid; wait $pid; echo \"exit=$?\"");
+        const bool killed = std::string(signal) == "KILL";
+        EXPECT_NE(r.output.find(killed ? "exit=137" : "exit=0"), std::string::npos) << r.output;
+        EXPECT_EQ(StoredCounter(data, "Disco"), 1) << r.output;
+        EXPECT_FALSE(fs::exists(data / "settings.json.tmp"));
+    }
+}
+
+TEST_F(HayloftBinary, ASecondCopyOnTheSameDataFolderIsRefusedAndTheFirstLosesNothing) {
+    const fs::path data = dir / "shared";
+    // The first copy plays the coop until it is told to stop; the second tries meanwhile, once
+    // the first has its settings on disk (however long a loaded machine takes to get there).
+    const std::string first = binary.string() + " --headless --scene ChickenCoop --data-dir " + data.string() +
+                              " >/dev/null 2>&1 & pid=$!;";
+    ShellResult r = Shell(first + " for i in $(seq 1200); do [ -s " + (data / "settings.json").string() +
+                          " ] && break; sleep 0.05; done; " + binary.string() + " --headless --scene Garage --seconds 2 --data-dir " +
+                          data.string() + " 2>&1; echo \"exit=$?\"; kill -s TERM $pid; wait $pid");
+    EXPECT_NE(r.output.find("Hayloft is already running with the data folder " + data.string() +
+                            "; close it first (--data-dir chooses another folder)"),
+              std::string::npos)
+        << r.output;
+    EXPECT_NE(r.output.find("exit=1"), std::string::npos) << r.output;
+    EXPECT_EQ(StoredCounter(data, "ChickenCoop"), 1);
+    EXPECT_EQ(StoredCounter(data, "Garage"), -1) << "the refused copy wrote nothing";
+
+    // Once the first has gone, the folder is free again and both counters add up.
+    ShellResult again = Run("--headless --scene ChickenCoop --seconds 2 --data-dir " + data.string());
+    EXPECT_EQ(again.code, 0) << again.output;
+    EXPECT_EQ(StoredCounter(data, "ChickenCoop"), 2);
+}
+
+TEST_F(HayloftBinary, LosingTheDisplayMidGameKeepsThePlayCounter) {
+    if (Shell("command -v Xvfb").code != 0) GTEST_SKIP() << "Xvfb is not installed";
+    // A display of our own, so that it can be taken away: the game is told nothing, its
+    // connection just breaks (as when a remote session or a docked screen goes).
+    const fs::path data = dir / "display";
+    const std::string settings = (data / "settings.json").string();
+    ShellResult r = Shell("Xvfb -displayfd 3 -screen 0 1280x1024x24 3>" + (dir / "display-number").string() +
+                          " >/dev/null 2>&1 & X=$!; for i in $(seq 100); do [ -s " + (dir / "display-number").string() +
+                          " ] && break; sleep 0.05; done; env -u SDL_VIDEODRIVER DISPLAY=:$(cat " +
+                          (dir / "display-number").string() + ") timeout 60 " + binary.string() +
+                          " --scene Stable --data-dir " + data.string() + " & G=$!; for i in $(seq 400); do [ -s " +
+                          settings + " ] && break; sleep 0.05; done; kill $X; wait $G; echo \"exit=$?\"");
+    EXPECT_NE(r.output.find("exit=1"), std::string::npos) << r.output;
+    EXPECT_EQ(StoredCounter(data, "Stable"), 1) << r.output;
+    EXPECT_FALSE(fs::exists(data / "settings.json.tmp"));
 }
 
 TEST_F(HayloftBinary, ASettingsStoreThatCannotBeWrittenWarnsOnceAndTheRunSucceeds) {

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "platform/app/CommandLine.h"
+#include "platform/app/Window.h"
 
 namespace hayloft::test {
 namespace {
@@ -17,6 +18,8 @@ TEST(CommandLineTest, DefaultsAndEveryOption) {
     EXPECT_EQ(none->targetWidth(), 1280);
     EXPECT_EQ(none->targetHeight(), 960);
     EXPECT_FALSE(none->seed);
+    EXPECT_FALSE(none->kiosk);
+    EXPECT_FALSE(none->sizeGiven()) << "the default window may shrink to fit the screen";
 
     auto headless = CommandLine::Parse(std::vector<std::string>{"--headless"}, error);
     ASSERT_TRUE(headless);
@@ -25,7 +28,7 @@ TEST(CommandLineTest, DefaultsAndEveryOption) {
 
     auto all = CommandLine::Parse(std::vector<std::string>{"--window", "800x600", "--fullscreen", "--scene", "Main",
                                                            "--replay", "r.txt", "--seconds", "2.5", "--seed", "7",
-                                                           "--data-dir", "/tmp/x", "--help"},
+                                                           "--data-dir", "/tmp/x", "--kiosk", "--help"},
                                   error);
     ASSERT_TRUE(all) << error;
     EXPECT_EQ(all->targetWidth(), 800);
@@ -37,6 +40,30 @@ TEST(CommandLineTest, DefaultsAndEveryOption) {
     EXPECT_EQ(all->seed, 7u);
     EXPECT_EQ(all->dataDir, "/tmp/x");
     EXPECT_TRUE(all->help);
+    EXPECT_TRUE(all->kiosk);
+    EXPECT_TRUE(all->sizeGiven());
+}
+
+// The default window on the screens families have: it keeps 4:3 and leaves room for a title bar.
+TEST(CommandLineTest, TheDefaultWindowFitsTheScreen) {
+    struct Case {
+        int areaW, areaH, w, h;
+    } cases[] = {
+        {1366, 768, 960, 720},    // the common laptop
+        {1280, 800, 1002, 752},   // a 16:10 laptop
+        {1366, 736, 917, 688},    // the same laptop with a panel (odd widths rounded to even)
+        {1920, 1080, 1280, 960},  // big enough: never grown
+        {2560, 1440, 1280, 960},
+    };
+    for (const Case& c : cases) {
+        int w = engine::CommandLine::kWindowWidth, h = engine::CommandLine::kWindowHeight;
+        engine::Window::FitToArea(w, h, c.areaW, c.areaH);
+        EXPECT_LE(w, c.areaW) << c.areaW << "x" << c.areaH;
+        EXPECT_LE(h + 48, c.areaH) << c.areaW << "x" << c.areaH;
+        EXPECT_EQ(w % 2 + h % 2, 0);
+        EXPECT_NEAR(static_cast<double>(w) / h, 4.0 / 3.0, 0.01);
+        EXPECT_GE(h, c.h - 2) << "as big as fits, " << c.areaW << "x" << c.areaH;
+    }
 }
 
 TEST(CommandLineTest, BadOptionsAreNamed) {

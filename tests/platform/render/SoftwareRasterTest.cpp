@@ -7,10 +7,16 @@
 #include <cmath>
 #include <limits>
 #include <random>
+#include <thread>
 #include <vector>
+
+#ifdef __linux__
+#include <sched.h>
+#endif
 
 #include "platform/render/SoftwareFrame.h"
 #include "platform/render/SoftwareRaster.h"
+#include "platform/render/SpriteCache.h"
 
 namespace raster = engine::raster;
 
@@ -83,6 +89,84 @@ TEST(SoftwareRaster, CopiesBlendAndTintAsSdlsBlitterDoes) {
     }
 }
 
+TEST(SoftwareRaster, ScaledCopiesFilterAsSdlsLinearStretchDoes) {
+    const Picture src = Noise(40, 30, 5);
+    const int block[4] = {3, 2, 32, 24};
+    struct Case {
+        raster::Tint tint;
+        bool blend;
+    };
+    for (const Case& c : {Case{{255, 255, 255, 255}, true}, Case{{255, 255, 255, 255}, false}, Case{{200, 90, 30, 140}, true}}) {
+        // At its own size it is the 1:1 copy.
+        Picture scaled = Noise(50, 40, 6), copied = scaled;
+        raster::ScaledCopy(scaled.target(), kAll, src.image(), block, 3, -2, 32, 24, false, false, c.tint, c.blend);
+        raster::Copy(copied.target(), kAll, src.image(), 3, 2, 32, 24, 3, -2, c.tint, c.blend);
+        EXPECT_EQ(scaled.pixels, copied.pixels);
+    }
+    // Larger and smaller, against SDL's own linear stretch of the block; mirrored, the same
+    // picture the other way round.
+    for (auto [w, h] : {std::pair{57, 41}, std::pair{64, 48}, std::pair{19, 13}, std::pair{33, 23}}) {
+        Picture ours(w, h), mirrored(w, h), sdls(w, h);
+        raster::ScaledCopy(ours.target(), kAll, src.image(), block, 0, 0, w, h, false, false, {255, 255, 255, 255}, false);
+        raster::ScaledCopy(mirrored.target(), kAll, src.image(), block, 0, 0, w, h, true, true, {255, 255, 255, 255}, false);
+        Picture from = src;
+        SDL_Surface* s = from.surface();
+        SDL_Surface* d = sdls.surface();
+        SDL_Rect sr{3, 2, 32, 24}, dr{0, 0, w, h};
+        ASSERT_EQ(SDL_SoftStretchLinear(s, &sr, d, &dr), 0) << SDL_GetError();
+        SDL_FreeSurface(s);
+        SDL_FreeSurface(d);
+        int worst = 0;
+        for (size_t i = 0; i < ours.pixels.size(); ++i) worst = std::max(worst, ChannelDifference(ours.pixels[i], sdls.pixels[i]));
+        EXPECT_LE(worst, 2) << w << "x" << h;
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w; ++x)
+                ASSERT_EQ(mirrored.pixels[static_cast<size_t>(y) * w + x],
+                          ours.pixels[static_cast<size_t>(h - 1 - y) * w + (w - 1 - x)])
+                    << x << "," << y;
+    }
+    // A clip keeps it to its box.
+    Picture clipped(20, 20, 0xFF00FF00u), whole(20, 20, 0xFF00FF00u);
+    raster::ScaledCopy(clipped.target(), {5, 4, 12, 30}, src.image(), block, 1, 1, 18, 17, false, false, {255, 255, 255, 255}, true);
+    raster::ScaledCopy(whole.target(), kAll, src.image(), block, 1, 1, 18, 17, false, false, {255, 255, 255, 255}, true);
+    for (int y = 0; y < 20; ++y)
+        for (int x = 0; x < 20; ++x) {
+            size_t i = static_cast<size_t>(y) * 20 + x;
+            EXPECT_EQ(clipped.pixels[i], x >= 5 && x < 12 && y >= 4 ? whole.pixels[i] : 0xFF00FF00u) << x << "," << y;
+        }
+}
+
+TEST(SpriteCache, ASizeSettlesAfterAFewFramesInARowAndAZoomNeverDoes) {
+    engine::SpriteCache cache;
+    cache.SetBudget(1 << 20);
+    const int src[4] = {0, 0, 10, 10};
+    // Drawn frame after frame at one size (twice in some frames): settled from the eighth on.
+    int firstSettled = -1;
+    for (int frame = 0; frame < 12; ++frame) {
+        cache.BeginFrame();
+        bool settled = cache.Settled(1, src, 20, 20, 0);
+        if (frame % 3 == 0) {
+            EXPECT_EQ(cache.Settled(1, src, 20, 20, 0), settled) << frame;
+        }
+        if (settled && firstSettled < 0) firstSettled = frame;
+        EXPECT_EQ(settled, firstSettled >= 0) << "stays settled, frame " << frame;
+        // Other content, sizes and mirrorings are their own.
+        EXPECT_FALSE(cache.Settled(2 + frame, src, 20, 20, 0));
+        EXPECT_FALSE(cache.Settled(1, src, 30 + frame, 30, 0));
+    }
+    EXPECT_EQ(firstSettled, 8);
+    EXPECT_FALSE(cache.Settled(1, src, 20, 20, 1)) << "mirrored";
+    // A slow zoom: a new whole-pixel size every third frame.
+    for (int frame = 0; frame < 30; ++frame) {
+        cache.BeginFrame();
+        EXPECT_FALSE(cache.Settled(1, src, 40 + frame / 3, 40, 0)) << frame;
+    }
+    // Left out for a frame: it starts over.
+    cache.BeginFrame();
+    cache.BeginFrame();
+    EXPECT_FALSE(cache.Settled(1, src, 20, 20, 0));
+}
+
 TEST(SoftwareRaster, ShapesSharingAnEdgeCoverEachPixelOnce) {
     // Each shape is drawn alone, opaque, and the pixels it takes are counted.
     struct Shape {
@@ -125,6 +209,38 @@ TEST(SoftwareRaster, ShapesSharingAnEdgeCoverEachPixelOnce) {
     }
 }
 
+TEST(SoftwareRaster, TheVectorisedRowWritesWhatThePlainLoopWrites) {
+    // Random pixels, a third of them with alpha 0 or 255 (art's clear and solid parts), rows of
+    // every width up to 41 starting at every offset within a vector, under tints with edge values.
+    std::mt19937 rng(11);
+    auto pixel = [&] {
+        uint32_t p = rng();
+        switch (rng() % 6) {
+            case 0: return p & 0x00FFFFFFu;
+            case 1: return p | 0xFF000000u;
+            default: return p;
+        }
+    };
+    const raster::Tint tints[] = {{255, 255, 255, 255}, {255, 255, 255, 0}, {255, 255, 255, 1}, {0, 0, 0, 255},
+                                  {255, 128, 7, 200}, {13, 255, 254, 255}, {200, 90, 30, 128}};
+    std::vector<uint32_t> src(64), base(64);
+    int rows = 0;
+    for (const raster::Tint& tint : tints)
+        for (bool blend : {true, false})
+            for (int n = 0; n <= 41; ++n)
+                for (int offset = 0; offset < 4; ++offset) {
+                    for (uint32_t& p : src) p = pixel();
+                    for (uint32_t& p : base) p = pixel();
+                    std::vector<uint32_t> fast = base, plain = base;
+                    raster::PutRow(fast.data() + offset, src.data() + 3 - offset, n, tint, blend);
+                    raster::PutRowPortable(plain.data() + offset, src.data() + 3 - offset, n, tint, blend);
+                    ASSERT_EQ(fast, plain) << "width " << n << " offset " << offset << " blend " << blend << " tint "
+                                           << int{tint.r} << "," << int{tint.g} << "," << int{tint.b} << "," << int{tint.a};
+                    ++rows;
+                }
+    EXPECT_EQ(rows, 7 * 2 * 42 * 4);
+}
+
 TEST(SoftwareRaster, AFrameLooksTheSameWhateverTheNumberOfThreads) {
     const Picture art = Noise(37, 29, 3);
     auto record = [&](engine::SoftwareFrame& frame) {
@@ -159,6 +275,119 @@ TEST(SoftwareRaster, AFrameLooksTheSameWhateverTheNumberOfThreads) {
     several.Finish(again.target());
     EXPECT_EQ(again.pixels, many.pixels);
 }
+
+TEST(SoftwareFrame, FrameAfterFrameDrawsOnlyWhatChangedAndShowsWhatAWholeRedrawShows) {
+    // A scene of copies, scaled copies, fills and turned polygons, changed a little from frame
+    // to frame; each frame drawn over the last one must equal the same frame drawn from nothing.
+    Picture art = Noise(37, 29, 5), other = Noise(64, 48, 6);
+    struct Scene {
+        int spriteX = 20;
+        raster::Tint tint{255, 255, 255, 255};
+        uint64_t artContent = 1;
+        raster::Box clip{0, 0, 400, 300};
+        float angle = 0.3f;
+        int zoom = 60;
+        bool extra = true;
+    };
+    auto record = [&](engine::SoftwareFrame& frame, const Scene& s) {
+        raster::Image image = art.image(), second = other.image();
+        image.content = s.artContent;
+        second.content = 77;
+        frame.Clear(0xFF102030u);
+        frame.Copy(nullptr, second, 0, 0, 64, 48, 300, 200, {255, 255, 255, 255}, false, kAll);
+        frame.FillRect({0, 250, 400, 300}, {40, 200, 40, 140}, kAll);
+        frame.Copy(nullptr, image, 0, 0, 37, 29, s.spriteX, 30, s.tint, true, s.clip);
+        const int block[4] = {2, 3, 60, 40};
+        frame.ScaledCopy(nullptr, second, block, 150, 120, s.zoom, s.zoom * 2 / 3, 1, {255, 240, 220, 200}, true, kAll);
+        if (s.extra) frame.Copy(nullptr, image, 5, 5, 20, 20, 330, 40, {255, 255, 255, 255}, true, kAll);
+        const float c = std::cos(s.angle), n = std::sin(s.angle);
+        raster::Corner k[4];
+        const float lx[4] = {-30, 30, 30, -30}, ly[4] = {-20, -20, 20, 20};
+        const float u[4] = {0, 37, 37, 0}, v[4] = {0, 0, 29, 29};
+        for (int j = 0; j < 4; ++j) k[j] = {90 + lx[j] * c - ly[j] * n, 200 + lx[j] * n + ly[j] * c, u[j], v[j], {255, 200, 180, 230}};
+        raster::Polygon p;
+        ASSERT_TRUE(raster::Setup(k, 4, true, p));
+        frame.Polygon(nullptr, &image, p, kAll);
+    };
+    // Each step changes one thing; the tiles it touches are all that may be drawn.
+    struct Step {
+        const char* what;
+        void (*change)(Scene&, Picture&);
+        int mostTiles;  // of 7 x 5
+    };
+    const Step steps[] = {
+        {"nothing", [](Scene&, Picture&) {}, 0},
+        {"a sprite moves by a pixel", [](Scene& s, Picture&) { s.spriteX += 1; }, 2},
+        {"a sprite is tinted", [](Scene& s, Picture&) { s.tint = {255, 128, 128, 200}; }, 2},
+        {"a clip narrows", [](Scene& s, Picture&) { s.clip = {0, 0, 40, 300}; }, 2},
+        {"a polygon turns", [](Scene& s, Picture&) { s.angle += 0.01f; }, 4},
+        {"a scaled copy zooms", [](Scene& s, Picture&) { s.zoom += 3; }, 6},
+        {"a sprite goes", [](Scene& s, Picture&) { s.extra = false; }, 1},
+        // Art made anew (a texture rasterised again, or painted): new content, new pixels.
+        {"the art changes", [](Scene& s, Picture& a) {
+             s.artContent = 2;
+             for (uint32_t& px : a.pixels) px ^= 0x00FF00FFu;
+         }, 35},
+        {"nothing again", [](Scene&, Picture&) {}, 0},
+    };
+    engine::SoftwareFrame frame(3);
+    Picture shown(400, 300);
+    Scene scene;
+    record(frame, scene);
+    EXPECT_TRUE(frame.Finish(shown.target()));
+    EXPECT_EQ(frame.drawnTiles(), frame.tiles());
+    EXPECT_EQ(frame.tiles(), 7 * 5);
+    for (const Step& step : steps) {
+        step.change(scene, art);
+        record(frame, scene);
+        const bool drawn = frame.Finish(shown.target());
+        EXPECT_EQ(drawn, step.mostTiles > 0) << step.what;
+        EXPECT_LE(frame.drawnTiles(), step.mostTiles) << step.what;
+        if (step.mostTiles > 0) {
+            EXPECT_GT(frame.drawnTiles(), 0) << step.what;
+        }
+        engine::SoftwareFrame fresh(1);
+        Picture whole(400, 300);
+        record(fresh, scene);
+        fresh.Finish(whole.target());
+        EXPECT_EQ(shown.pixels, whole.pixels) << step.what;
+    }
+    // Told that the target was drawn into by others, the frame draws all of it again.
+    frame.Invalidate();
+    record(frame, scene);
+    frame.Finish(shown.target());
+    EXPECT_EQ(frame.drawnTiles(), frame.tiles());
+}
+
+#ifdef __linux__
+TEST(SoftwareFrame, DrawsWithTheCoresTheProcessMayUseAndNoMoreThanFour) {
+    // Each case runs on a thread of its own, pinned to that many of the cores it may use (as
+    // taskset pins a process), so the test's own threads keep theirs.
+    cpu_set_t allowed;
+    CPU_ZERO(&allowed);
+    ASSERT_EQ(sched_getaffinity(0, sizeof(allowed), &allowed), 0);
+    std::vector<int> cores;
+    for (int c = 0; c < CPU_SETSIZE; ++c)
+        if (CPU_ISSET(c, &allowed)) cores.push_back(c);
+    for (size_t pinned : {size_t{1}, size_t{2}, size_t{6}}) {
+        if (pinned > cores.size()) continue;
+        int usable = 0, drawing = 0, made = 0;
+        std::thread probe([&] {
+            cpu_set_t set;
+            CPU_ZERO(&set);
+            for (size_t i = 0; i < pinned; ++i) CPU_SET(cores[i], &set);
+            if (sched_setaffinity(0, sizeof(set), &set) != 0) return;
+            usable = engine::SoftwareFrame::UsableCores();
+            drawing = engine::SoftwareFrame::DefaultThreads();
+            made = engine::SoftwareFrame().threads();
+        });
+        probe.join();
+        EXPECT_EQ(usable, static_cast<int>(pinned));
+        EXPECT_EQ(drawing, std::min(4, static_cast<int>(pinned))) << pinned << " cores";
+        EXPECT_EQ(made, drawing);
+    }
+}
+#endif
 
 TEST(SoftwareRaster, CornersThatAreNotNumbersOrFarAwayDrawNothing) {
     const float nan = std::numeric_limits<float>::quiet_NaN(), inf = std::numeric_limits<float>::infinity();

@@ -184,25 +184,13 @@ TEST_F(SettingsTest, ACorruptFileGivesDefaultsAWarningAndTheBadCopy) {
         {"binary zeros", file(std::string(64, '\0')), "not valid JSON: "},
         {"invalid UTF-8", file("{\"played_games\": \"\xff\xfe\"}"), "not valid JSON: "},
         {"not an object", file("[1, 2, 3]"), "expected a JSON object, found array"},
-        {"a boolean", file("{\"sound_volume\": true}"), "\"sound_volume\" holds a boolean, not an integer, float or string"},
-        {"a null", file("{\"a\": 1, \"b\": null}"), "\"b\" holds a null"},
-        {"an object", file("{\"a\": {\"b\": 1}}"), "\"a\" holds an object"},
-        {"an array", file("{\"a\": [1]}"), "\"a\" holds an array"},
-        {"integer too large", file("{\"timesplayed_Chicken\": 3000000000}"), "\"timesplayed_Chicken\" is out of range for an integer"},
-        {"integer too small", file("{\"n\": -3000000000}"), "\"n\" is out of range for an integer"},
-        {"float too large", file("{\"sound_volume\": 1e39}"), "number overflow parsing '1e39'"},
+        {"a number beyond even a double", file("{\"sound_volume\": 1e999}"), "number overflow parsing '1e999'"},
         {"a directory in its place",
          [](const hayloft::test::TempFolder& d) {
              fs::create_directory(d / "settings.json");
              d.Write("settings.json/inside", "x");
          },
          "settings.json is not a regular file"},
-        {"an older bad copy exists",
-         [](const hayloft::test::TempFolder& d) {
-             d.Write("settings.json.bad", "older");
-             d.Write("settings.json", "{oops");
-         },
-         "not valid JSON: "},
     };
     for (const BadFile& c : cases) {
         SCOPED_TRACE(c.name);
@@ -238,6 +226,123 @@ TEST_F(SettingsTest, ACorruptFileGivesDefaultsAWarningAndTheBadCopy) {
         EXPECT_EQ(h.logs().size(), 0u);
         Settings::Open("");
     }
+}
+
+TEST_F(SettingsTest, AValueTheStoreCannotHoldFallsBackForThatKeyAlone) {
+    struct Case {
+        const char* name;
+        const char* value;
+        const char* warning;
+    };
+    const Case cases[] = {
+        {"integer too large", "2147483648", "Settings value \"bad\" is out of range for an integer; using the default"},
+        {"integer too small", "-3000000000", "Settings value \"bad\" is out of range for an integer; using the default"},
+        {"float too large", "1e39", "Settings value \"bad\" is out of range for a float; using the default"},
+        {"a boolean", "true", "Settings value \"bad\" holds a boolean, not an integer, float or string; using the default"},
+        {"a null", "null", "Settings value \"bad\" holds a null, not an integer, float or string; using the default"},
+        {"an object", "{\"b\": 1}", "Settings value \"bad\" holds an object, not an integer, float or string; using the default"},
+        {"an array", "[1]", "Settings value \"bad\" holds an array, not an integer, float or string; using the default"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        hayloft::test::TempFolder folder;
+        const std::string text = std::string(R"({"sound_volume": 0.0, "bad": )") + c.value +
+                                 R"(, "language": "sv", "timesplayed_ChickenCoop": 7, "f": 0.1})";
+        folder.Write("settings.json", text);
+        h.ClearLogs();
+
+        Settings::Open(folder.path());
+
+        ASSERT_EQ(h.logs().size(), 1u);
+        EXPECT_EQ(h.logs()[0].level, LogLevel::Warning);
+        EXPECT_EQ(h.logs()[0].text, c.warning);
+        EXPECT_FALSE(Settings::HasKey("bad"));
+        EXPECT_EQ(Settings::GetInt("bad", 5), 5);
+        // Sound and language stay as the family chose; the counters too.
+        EXPECT_EQ(Settings::GetFloat("sound_volume", 1), 0.0f);
+        EXPECT_EQ(Settings::GetString("language"), "sv");
+        EXPECT_EQ(Settings::GetInt("timesplayed_ChickenCoop"), 7);
+        EXPECT_EQ(Bits(Settings::GetFloat("f")), Bits(0.1f));
+        EXPECT_EQ(folder.Read("settings.json"), text) << "nothing is written until something changes";
+        EXPECT_FALSE(folder.Exists("settings.json.bad"));
+        Settings::Open("");
+    }
+}
+
+TEST_F(SettingsTest, MovingABadFileAsideNeverRemovesWhatHasTheName) {
+    hayloft::test::TempFolder folder;
+    fs::create_directory(folder / "settings.json.bad");
+    folder.Write("settings.json.bad/photo.jpg", "someone's file");
+    folder.Write("settings.json.bad.1", "an older bad copy");
+    folder.Write("settings.json", "{oops");
+    h.ClearLogs();
+
+    Settings::Open(folder.path());
+
+    EXPECT_EQ(Warnings(kUnreadable), 1);
+    EXPECT_EQ(Errors(), 0);
+    EXPECT_EQ(folder.Read("settings.json.bad/photo.jpg"), "someone's file");
+    EXPECT_EQ(folder.Read("settings.json.bad.1"), "an older bad copy");
+    EXPECT_EQ(folder.Read("settings.json.bad.2"), "{oops");
+    EXPECT_FALSE(folder.Exists("settings.json"));
+
+    // The next damaged file takes the next free name.
+    folder.Write("settings.json", "[]");
+    Settings::Open(folder.path());
+    EXPECT_EQ(folder.Read("settings.json.bad.3"), "[]");
+    EXPECT_EQ(folder.Read("settings.json.bad.2"), "{oops");
+    Settings::Open("");
+}
+
+TEST_F(SettingsTest, TheTemporaryFileIsNeverWrittenThroughALink) {
+    hayloft::test::TempFolder outside;
+    outside.Write("kept.txt", "not the game's");
+    for (const char* target : {"absent.txt", "kept.txt"}) {
+        SCOPED_TRACE(std::string("settings.json.tmp links to ") + target);
+        hayloft::test::TempFolder folder;
+        Settings::Open(folder.path());
+        fs::create_symlink(outside / target, folder / "settings.json.tmp");  // planted after the start
+        Settings::SetInt("timesplayed_Disco", 3);
+        ASSERT_TRUE(Settings::Flush());
+
+        EXPECT_FALSE(outside.Exists("absent.txt"));
+        EXPECT_EQ(outside.Read("kept.txt"), "not the game's");
+        EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(folder / "settings.json")));
+        EXPECT_FALSE(fs::exists(fs::symlink_status(folder / "settings.json.tmp")));
+        Settings::Open("");
+        Settings::Open(folder.path());
+        EXPECT_EQ(Settings::GetInt("timesplayed_Disco"), 3);
+        Settings::Open("");
+    }
+}
+
+TEST_F(SettingsTest, ASecondProcessOnTheSameFolderIsRefusedUntilTheFirstLetsGo) {
+    ASSERT_TRUE(Settings::Open(dir.path()));
+    Settings::SetInt("timesplayed_House", 2);
+    ASSERT_TRUE(Settings::Flush());
+    auto openInChild = [&] {
+        int status = InChild([&] {
+            const bool opened = Settings::Open(dir.path());
+            return opened ? 10 + Settings::GetInt("timesplayed_House") : 1;
+        });
+        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    };
+    h.ClearLogs();
+    EXPECT_EQ(openInChild(), 1) << "refused while this process holds the folder";
+    EXPECT_EQ(Settings::GetInt("timesplayed_House"), 2);
+
+    Settings::Open("");
+    EXPECT_EQ(openInChild(), 12) << "free once this process let go";
+    // A process that died without letting go (kill -9) does not hold it either.
+    EXPECT_EQ(InChild([&] {
+                  Settings::Open(dir.path());
+                  raise(SIGKILL);
+                  return 0;
+              }) & 0x7f,
+              SIGKILL);
+    EXPECT_EQ(openInChild(), 12);
+    EXPECT_TRUE(Settings::Open(dir.path()));
+    EXPECT_EQ(h.logs().size(), 0u);
 }
 
 TEST_F(SettingsTest, AProcessKilledBetweenWritingTheTemporaryFileAndRenamingItLeavesTheOldStoreIntact) {
@@ -398,20 +503,61 @@ TEST_F(SettingsTest, BeforeOpenNothingIsWrittenAndReopeningKeepsPendingChanges) 
     EXPECT_EQ(Settings::GetInt("owed"), 2);
 }
 
-TEST_F(SettingsTest, DefaultFolderIsTheUsersDataFolderWithoutAVideoSubsystem) {
-    const char* old = std::getenv("XDG_DATA_HOME");
-    std::string saved = old ? old : "";
-    setenv("XDG_DATA_HOME", dir.path().c_str(), 1);
-    std::string folder = Settings::DefaultFolder();
-    if (old) setenv("XDG_DATA_HOME", saved.c_str(), 1);
-    else unsetenv("XDG_DATA_HOME");
+// XDG_CONFIG_HOME and XDG_DATA_HOME point into the test's folder while a test runs.
+class DefaultFolderTest : public SettingsTest {
+protected:
+    void SetUp() override {
+        SettingsTest::SetUp();
+        for (const char* name : {"XDG_CONFIG_HOME", "XDG_DATA_HOME"}) {
+            const char* value = std::getenv(name);
+            saved_.emplace_back(name, value ? std::optional<std::string>(value) : std::nullopt);
+        }
+        setenv("XDG_CONFIG_HOME", (dir / "config").c_str(), 1);
+        setenv("XDG_DATA_HOME", (dir / "data").c_str(), 1);
+    }
+    void TearDown() override {
+        for (const auto& [name, value] : saved_) {
+            if (value) setenv(name.c_str(), value->c_str(), 1);
+            else unsetenv(name.c_str());
+        }
+        SettingsTest::TearDown();
+    }
+    std::vector<std::pair<std::string, std::optional<std::string>>> saved_;
+};
 
-    EXPECT_EQ(fs::path(folder), fs::path(dir / "Pelkin/Hayloft/"));
+TEST_F(DefaultFolderTest, IsTheUsersConfigFolderWithoutAVideoSubsystem) {
+    std::string folder = Settings::DefaultFolder();
+    EXPECT_EQ(fs::path(folder), fs::path(dir / "config/hayloft/"));
     EXPECT_TRUE(fs::is_directory(folder));
+    EXPECT_FALSE(fs::exists(dir / "data")) << "the old place is not made";
     Settings::Open(folder);
     Settings::SetInt("x", 1);
     EXPECT_TRUE(Settings::Flush());
-    EXPECT_TRUE(dir.Exists("Pelkin/Hayloft/settings.json"));
+    EXPECT_TRUE(dir.Exists("config/hayloft/settings.json"));
+}
+
+TEST_F(DefaultFolderTest, AnOlderFileIsCopiedOnceAndKept) {
+    fs::create_directories(dir / "data/Pelkin/Hayloft");
+    std::ofstream(dir / "data/Pelkin/Hayloft/settings.json") << R"({"language": "sv", "played": 3})";
+    Settings::Open(Settings::DefaultFolder());
+    EXPECT_EQ(Settings::GetString("language"), "sv");
+    EXPECT_EQ(Settings::GetInt("played"), 3);
+    Settings::SetInt("played", 4);
+    ASSERT_TRUE(Settings::Flush());
+
+    // The new file wins from now on; the old one stays as it was.
+    std::ofstream(dir / "data/Pelkin/Hayloft/settings.json") << R"({"language": "en", "played": 1})";
+    Settings::Open(Settings::DefaultFolder());
+    EXPECT_EQ(Settings::GetString("language"), "sv");
+    EXPECT_EQ(Settings::GetInt("played"), 4);
+}
+
+TEST_F(DefaultFolderTest, AnOlderLinkOrFolderIsNotAdopted) {
+    fs::create_directories(dir / "data/Pelkin/Hayloft");
+    std::ofstream(dir / "elsewhere.json") << R"({"language": "sv"})";
+    fs::create_symlink(dir / "elsewhere.json", dir / "data/Pelkin/Hayloft/settings.json");
+    const std::string folder = Settings::DefaultFolder();
+    EXPECT_FALSE(fs::exists(fs::symlink_status(fs::path(folder) / "settings.json")));
 }
 
 }  // namespace
