@@ -1,6 +1,7 @@
 #include "platform/render/SoftwareRaster.h"
 
 #include <algorithm>
+#include <cstddef>
 #include <cmath>
 #include <cstring>
 #include <vector>
@@ -286,8 +287,12 @@ bool Setup(const Corner* c, int count, bool textured, Polygon& p) {
     return true;
 }
 
-void Draw(const Pixels& dst, Box clip, const Polygon& p, const Image* src) {
-    Box box = p.bounds.Intersect(clip).Intersect({0, 0, dst.width, dst.height});
+namespace {
+
+// Draws p within clip into the pixels of area, whose top left pixel is at out (pitch pixels a
+// row): blended, or each covered pixel set to its tinted texel as it is.
+void DrawInto(uint32_t* out, int pitch, Box area, Box clip, const Polygon& p, const Image* src, bool blend) {
+    Box box = p.bounds.Intersect(clip).Intersect(area);
     if (box.empty() || p.count < 3) return;
     if (p.oneColor && p.color.a == 0) return;
     const bool textured = p.textured && src && src->data && src->width > 0 && src->height > 0;
@@ -314,7 +319,8 @@ void Draw(const Pixels& dst, Box clip, const Polygon& p, const Image* src) {
         int x0 = std::max(box.x0, static_cast<int>(std::ceil(lo - 0.5f)));
         int x1 = std::min(box.x1, static_cast<int>(std::ceil(hi - 0.5f)));
         if (x1 <= x0) continue;
-        uint32_t* d = dst.data + static_cast<size_t>(y) * dst.pitch;
+        // d[x - area.x0] is the pixel at x of this row.
+        uint32_t* d = out + static_cast<ptrdiff_t>(y - area.y0) * pitch;
         const float xc = static_cast<float>(x0) + 0.5f;
         auto colorAt = [&](int x) -> Tint {
             if (p.oneColor) return p.color;
@@ -325,9 +331,9 @@ void Draw(const Pixels& dst, Box clip, const Polygon& p, const Image* src) {
             // A shape without texture is its colour on white.
             if (p.oneColor) {
                 row.assign(static_cast<size_t>(x1 - x0), 0xFFFFFFFFu);
-                PutRow(d + x0, row.data(), x1 - x0, p.color, true);
+                PutRow(d + (x0 - area.x0), row.data(), x1 - x0, p.color, blend);
             } else {
-                for (int x = x0; x < x1; ++x) Put(d[x], 0xFFFFFFFFu, colorAt(x), true);
+                for (int x = x0; x < x1; ++x) Put(d[x - area.x0], 0xFFFFFFFFu, colorAt(x), blend);
             }
             continue;
         }
@@ -354,14 +360,27 @@ void Draw(const Pixels& dst, Box clip, const Polygon& p, const Image* src) {
                 u += du;
                 v += dv;
             }
-            PutRow(d + x0, row.data(), x1 - x0, p.color, true);
+            PutRow(d + (x0 - area.x0), row.data(), x1 - x0, p.color, blend);
         } else {
             for (int x = x0; x < x1; ++x, u += du, v += dv) {
                 uint32_t s = texel();
-                if ((s >> 24) != 0) Put(d[x], s, colorAt(x), true);
+                if ((s >> 24) != 0) Put(d[x - area.x0], s, colorAt(x), blend);
             }
         }
     }
+}
+
+}  // namespace
+
+void Draw(const Pixels& dst, Box clip, const Polygon& p, const Image* src) {
+    DrawInto(dst.data, dst.pitch, {0, 0, dst.width, dst.height}, clip, p, src, true);
+}
+
+void DrawUnblended(uint32_t* out, Box area, const Polygon& p, const Image* src) {
+    const int w = area.x1 - area.x0;
+    if (area.empty()) return;
+    std::fill(out, out + static_cast<size_t>(w) * static_cast<size_t>(area.y1 - area.y0), 0u);
+    DrawInto(out, w, area, area, p, src, false);
 }
 
 }  // namespace engine::raster

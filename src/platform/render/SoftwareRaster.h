@@ -95,5 +95,10 @@ inline float TexelOf(float coordinate, int size) { return coordinate * static_ca
 bool Setup(const Corner* corners, int count, bool textured, Polygon& polygon);
 // Draws polygon within clip: textured by the nearest texel of src (null: colour only), blended.
 void Draw(const Pixels& dst, Box clip, const Polygon& polygon, const Image* src);
+// The pixels of area (a box of the screen) that Draw would blend, as a picture of their own at
+// out (area's width a row): each covered pixel its tinted texel, the rest clear. Blending that
+// picture 1:1 over a target draws what Draw draws there, to the bit: art that stays turned and
+// tinted is drawn so once, then copied.
+void DrawUnblended(uint32_t* out, Box area, const Polygon& polygon, const Image* src);
 
 }  // namespace engine::raster
