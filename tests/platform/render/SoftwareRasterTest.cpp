@@ -329,6 +329,33 @@ TEST(SoftwareRaster, TheVectorisedRowWritesWhatThePlainLoopWrites) {
     EXPECT_EQ(rows, 7 * 2 * 42 * 4);
 }
 
+TEST(SoftwareRaster, TheVectorisedFilterWritesWhatThePlainLoopWrites) {
+    // Random texels and taps (weights at their ends included), rows of every width up to 41, row
+    // weights from 0 (one row alone) to 128.
+    std::mt19937 rng(12);
+    std::vector<uint32_t> r0(53), r1(53);
+    std::vector<raster::Tap> taps(41);
+    int rows = 0;
+    for (int wy : {0, 1, 64, 127, 128})
+        for (int n = 0; n <= 41; ++n)
+            for (int repeat = 0; repeat < 3; ++repeat) {
+                for (uint32_t& p : r0) p = rng();
+                for (uint32_t& p : r1) p = rng();
+                for (raster::Tap& t : taps) {
+                    t.first = static_cast<int>(rng() % 52);
+                    t.second = t.first + static_cast<int>(rng() % 2);
+                    const int pick = static_cast<int>(rng() % 4);
+                    t.weight = pick == 0 ? 0 : pick == 1 ? 127 : static_cast<int>(rng() % 128);
+                }
+                std::vector<uint32_t> fast(43, 0xABCDEF01u), plain = fast;
+                raster::FilterRow(fast.data() + 1, r0.data(), r1.data(), taps.data(), n, wy);
+                raster::FilterRowPortable(plain.data() + 1, r0.data(), r1.data(), taps.data(), n, wy);
+                ASSERT_EQ(fast, plain) << "width " << n << " row weight " << wy;
+                ++rows;
+            }
+    EXPECT_EQ(rows, 5 * 42 * 3);
+}
+
 TEST(SoftwareRaster, AFrameLooksTheSameWhateverTheNumberOfThreads) {
     const Picture art = Noise(37, 29, 3);
     auto record = [&](engine::SoftwareFrame& frame) {
