@@ -235,7 +235,7 @@ async function main() {
   const { context } = await launch(["--disable-gpu"]);
   const page = context.pages()[0] || await context.newPage();
   page.on("console", m => { if (m.type() === "error" || /^error:/.test(m.text())) errors.push(m.text()); });
-  page.on("pageerror", e => errors.push(String(e)));
+  page.on("pageerror", e => errors.push(e.stack ? String(e.stack).split("\n").slice(0, 8).join(" | ") : String(e)));
   const cdp = await context.newCDPSession(page);
   const fingers = new Fingers(cdp);
 
@@ -346,6 +346,11 @@ async function main() {
   await context.unroute(isOutside, refuse);
   await fingers.tap(...screenOf(dump, "Sound"));
   await sleep(500);
+  // The languages are listed at the foot of the page's column: the current language's button
+  // scrolls down to them, then Swedish is where the new dump shows it.
+  await fingers.tap(...screenOf(dump, "CurrentLanguage"));
+  await sleep(1500);
+  dump = await page.evaluate(() => Module.hayloftDump());
   await fingers.tap(...screenOf(dump, "Language.sv"));
   await sleep(1500);
   await page.screenshot({ path: path.join(options.out, "parents-sv.png") });

@@ -252,12 +252,15 @@ bool App::Frame(Running& run) {
         if (run.player->quitRequested()) return false;
     }
     if (run.options.seconds > 0 && run.elapsed >= run.options.seconds - 1e-9) return false;
+#ifndef __EMSCRIPTEN__
+    // (A browser stops calling a hidden page's frames itself, and a page must never block.)
     if (run.sdlPlatform && run.sdlPlatform->hidden()) {
         // Minimised or hidden: nothing to show, so no frame runs and the game stands still
         // until the window shows again; the time away does not count as a frame.
         run.sdlPlatform->WaitWhileHidden(run.engine);
         run.last = Running::Clock::now();
     }
+#endif
     if (run.options.seconds > 0 && run.elapsed >= run.options.seconds - 1e-9) return false;
     auto frameStart = Running::Clock::now();
     double delta = run.simulated ? 1.0 / 60.0 : std::chrono::duration<double>(frameStart - run.last).count();

@@ -71,6 +71,11 @@ void AudioSystem::FallBackToSilence(const std::string& reason) {
 bool AudioSystem::Reset() {
     // Silent by choice: nothing to reopen, and the silent clock (and what tests captured) goes on.
     if (output() == EOutput::Silent && !deviceIsReal_ && device_) return true;
+#ifdef __EMSCRIPTEN__
+    // A browser's sound survives the page being hidden, and closing SDL's device there while
+    // the page's audio node may still call it back reads the freed device: keep it open.
+    if (deviceIsReal_ && device_ && !device_->lost()) return true;
+#endif
     if (device_) device_->Close();
     device_.reset();
     const bool ok = OpenOutput();

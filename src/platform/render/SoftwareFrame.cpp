@@ -1,6 +1,7 @@
 #include "platform/render/SoftwareFrame.h"
 
 #include <algorithm>
+#include <cstring>
 #include <bit>
 
 #ifdef __linux__
@@ -27,7 +28,12 @@ inline uint64_t Finished(uint64_t h) {
     return h ^ (h >> 32);
 }
 inline uint64_t Pair(int a, int b) { return (uint64_t{static_cast<uint32_t>(a)} << 32) | static_cast<uint32_t>(b); }
-inline uint64_t Bits(float f) { return std::bit_cast<uint32_t>(f); }
+// memcpy rather than std::bit_cast, which the WebAssembly toolchain's library lacks.
+inline uint64_t Bits(float f) {
+    uint32_t bits;
+    std::memcpy(&bits, &f, sizeof bits);
+    return bits;
+}
 inline uint64_t TintBits(raster::Tint t) { return (uint64_t{t.r} << 24) | (uint64_t{t.g} << 16) | (uint64_t{t.b} << 8) | t.a; }
 }  // namespace
 

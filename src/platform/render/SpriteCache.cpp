@@ -141,7 +141,8 @@ SpriteCache::Key SpriteCache::KeyOf(uint64_t version, const raster::Polygon& p, 
     key.version = version;
     uint32_t* w = key.words;
     auto put = [&w](auto value) {
-        if constexpr (std::is_same_v<decltype(value), float>) *w++ = std::bit_cast<uint32_t>(value);
+        // memcpy rather than std::bit_cast, which the WebAssembly toolchain's library lacks.
+        if constexpr (std::is_same_v<decltype(value), float>) std::memcpy(w++, &value, sizeof(uint32_t));
         else *w++ = static_cast<uint32_t>(value);
     };
     put(1);
