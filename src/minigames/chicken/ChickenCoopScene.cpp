@@ -17,7 +17,6 @@
 #include "platform/render/Assets.h"
 #include "platform/render/SpriteRenderer.h"
 #include "shell/flow/Content.h"
-#include "shell/flow/MiniGames.h"
 
 using namespace engine;
 using scenekit::Child;
@@ -219,10 +218,6 @@ void BuildChickenCoop(Scene&) {
         ChickenRandom::Create<ChickenRandom>(0.3f, 4, EChickenEffect::Fart),
         ChickenRandom::Create<ChickenRandom>(0.08f, 8, EChickenEffect::Special),
     };
-}
-
-namespace {
-const MiniGameRegistration kRegistration(kSceneName, BuildChickenCoop, {0.99f, 0.89f, 0.62f, 1});
 }
 
 }  // namespace chicken

@@ -8,7 +8,6 @@
 #include "minigames/disco/DiscoScene.h"
 #include "platform/anim/Animator.h"
 #include "platform/render/SpriteRenderer.h"
-#include "shell/flow/MiniGames.h"
 
 using namespace engine;
 using scenekit::Child;
@@ -38,6 +37,8 @@ CharacterAnimator* MakeDancer(GameObject* party, const std::string& animal, Vect
                                                                          "character_walk", "character_special");
     return go->AddComponent<CharacterAnimator>();
 }
+
+}  // namespace
 
 void BuildDanceParty(GameObject* place) {
     // Between the tree and the barn's left wall, on the path.
@@ -70,7 +71,4 @@ void BuildDanceParty(GameObject* place) {
     party->SetActive(true);
 }
 
-const WorldPieceRegistration kPiece(kSceneName, BuildDanceParty);
-
-}  // namespace
 }  // namespace disco

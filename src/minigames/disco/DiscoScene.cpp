@@ -29,7 +29,6 @@
 #include "platform/ui/Canvas.h"
 #include "platform/ui/Image.h"
 #include "shell/flow/Content.h"
-#include "shell/flow/MiniGames.h"
 #include "shell/world/Scroll.h"
 
 using namespace engine;
@@ -359,10 +358,6 @@ void BuildDisco(Scene&) {
     auto* sparkle = Child("BallSound", controllerObject)->AddComponent<AudioSource>();
     sparkle->clip = AudioClip::Load("disco_sparkle");
     controller->ballAudio = sparkle;
-}
-
-namespace {
-const MiniGameRegistration kRegistration(kSceneName, BuildDisco, {0.36f, 0.22f, 0.52f, 1});
 }
 
 }  // namespace disco

@@ -20,7 +20,6 @@
 #include "platform/render/SpriteRenderer.h"
 #include "services/effects/BounceShowChildren.h"
 #include "shell/flow/Content.h"
-#include "shell/flow/MiniGames.h"
 
 using namespace engine;
 using scenekit::Child;
@@ -485,10 +484,4 @@ void BuildFlowerGarden(Scene&) {
     controller->audioPotTap = AddSound(controllerObject, "PotTap", "flower_pot_tap");
 }
 
-}  // namespace flower
-
-namespace flower {
-namespace {
-const MiniGameRegistration kRegistration(kSceneName, BuildFlowerGarden, {0.75f, 0.89f, 0.97f, 1});
-}
 }  // namespace flower

@@ -45,7 +45,6 @@
 #include "services/effects/ParticleTrigger.h"
 #include "services/effects/ShadowNew.h"
 #include "shell/flow/Content.h"
-#include "shell/flow/MiniGames.h"
 
 using namespace engine;
 using scenekit::Child;
@@ -624,10 +623,4 @@ void BuildGarage(Scene&) {
     controller->admireTimeRange = {1, 2};
 }
 
-}  // namespace garage
-
-namespace garage {
-namespace {
-const MiniGameRegistration kRegistration(kSceneName, BuildGarage, {0.96f, 0.86f, 0.66f, 1});
-}
 }  // namespace garage

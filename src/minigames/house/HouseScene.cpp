@@ -19,7 +19,6 @@
 #include "services/characters/CharacterNormal.h"
 #include "services/effects/ObjectActivator.h"
 #include "shell/flow/Content.h"
-#include "shell/flow/MiniGames.h"
 
 using namespace engine;
 using scenekit::Child;
@@ -275,10 +274,6 @@ void BuildHouse(Scene&) {
     controller->helpTargetTransform = Child("HelpTarget", painter->gameObject(), {-1.9f, 1.0f, 0})->transform();
     // The picture is drawn 1.25 times the world's house: handed over at the world's size.
     controller->storedPixelsPerUnit = 125;
-}
-
-namespace {
-const MiniGameRegistration kRegistration(kSceneName, BuildHouse, {1.0f, 0.95f, 0.86f, 1});
 }
 
 }  // namespace house

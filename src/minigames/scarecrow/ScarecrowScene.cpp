@@ -23,7 +23,6 @@
 #include "services/inventory/InventoryGroup.h"
 #include "shell/flow/Content.h"
 #include "shell/world/InputTunnel.h"
-#include "shell/flow/MiniGames.h"
 
 using namespace engine;
 using scenekit::Child;
@@ -519,8 +518,3 @@ void BuildScarecrow(Scene&) {
 }
 
 }  // namespace scarecrow
-
-namespace {
-const MiniGameRegistration kRegistration(scarecrow::kSceneName, scarecrow::BuildScarecrow,
-                                                    {0.75f, 0.89f, 0.97f, 1});
-}

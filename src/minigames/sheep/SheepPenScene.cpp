@@ -33,7 +33,6 @@
 #include "services/inventory/InventoryGroup.h"
 #include "services/inventory/InventoryGroupItem.h"
 #include "shell/flow/Content.h"
-#include "shell/flow/MiniGames.h"
 
 using namespace engine;
 using scenekit::Child;
@@ -589,7 +588,3 @@ void BuildSheepPen(Scene&) {
 }
 
 }  // namespace sheep
-
-namespace {
-const MiniGameRegistration kRegistration(sheep::kSceneName, sheep::BuildSheepPen, {0.75f, 0.89f, 0.97f, 1});
-}

@@ -28,7 +28,6 @@
 #include "services/effects/ObjectActivator.h"
 #include "services/painting/SpritePainter.h"
 #include "shell/flow/Content.h"
-#include "shell/flow/MiniGames.h"
 
 using namespace engine;
 using scenekit::Child;
@@ -368,7 +367,3 @@ void BuildStable(Scene&) {
 }
 
 }  // namespace stable
-
-namespace {
-const MiniGameRegistration kRegistration(stable::kSceneName, stable::BuildStable, {0.96f, 0.86f, 0.66f, 1});
-}

@@ -11,7 +11,6 @@
 #include "platform/services/Localization.h"
 #include "platform/services/Settings.h"
 #include "platform/tween/Tweens.h"
-#include "shell/flow/GameFlowServices.h"
 #include "shell/flow/StringExtensions.h"
 
 using engine::Localization;
@@ -40,13 +39,6 @@ void SoundOnOff::UpdateImage() {
 }
 
 void SoundOnOff::DumpState(nlohmann::json& out) const { out["on"] = engine::AudioListener::volume() > 0; }
-
-namespace {
-struct SoundHook {
-    SoundHook() { GameFlowServices::handlers().applyStoredSoundVolume = [] { SoundOnOff::Initialize(); }; }
-};
-const SoundHook g_soundHook;
-}  // namespace
 
 // --- LanguangeSelector ---
 

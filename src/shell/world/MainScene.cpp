@@ -2,7 +2,6 @@
 
 #include "input/InputManager.h"
 #include "services/audio/AudioManagerBuilder.h"
-#include "platform/app/App.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Log.h"
 #include "platform/core/RectTransform.h"
@@ -131,18 +130,10 @@ bool MainScene::Start(const std::string& sceneName) {
     if (!SceneManager::LoadScene(kName)) return false;
     FrontScreens::Skip();
     try {
-        GameManager::StartGame(sceneName, MiniGames::BackgroundOf(sceneName));
+        GameManager::StartGame(sceneName, MiniGames::Find(sceneName)->background);
     } catch (const std::exception& e) {
         engine::Log::Error(e.what());
         return false;
     }
     return true;
 }
-
-namespace {
-const engine::SceneRegistration kMain(MainScene::kName, MainScene::Build);
-const bool kStartHandler = [] {
-    engine::App::SetStartHandler(MainScene::Start);
-    return true;
-}();
-}  // namespace

@@ -146,7 +146,7 @@ InputTunnel* StartButton(GameObject* place, const World::Place& p) {
     tunnel->bounceDuration = 0.3f;
     tunnel->bounceTarget = {1.18f, 1.18f, 1};
     tunnel->pressScale = 0.9f;
-    tunnel->gameBgColor = MiniGames::IsMiniGame(p.sceneName) ? MiniGames::BackgroundOf(p.sceneName) : p.bgColor;
+    if (const MiniGame* game = MiniGames::Find(p.sceneName)) tunnel->gameBgColor = game->background;
     return tunnel;
 }
 
@@ -177,15 +177,14 @@ GameObject* ParentsButton(GameObject* parentInfo) {
 
 const std::vector<World::Place>& World::Places() {
     static const std::vector<Place> places = {
-        {"House", "house.svg", "sign_house.svg", -44.8f, 6.6f, {4.2f, -1.0f}, {1.0f, 0.95f, 0.86f, 1}},
-        {"Garage", "garage.svg", "sign_garage.svg", -32.0f, 7.2f, {4.4f, -1.0f}, {0.84f, 0.92f, 0.98f, 1}},
-        {"FlowerGarden", "flower_garden.svg", "sign_flower_garden.svg", -19.2f, 6.8f, {4.0f, -1.0f},
-         {0.78f, 0.92f, 0.98f, 1}},
-        {"ChickenCoop", "chicken_coop.svg", "sign_chicken_coop.svg", -6.4f, 6.0f, {3.9f, -1.0f}, {1.0f, 0.94f, 0.76f, 1}},
-        {"Disco", "disco_barn.svg", "sign_disco.svg", 6.4f, 7.4f, {4.5f, -1.0f}, {0.25f, 0.17f, 0.37f, 1}},
-        {"SheepPen", "sheep_pen.svg", "sign_sheep_pen.svg", 19.2f, 7.2f, {4.4f, -1.0f}, {0.80f, 0.93f, 0.80f, 1}},
-        {"Scarecrow", "scarecrow.svg", "sign_scarecrow.svg", 32.0f, 6.0f, {3.9f, -1.0f}, {0.98f, 0.90f, 0.74f, 1}},
-        {"Stable", "stable.svg", "sign_stable.svg", 44.8f, 7.4f, {4.0f, -1.0f}, {0.95f, 0.88f, 0.78f, 1}},
+        {"House", "house.svg", "sign_house.svg", -44.8f, 6.6f, {4.2f, -1.0f}},
+        {"Garage", "garage.svg", "sign_garage.svg", -32.0f, 7.2f, {4.4f, -1.0f}},
+        {"FlowerGarden", "flower_garden.svg", "sign_flower_garden.svg", -19.2f, 6.8f, {4.0f, -1.0f}},
+        {"ChickenCoop", "chicken_coop.svg", "sign_chicken_coop.svg", -6.4f, 6.0f, {3.9f, -1.0f}},
+        {"Disco", "disco_barn.svg", "sign_disco.svg", 6.4f, 7.4f, {4.5f, -1.0f}},
+        {"SheepPen", "sheep_pen.svg", "sign_sheep_pen.svg", 19.2f, 7.2f, {4.4f, -1.0f}},
+        {"Scarecrow", "scarecrow.svg", "sign_scarecrow.svg", 32.0f, 6.0f, {3.9f, -1.0f}},
+        {"Stable", "stable.svg", "sign_stable.svg", 44.8f, 7.4f, {4.0f, -1.0f}},
     };
     return places;
 }
@@ -201,7 +200,7 @@ World::Built World::BuildWorld(GameObject* worldRoot, GameObject* cameraObject, 
         place->transform()->SetLocalPosition({p.x, kGroundLine, 0});
         Sprite(place, "Art", p.art, {0.5f, 0}, {0, 0, 0}, p.width, "Default", 3);
         built.tunnels.push_back(StartButton(place, p));
-        if (const MiniGames::WorldPiece* piece = MiniGames::WorldPieceOf(p.sceneName)) (*piece)(place);
+        if (const MiniGame* game = MiniGames::Find(p.sceneName); game && game->worldPiece) game->worldPiece(place);
     }
     auto* shelf = worldRoot->AddComponent<StartButtonShelf>();
     for (InputTunnel* t : built.tunnels) shelf->buttons.push_back(t);
@@ -256,7 +255,8 @@ bool StartGameReceiver::HandleMessage(std::string_view name, const engine::Messa
             engine::Log::Warning("Already starting game...");
             return true;
         }
-        GameManager::StartGame(*scene, MiniGames::BackgroundOf(*scene));
+        const MiniGame* game = MiniGames::Find(*scene);
+        GameManager::StartGame(*scene, game ? game->background : engine::Color::white());
     }
     return true;
 }

@@ -28,7 +28,6 @@ struct Place {
     float x;                // centre of the place
     float width;            // world units the place art is drawn at
     engine::Vector2 signOffset;  // the sign's centre from the place's foot
-    engine::Color bgColor;  // camera background of the mini-game when it does not give one
 };
 
 // Left to right.
