@@ -6,8 +6,8 @@
 //          stretched pictures of scaled sprites),
 //   plain  every sprite handed to SDL as it is (what the game did before),
 //   bare   the same frame with no art drawn (the engine's own cost).
-// --draw-threads=N sets how many threads the fast path draws with (default: one per core, at
-// most 16). Aims: fast at most 4 ms at 1024 x 768 and 16.7 ms at 2048 x 1536, and the busiest scene at
+// --draw-threads=N sets how many threads the fast path draws with (default: one per core the
+// process may run on, at most 4). Aims: fast at most 4 ms at 1024 x 768 and 16.7 ms at 2048 x 1536, and the busiest scene at
 // most 6x its bare frame. The table at the end prints the figures and the ratios.
 #include <benchmark/benchmark.h>
 
@@ -36,7 +36,7 @@ std::map<std::string, Result>& Results() {
     static std::map<std::string, Result> r;
     return r;
 }
-// --draw-threads=N: the software path's threads (default: one per core, at most 16).
+// --draw-threads=N: the software path's threads (default: one per usable core, at most 4).
 int& DrawThreads() {
     static int n = 0;
     return n;

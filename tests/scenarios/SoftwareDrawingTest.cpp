@@ -13,6 +13,7 @@
 #include <filesystem>
 #include <iostream>
 #include <memory>
+#include <string>
 
 #include "platform/render/RenderSystem.h"
 #include "platform/render/SpriteCache.h"
@@ -62,32 +63,10 @@ void Keep(const std::shared_ptr<engine::Texture>& shot, const std::string& name)
     std::cout << "kept " << (dir / name).string() << ".png\n";
 }
 
-class SoftwareDrawing : public ::testing::TestWithParam<std::string> {};
-
-TEST_P(SoftwareDrawing, FastPathShowsWhatThePlainPathShows) {
-    TempStore store;
-    hayloft::test::Harness h;
-    auto device = RenderDevice::CreateOffscreen(800, 600);
-    ASSERT_NE(device, nullptr);
-    RenderDevice* dev = device.get();
-    engine::RenderSystem render(std::move(device));
-    ASSERT_TRUE(hayloft::test::StageBusyScene(h.driver(), GetParam()));
-
-    dev->SetDrawMode(RenderDevice::DrawMode::Plain);
-    auto plain = render.Capture();
-    dev->SetDrawMode(RenderDevice::DrawMode::Fast);
-    // The first frame keeps the stretched pictures, the later ones copy them.
-    render.Capture();
-    render.Capture();
-    auto fast = render.Capture();
-    ASSERT_TRUE(plain && fast);
-    ASSERT_NE(dev->spriteCache(), nullptr);
-    EXPECT_GT(dev->spriteCache()->pictures(), 0) << "the scene draws scaled sprites";
-    Keep(plain, GetParam() + "-plain");
-    Keep(fast, GetParam() + "-fast");
-
-    // Every pixel of each picture is within the tolerance of the same pixel of the other, or of
-    // one of its neighbours.
+// Every pixel of each picture is within the tolerance of the same pixel of the other, or of one
+// of its neighbours; name is for the kept pictures.
+void ExpectSamePicture(const std::shared_ptr<engine::Texture>& plain, const std::shared_ptr<engine::Texture>& fast,
+                       const std::string& name) {
     const uint32_t* a = plain->data();
     const uint32_t* b = fast->data();
     const int width = plain->width(), height = plain->height();
@@ -118,13 +97,68 @@ TEST_P(SoftwareDrawing, FastPathShowsWhatThePlainPathShows) {
                     all = marks[static_cast<size_t>(y + dy) * width + x + dx] == 0xFFFF0000u;
             if (all && areas++ == 0) areaX = x, areaY = y;
         }
-    if (worst > kTolerance) Keep(diff, GetParam() + "-differences");
+    if (worst > kTolerance) Keep(diff, name + "-differences");
     EXPECT_EQ(areas, 0) << "the first at column " << areaX << ", row from the top " << areaY << "; " << differing
                         << " pixels differ at all, " << shifted << " by more than " << kTolerance << " in place, "
                         << "the worst by " << worst << " at column " << worstX << ", row " << worstY;
 }
 
+class SoftwareDrawing : public ::testing::TestWithParam<std::string> {};
+
+TEST_P(SoftwareDrawing, FastPathShowsWhatThePlainPathShows) {
+    TempStore store;
+    hayloft::test::Harness h;
+    auto device = RenderDevice::CreateOffscreen(800, 600);
+    ASSERT_NE(device, nullptr);
+    RenderDevice* dev = device.get();
+    engine::RenderSystem render(std::move(device));
+    ASSERT_TRUE(hayloft::test::StageBusyScene(h.driver(), GetParam()));
+
+    dev->SetDrawMode(RenderDevice::DrawMode::Plain);
+    auto plain = render.Capture();
+    dev->SetDrawMode(RenderDevice::DrawMode::Fast);
+    // The first frame keeps the stretched pictures, the later ones copy them.
+    render.Capture();
+    render.Capture();
+    auto fast = render.Capture();
+    ASSERT_TRUE(plain && fast);
+    ASSERT_NE(dev->spriteCache(), nullptr);
+    EXPECT_GT(dev->spriteCache()->pictures(), 0) << "the scene draws scaled sprites";
+    Keep(plain, GetParam() + "-plain");
+    Keep(fast, GetParam() + "-fast");
+
+    ExpectSamePicture(plain, fast, GetParam());
+}
+
 INSTANTIATE_TEST_SUITE_P(EveryScene, SoftwareDrawing, ::testing::ValuesIn(hayloft::test::BusySceneNames()),
                          [](const auto& info) { return info.param; });
+
+TEST(SoftwareDrawingZoom, TheOpeningMoveShowsWhatThePlainPathShowsWhileItZooms) {
+    // Mid-zoom every sprite of the world has a size it did not have the frame before: the fast
+    // path samples them as it draws instead of stretching pictures.
+    TempStore store;
+    hayloft::test::Harness h;
+    auto device = RenderDevice::CreateOffscreen(800, 600);
+    ASSERT_NE(device, nullptr);
+    RenderDevice* dev = device.get();
+    engine::RenderSystem render(std::move(device));
+    engine::SceneManager::LoadScene(MainScene::kName);
+    // Past the front screens' slide (moving scaled art lands a pixel apart on the two paths
+    // while it slides, whichever way the fast path scales it), into the camera's zoom.
+    for (int frame = 0; frame < 200; ++frame) h.driver().Step();
+    for (int moment = 0; moment < 3; ++moment) {
+        for (int frame = 0; frame < 30; ++frame) h.driver().Step();
+        ASSERT_FALSE(hayloft::test::busy_detail::WorldSettled()) << "the opening move is over too soon";
+        dev->SetDrawMode(RenderDevice::DrawMode::Plain);
+        auto plain = render.Capture();
+        dev->SetDrawMode(RenderDevice::DrawMode::Fast);
+        auto fast = render.Capture();
+        ASSERT_TRUE(plain && fast);
+        const std::string name = "Opening" + std::to_string(moment);
+        Keep(plain, name + "-plain");
+        Keep(fast, name + "-fast");
+        ExpectSamePicture(plain, fast, name);
+    }
+}
 
 }  // namespace

@@ -28,6 +28,7 @@
 #include "platform/render/SpriteRenderer.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/Image.h"
+#include "shell/adapt/FingerSizeAdapt.h"
 #include "shell/flow/Content.h"
 #include "shell/world/Scroll.h"
 
@@ -189,9 +190,9 @@ void MakeBeam(GameObject* lights, int index, float angle, Color colour) {
     AddSprite(beam, "beam.svg", "Background", 8, {0.5f, 1.0f})->SetColor(colour);
 }
 
-DiscoButton* MakeButton(const std::string& name, GameObject* parent, float x, const std::string& art,
+DiscoButton* MakeButton(const std::string& name, GameObject* parent, Vector3 local, const std::string& art,
                         GameObject* target, const std::string& method, const std::string& value) {
-    GameObject* button = Child(name, parent, {x, -6.3f, 0});
+    GameObject* button = Child(name, parent, local);
     button->AddComponent<CircleCollider2D>()->SetRadius(0.8f);
     GameObject* ring = Child("Active", button);
     AddSprite(ring, "button_active.svg", "Foreground", 1);
@@ -251,8 +252,11 @@ DiscoBall* MakeBall(GameObject* canvas) {
 }
 
 Scroll* MakeSlider(GameObject* canvas, Transform*& helpPoint) {
-    GameObject* slider = UI("SpeedSlider", canvas, {905, -40}, {150, 600});
-    AddImage(UI("Track", slider, {0, 0}, {150, 600}), "slider_track.svg", true);
+    // It takes touches a little wider than it is drawn (150 units), a finger's width on a phone;
+    // its travel stays long enough for a small finger on square and portrait screens.
+    GameObject* slider = UI("SpeedSlider", canvas, {905, -40}, {170, 600});
+    slider->AddComponent<FingerSizeAdapt>();
+    AddImage(UI("Track", slider, {0, 0}, {170, 600}), "slider_track.svg", true);
     GameObject* groove = UI("Groove", slider, {0, 0}, {100, 360});
     GameObject* handle = UI("Handle", groove, {0, 0}, {130, 130});
     AddImage(handle, "slider_handle.svg", true);
@@ -312,24 +316,31 @@ void BuildDisco(Scene&) {
     const DancerLook dancers[] = {{"cat", -6.4f, 0.07f}, {"pig", -2.15f, 0.06f}, {"bunny", 2.15f, 0.08f}, {"bear", 6.4f, 0.06f}};
     for (int i = 0; i < 4; ++i) controller->characters.push_back(MakeDancer(dancers[i], props, 10 + i * 10));
 
+    // Two panels of three buttons and the hip button between them; each keeps finger-sized on
+    // square and portrait screens. A panel grows from its inner button, mostly outwards, so it
+    // stays clear of the hip button and inside the view.
     GameObject* buttons = Child("Buttons", props);
-    AddSprite(Child("PanelFeet", buttons, {-5.1f, -6.3f, 0}), "panel.svg", "Foreground", 0);
-    AddSprite(Child("PanelArms", buttons, {5.1f, -6.3f, 0}), "panel.svg", "Foreground", 0);
-    const float feetX[] = {-6.9f, -5.1f, -3.3f};
-    const float armsX[] = {3.3f, 5.1f, 6.9f};
+    GameObject* feetPanel = Child("PanelFeet", buttons, {-3.3f, -6.3f, 0});
+    GameObject* armsPanel = Child("PanelArms", buttons, {3.3f, -6.3f, 0});
+    AddSprite(Child("Panel", feetPanel, {-1.8f, 0, 0}), "panel.svg", "Foreground", 0);
+    AddSprite(Child("Panel", armsPanel, {1.8f, 0, 0}), "panel.svg", "Foreground", 0);
+    for (GameObject* panel : {feetPanel, armsPanel}) panel->AddComponent<FingerSizeAdapt>();
     GameObject* feet2 = nullptr;
     GameObject* arms2 = nullptr;
     for (int i = 0; i < 3; ++i) {
         const std::string n = std::to_string(i + 1);
-        DiscoButton* f = MakeButton("Feet" + n, buttons, feetX[i], "button_feet" + n + ".svg", controllerObject,
-                                    "PlayFeetAnimation", "Move" + n);
-        DiscoButton* a = MakeButton("Arms" + n, buttons, armsX[i], "button_arms" + n + ".svg", controllerObject,
-                                    "PlayArmsAnimation", "Move" + n);
+        // Feet 1 to 3 from the left edge inwards, arms 1 to 3 from the middle outwards.
+        DiscoButton* f = MakeButton("Feet" + n, feetPanel, {1.8f * static_cast<float>(i - 2), 0, 0},
+                                    "button_feet" + n + ".svg", controllerObject, "PlayFeetAnimation", "Move" + n);
+        DiscoButton* a = MakeButton("Arms" + n, armsPanel, {1.8f * static_cast<float>(i), 0, 0},
+                                    "button_arms" + n + ".svg", controllerObject, "PlayArmsAnimation", "Move" + n);
         controller->moveButtons.emplace_back(f);
         controller->moveButtons.emplace_back(a);
         if (i == 1) feet2 = f->gameObject(), arms2 = a->gameObject();
     }
-    controller->moveButtons.emplace_back(MakeButton("Hip", buttons, 0, "button_hip.svg", controllerObject, "PlayMoveHipAnimation", ""));
+    DiscoButton* hip = MakeButton("Hip", buttons, {0, -6.3f, 0}, "button_hip.svg", controllerObject, "PlayMoveHipAnimation", "");
+    hip->gameObject()->AddComponent<FingerSizeAdapt>();
+    controller->moveButtons.emplace_back(hip);
     controller->buttons = buttons;
     // The hands point at the buttons' upper halves, so all of them stays above the bottom edge.
     controller->helpLeg = Child("HelpPoint", feet2, {0.1f, 0.25f, 0})->transform();

@@ -301,8 +301,10 @@ FlowerWaterCan* MakeCan(GameObject* props, GameObject* controllerObject) {
     return can;
 }
 
+// A character with an arm at shoulder. One that holds a tool in that arm (keepsTool) takes a
+// flower with its other paw, raised on the other side, and keeps the tool.
 FlowerCharacter* MakeCharacter(const std::string& name, const std::string& art, GameObject* parent, Vector3 at, Vector2 size,
-                               Vector3 shoulder, const std::vector<std::string>& voices, int order) {
+                               Vector3 shoulder, const std::vector<std::string>& voices, int order, bool keepsTool = false) {
     GameObject* root = Child(name, parent, at);
     // Bottom-anchored so that the hop and the breathing stand on the feet.
     GameObject* anchor = Child("Anchor", root, {0, -size.y / 2, 0});
@@ -326,17 +328,21 @@ FlowerCharacter* MakeCharacter(const std::string& name, const std::string& art, 
     GameObject* armNormal = Child("ArmNormal", body, shoulder + Vector3{0, size.y / 2, 0});
     armNormal->transform()->SetLocalEulerAngles({0, 0, 8});
     AddSprite(armNormal, art + "_arm.svg", "Foreground", 50, {0.5f, 0.86f});
-    GameObject* armAttached = Child("ArmAttached", body, shoulder + Vector3{0, size.y / 2, 0});
-    // Raised up and outwards, away from the face, so the flower stands beside the head.
-    const float raise = shoulder.x < 0 ? -140.0f : 140.0f;
+    const Vector3 holder = keepsTool ? Vector3{-shoulder.x, shoulder.y, shoulder.z} : shoulder;
+    GameObject* armAttached = Child("ArmAttached", body, holder + Vector3{0, size.y / 2, 0});
+    // Raised up and outwards, away from the face, so the flower stands beside the head; the
+    // bunny's free paw goes up steeper, clear of the seed shelf beside it.
+    const float lift = keepsTool ? 155.0f : 140.0f;
+    const float raise = holder.x < 0 ? -lift : lift;
     armAttached->transform()->SetLocalEulerAngles({0, 0, raise});
-    AddSprite(armAttached, art + "_arm.svg", "Foreground", 50, {0.5f, 0.86f});
+    AddSprite(armAttached, art + "_arm.svg", "Foreground", 50, {0.5f, 0.86f})->SetFlipX(keepsTool);
     // The paw, where a received flower is held upright.
     GameObject* node = Child("FlowerNode", armAttached, {0, -1.1f, 0});
     node->transform()->SetLocalEulerAngles({0, 0, -raise});
     node->transform()->SetLocalScale({0.62f, 0.62f, 0.62f});
     armAttached->SetActive(false);
-    character->armNormal = armNormal;
+    // The tool arm stays as it is while the other paw holds a flower.
+    if (!keepsTool) character->armNormal = armNormal;
     character->armAttached = armAttached;
     character->attachNode = node->transform();
     character->flowerLayerName = "Foreground";
@@ -402,9 +408,10 @@ void BuildFlowerGarden(Scene&) {
     trigger->AddColliderTarget(pot);
     controller->particleTrigger = trigger;
 
-    // The bunny keeps the scissors until a flower is ready.
+    // The bunny keeps the scissors until a flower is ready, and keeps them in its paw when it
+    // is given a flower: it takes that with the other one.
     FlowerCharacter* bunny = MakeCharacter("Bunny", "bunny", props, {-4.6f, -4.35f, 0}, {2.5f, 3.4f}, {0.75f, -0.35f, 0},
-                                           {"flower_bunny1", "flower_bunny2"}, 40);
+                                           {"flower_bunny1", "flower_bunny2"}, 40, true);
     controller->characterScissor = bunny;
     GameObject* home = Child("ScissorHome", bunny->gameObject(), {1.15f, -0.55f, 1});
     GameObject* scissorsObject = Child("Scissors", home);
@@ -424,6 +431,7 @@ void BuildFlowerGarden(Scene&) {
                                                       {"flower_pig1", "flower_pig2"}, 40));
     controller->characters.emplace_back(MakeCharacter("Bear", "bear", props, {8.0f, -4.0f, 0}, {3.0f, 3.8f}, {-1.05f, -0.25f, 0},
                                                       {"flower_bear1", "flower_bear2"}, 45));
+    controller->characters.emplace_back(bunny);
 
     // The robin on the fence post is one of the two who admire the flowers; the wolf peeks
     // over the hedge.

@@ -513,34 +513,14 @@ bool GarageController::IsHelpImportant(int key) {
     return k == EHelp::ChooseVehicle || k == EHelp::Bird;
 }
 
-void GarageController::RemovedNonImportantHelp(int key) {
-    auto drop = [this](EHelp k) { helpController.Complete(static_cast<int>(k), true); };
-    switch (static_cast<EHelp>(key)) {
-        case EHelp::PaintSelect:
-            drop(EHelp::PaintApply);
-            break;
-        case EHelp::Tire:
-            drop(EHelp::Oil);
-            break;
-        case EHelp::DrawerOpen:
-        case EHelp::DragNut:
-            drop(EHelp::DragNut);
-            drop(EHelp::WrenchDrag);
-            drop(EHelp::WrenchRotate);
-            break;
-        case EHelp::WrenchDrag:
-            drop(EHelp::WrenchRotate);
-            break;
-        default:
-            break;
-    }
-}
-
 bool GarageController::CanRunHelp(int key) {
     const auto k = static_cast<EHelp>(key);
     if (k == EHelp::ChooseVehicle) return isBodySelectionActive;
     if (!activeBody || (hook && hook->isMoving) || isBodySelectionActive || isSwitchingBody || isDrivingAway) return false;
     switch (k) {
+        // Painting is shown once a colour is in hand; until then the palette hint asks for one.
+        case EHelp::PaintApply:
+            return static_cast<bool>(activeColor);
         case EHelp::Oil:
             return activeBody->GetWheelThatHasAudio() != nullptr;
         case EHelp::DragNut:
@@ -593,8 +573,10 @@ bool GarageController::StartHelp(int key) {
                 for (const auto& slot : tires->availableItems)
                     if (slot) slots.push_back(slot.get());
             InventoryGroupItem* slot = ExtensionMethods::RandomElement(slots);
+            // From the tyre's upper half: the shelf stands at the screen's foot and the whole hand
+            // stays in sight.
             if (slot && activeBody && activeBody->wheels.size() > 1)
-                drag(slot->transform()->position(), activeBody->GetWheel(1)->transform()->position());
+                drag(slot->transform()->position() + Vector3{0, 0.35f, 0}, activeBody->GetWheel(1)->transform()->position());
             break;
         }
         case EHelp::Oil: {

@@ -147,7 +147,6 @@ public:
 
     // Help hooks.
     bool IsHelpImportant(int key) override;
-    void RemovedNonImportantHelp(int key) override;
     bool CanRunHelp(int key) override;
     float PreStartHelp(int key, int count) override;
     bool StartHelp(int key) override;

@@ -222,9 +222,14 @@ bool HouseController::StartHelp(int key) {
         case EHelp::PaintStamp: {
             if (!helpStampTransform) return false;
             Ref<HouseController> self = this;
-            // Once the child has touched the stamp button, the hand shows where to stamp.
+            // Once the child has touched the stamp button, the hand shows where to stamp; a hand
+            // that ran out untouched ends the hint, so the next one can come.
             auto then = [self](bool fromUserInput) {
-                if (!fromUserInput || !self || !self->helpTargetTransform) return;
+                if (!self) return;
+                if (!fromUserInput || !self->helpTargetTransform) {
+                    self->ExpireHelp(fromUserInput);
+                    return;
+                }
                 const Vector3 target = self->helpTargetTransform->position();
                 Helper::DisplayIndicator(TapIndicator::EType::Tap, target, target, self->ExpireHelpCallback(),
                                          kHelpSpeed);

@@ -18,6 +18,7 @@
 #include "platform/render/SpriteRenderer.h"
 #include "services/characters/CharacterNormal.h"
 #include "services/effects/ObjectActivator.h"
+#include "shell/adapt/FingerSizeAdapt.h"
 #include "shell/flow/Content.h"
 
 using namespace engine;
@@ -35,6 +36,9 @@ const Vector3 kHouseAt{0, 1.0f, 0};
 const float kPotsY = -5.75f;
 const float kPotsSpacing = 1.6f;
 const float kToolsX = 8.3f;
+// The tool board grows from just above the pots (on square and portrait screens), so its lowest
+// button stays clear of them.
+const float kToolsFootY = -4.45f;
 
 struct PotColour {
     const char* name;
@@ -88,15 +92,18 @@ SpritePainter* MakeHouse(GameObject* parent, GameObject* sounds) {
 }
 
 ColorSelectGroup* MakePots(GameObject* parent, AudioSource* sound) {
-    GameObject* shelf = Child("Pots", parent);
-    GameObject* glow = Child("Chosen", shelf, {0, kPotsY, 0});
+    // The row of pots on its shelf, kept finger-sized around the row's middle.
+    GameObject* shelf = Child("Pots", parent, {0, kPotsY, 0});
+    shelf->AddComponent<FingerSizeAdapt>();
+    AddSprite(Child("Shelf", shelf, {0, -1.7f, 0}), "shelf.svg", "Default", 5);
+    GameObject* glow = Child("Chosen", shelf);
     AddSprite(glow, "pot_highlight.svg", "Default", 10);
     auto* group = shelf->AddComponent<ColorSelectGroup>();
     group->selectedBg = glow->transform();
     const int count = static_cast<int>(std::size(kPots));
     for (int i = 0; i < count; ++i) {
         const float x = (static_cast<float>(i) - (count - 1) / 2.0f) * kPotsSpacing;
-        GameObject* pot = Child(std::string("Pot") + kPots[i].name, shelf, {x, kPotsY, 0});
+        GameObject* pot = Child(std::string("Pot") + kPots[i].name, shelf, {x, 0, 0});
         AddSprite(pot, "pot.svg", "Default", 11);
         AddSprite(Child("Paint", pot), "pot_paint.svg", "Default", 12)->SetColor(kPots[i].color);
         pot->AddComponent<CircleCollider2D>()->SetRadius(0.8f);
@@ -117,7 +124,9 @@ struct Tools {
 };
 
 Tools MakeTools(GameObject* parent, AudioSource* sound) {
-    GameObject* board = Child("Tools", parent);
+    GameObject* board = Child("Tools", parent, {kToolsX, kToolsFootY, 0});
+    board->AddComponent<FingerSizeAdapt>();
+    AddSprite(Child("Board", board, {0, 3.28f, 0}), "tool_board.svg", "Default", 4);  // its post behind the shelf
     auto* activator = board->AddComponent<ObjectActivator>();
     // The paint part of each picture (white, tinted) and its colour before any paint is chosen.
     const struct {
@@ -133,7 +142,7 @@ Tools MakeTools(GameObject* parent, AudioSource* sound) {
                  {"Eraser", "paint_eraser", "tool_eraser.svg", nullptr, {}}};
     Tools out;
     for (int i = 0; i < 5; ++i) {
-        GameObject* button = Child(std::string("Tool") + tools[i].name, board, {kToolsX, 3.6f - 1.8f * i, 0});
+        GameObject* button = Child(std::string("Tool") + tools[i].name, board, {0, 3.6f - 1.8f * i - kToolsFootY, 0});
         AddSprite(button, "tool_button.svg", "Default", 10);
         if (tools[i].icon) AddSprite(Child("Icon", button, {0, 0.06f, 0}), tools[i].icon, "Default", 12);
         if (tools[i].paint) {
@@ -243,7 +252,8 @@ void BuildHouse(Scene&) {
     GameObject* props = Child("Props", root);
     content->contentGroup = props;
 
-    // Drawn as it is, not stretched: the tool board and the pot shelf are painted on it.
+    // Drawn as it is, not stretched; the pot shelf and the tool board are their own pictures, so
+    // they grow with the pots and buttons on them.
     AddSprite(Child("Garden", props), "background.svg", "Background", 0);
     BackdropEdge::AddAboveAndBelow(props, kArt + "background_above.svg", kArt + "background_below.svg");
 

@@ -327,7 +327,8 @@ bool ScareController::CanRunHelp(int key) {
         case EHelp::Bottom:
             return normal && ActiveInHierarchy(helpBottom);
         case EHelp::ChangeGear:
-            return normal && OpenSpot() != EGearSpots::Hat;
+            // It taps the hat button, so that button must be on screen.
+            return normal && OpenSpot() != EGearSpots::Hat && ActiveInHierarchy(helpHat);
         case EHelp::TapCrayon:
             return normal && painterOpenObject && painterOpenObject->gameObject()->activeInHierarchy();
         case EHelp::SelectColor:

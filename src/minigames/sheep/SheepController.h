@@ -60,7 +60,6 @@ public:
     void OnDestroy() override;
 
     std::string HelpKeyName(int key) const override { return NameOfKey<EHelp>(key); }
-    bool IsHelpImportant(int key) override { return static_cast<EHelp>(key) == EHelp::BarberSpinner; }
     bool CanRunHelp(int key) override;
     bool StartHelp(int key) override;
 

@@ -220,11 +220,25 @@ void RenderContext::DrawSoftware(SoftwareFrame& frame, Texture* texture, const V
         if (w <= 0 || h <= 0) return;
         // An opaque picture drawn opaque covers what is behind it: no blending needed.
         bool blend = !(texture->gpuOpaque() && color.a == 255);
+        // Art drawn at its own size comes out a hair narrower now and then (a width found as
+        // the difference of two float corners): it is copied as it is, not stretched by a pixel.
+        constexpr float kHair = 1.0f / 64;
+        if (std::abs(blit->dst.w - static_cast<float>(blit->src.w)) < kHair &&
+            std::abs(blit->dst.h - static_cast<float>(blit->src.h)) < kHair)
+            w = blit->src.w, h = blit->src.h;
         if (blit->flip == SDL_FLIP_NONE && w == blit->src.w && h == blit->src.h) {
             frame.Copy(std::move(keeper), image, blit->src.x, blit->src.y, w, h, x, y, tint, blend, clip);
         } else {
             const int src[4] = {blit->src.x, blit->src.y, blit->src.w, blit->src.h};
-            auto picture = device_.spriteCache()->Stretched(image, texture->gpuVersion(), src, w, h, blit->flip);
+            SpriteCache& cache = *device_.spriteCache();
+            if (!cache.Settled(texture->gpuVersion(), src, w, h, blit->flip)) {
+                // A size not drawn in the frame before (most often art being zoomed): sampled by
+                // the frame's threads as they draw, rather than stretched here for one frame.
+                frame.ScaledCopy(std::move(keeper), image, src, x, y, w, h, blit->flip, tint, blend, clip);
+                ++drawCalls_;
+                return;
+            }
+            auto picture = cache.Stretched(image, texture->gpuVersion(), src, w, h, blit->flip);
             if (!picture) return;
             frame.Copy(picture, picture->image(), 0, 0, w, h, x, y, tint, blend, clip);
         }

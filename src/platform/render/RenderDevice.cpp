@@ -72,6 +72,11 @@ std::string GlRendererName(SDL_Renderer* renderer) {
     return name ? reinterpret_cast<const char*>(name) : "";
 }
 
+// True when SDL shows the window's surface through a texture of a renderer of its own (a video
+// driver without a framebuffer of its own, or a user's SDL_FRAMEBUFFER_ACCELERATION); SDL keeps
+// that texture under this name on the window.
+bool ShownThroughTexture(SDL_Window* window) { return SDL_GetWindowData(window, "_SDL_WindowTextureData") != nullptr; }
+
 }  // namespace
 
 std::unique_ptr<RenderDevice> RenderDevice::CreateForWindow(SDL_Window* window, bool preferAccelerated,
@@ -90,7 +95,13 @@ std::unique_ptr<RenderDevice> RenderDevice::CreateForWindow(SDL_Window* window, 
             renderer = nullptr;
         }
     }
-    if (!renderer) renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
+    if (!renderer) {
+        // Without a GPU, SDL would show the window's pixels through an OpenGL texture of its own,
+        // which the CPU then draws once more every frame; the display's own framebuffer (shared
+        // memory on X11) takes them as they are.
+        SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+        renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
+    }
     if (!renderer) {
         if (error) *error = SDL_GetError();
         return nullptr;
@@ -102,6 +113,8 @@ std::unique_ptr<RenderDevice> RenderDevice::CreateForWindow(SDL_Window* window, 
     if (SDL_GetRendererInfo(renderer, &info) == 0) d->accelerated_ = (info.flags & SDL_RENDERER_ACCELERATED) != 0;
     d->Setup();
     d->choice_ = why;
+    if (!d->accelerated_)
+        d->choice_ += ShownThroughTexture(window) ? ", shown through a texture" : ", drawn straight to the window";
     d->RefreshSize();
     d->SizeCache();
     return d;

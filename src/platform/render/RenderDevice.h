@@ -35,8 +35,9 @@ public:
     bool offscreen() const { return surface_ != nullptr; }
     bool accelerated() const { return accelerated_; }
     const std::string& driverName() const { return driverName_; }
-    // Why a window draws in software although an accelerated renderer was made (empty otherwise),
-    // for the start-up log line.
+    // For the start-up log line: why a window draws in software although an accelerated renderer
+    // was made, and how its software frame reaches the window (straight, or through a texture);
+    // empty for accelerated and offscreen renderers.
     const std::string& rendererChoice() const { return choice_; }
 
     // How sprites reach the target. Fast (the default) draws, on a software renderer, with our
@@ -53,7 +54,7 @@ public:
     SoftwareFrame* softwareFrame() const { return drawMode_ != DrawMode::Plain ? frame_.get() : nullptr; }
     // The stretched pictures of the software path; null where softwareFrame() is.
     SpriteCache* spriteCache() const { return softwareFrame() ? cache_.get() : nullptr; }
-    // Threads the software path draws with (for the benchmark); 0: one per core, at most 16.
+    // Threads the software path draws with (for the benchmark); 0: SoftwareFrame::DefaultThreads().
     void SetDrawThreads(int threads);
     int drawThreads() const;
     // Draws what the software path recorded (the frame's end; Present and ReadPixels do it too).

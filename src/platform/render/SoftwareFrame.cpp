@@ -2,14 +2,34 @@
 
 #include <algorithm>
 
+#ifdef __linux__
+#include <sched.h>
+#endif
+
 namespace engine {
 
 namespace {
 constexpr raster::Box kEverywhere{-(1 << 30), -(1 << 30), 1 << 30, 1 << 30};
+
+// More threads than this cost more CPU than they save time: a frame's bands are short, and each
+// extra thread adds its wake-up and its share of the commands every band walks through.
+constexpr int kMostThreads = 4;
 }  // namespace
 
+int SoftwareFrame::UsableCores() {
+#ifdef __linux__
+    // The cores this process may run on (taskset, a container's cpuset), not all the machine has.
+    cpu_set_t set;
+    CPU_ZERO(&set);
+    if (sched_getaffinity(0, sizeof(set), &set) == 0) return std::max(1, CPU_COUNT(&set));
+#endif
+    return static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
+}
+
+int SoftwareFrame::DefaultThreads() { return std::min(UsableCores(), kMostThreads); }
+
 SoftwareFrame::SoftwareFrame(int threads) {
-    if (threads <= 0) threads = static_cast<int>(std::clamp(std::thread::hardware_concurrency(), 1u, 16u));
+    if (threads <= 0) threads = DefaultThreads();
     for (int i = 1; i < threads; ++i) workers_.emplace_back([this] { Work(); });
 }
 
@@ -56,6 +76,22 @@ void SoftwareFrame::Copy(Keeper keeper, const raster::Image& image, int sx, int 
     if (keeper) keepers_.push_back(std::move(keeper));
 }
 
+void SoftwareFrame::ScaledCopy(Keeper keeper, const raster::Image& image, const int block[4], int dx, int dy, int w,
+                               int h, int flip, raster::Tint tint, bool blend, raster::Box clip) {
+    Command c;
+    c.kind = Kind::Scaled;
+    c.box = raster::Box{dx, dy, dx + w, dy + h}.Intersect(clip);
+    if (c.box.empty() || (blend && tint.a == 0) || block[2] <= 0 || block[3] <= 0) return;
+    c.image = image;
+    c.sx = block[0], c.sy = block[1], c.sw = block[2], c.sh = block[3];
+    c.w = w, c.h = h, c.dx = dx, c.dy = dy;
+    c.flip = flip;
+    c.tint = tint;
+    c.blend = blend;
+    commands_.push_back(c);
+    if (keeper) keepers_.push_back(std::move(keeper));
+}
+
 void SoftwareFrame::Polygon(Keeper keeper, const raster::Image* image, const raster::Polygon& polygon,
                             raster::Box clip) {
     Command c;
@@ -80,6 +116,13 @@ void SoftwareFrame::DrawBand(int band) {
             case Kind::Copy:
                 raster::Copy(target_, box, c.image, c.sx, c.sy, c.w, c.h, c.dx, c.dy, c.tint, c.blend);
                 break;
+            case Kind::Scaled: {
+                const int block[4] = {c.sx, c.sy, c.sw, c.sh};
+                // Bit 1 mirrors across, bit 2 upside down (SDL_RendererFlip).
+                raster::ScaledCopy(target_, box, c.image, block, c.dx, c.dy, c.w, c.h, (c.flip & 1) != 0,
+                                   (c.flip & 2) != 0, c.tint, c.blend);
+                break;
+            }
             case Kind::Polygon:
                 raster::Draw(target_, box, polygons_[static_cast<size_t>(c.polygon)], c.image.data ? &c.image : nullptr);
                 break;

@@ -20,8 +20,12 @@ namespace engine {
 
 class SoftwareFrame {
 public:
-    // threads: how many draw (the game thread counts as one); 0 picks one per core, at most 16.
+    // threads: how many draw (the game thread counts as one); 0 picks DefaultThreads().
     explicit SoftwareFrame(int threads = 0);
+    // One a core the process may run on, at most four.
+    static int DefaultThreads();
+    // The cores the process may run on (its affinity), at least one.
+    static int UsableCores();
     ~SoftwareFrame();
     SoftwareFrame(const SoftwareFrame&) = delete;
     SoftwareFrame& operator=(const SoftwareFrame&) = delete;
@@ -37,6 +41,10 @@ public:
     // A 1:1 copy of the w x h block at (sx, sy) of image to (dx, dy).
     void Copy(Keeper keeper, const raster::Image& image, int sx, int sy, int w, int h, int dx, int dy,
               raster::Tint tint, bool blend, raster::Box clip);
+    // The block (x, y, w, h) of image scaled to w x h at (dx, dy) and mirrored by flip
+    // (SDL_RendererFlip bits), sampled as it is drawn (see raster::ScaledCopy).
+    void ScaledCopy(Keeper keeper, const raster::Image& image, const int block[4], int dx, int dy, int w, int h,
+                    int flip, raster::Tint tint, bool blend, raster::Box clip);
     // A polygon made by raster::Setup, textured by image when it is not null.
     void Polygon(Keeper keeper, const raster::Image* image, const raster::Polygon& polygon, raster::Box clip);
 
@@ -44,7 +52,7 @@ public:
     void Finish(const raster::Pixels& target);
 
 private:
-    enum class Kind : uint8_t { Clear, Fill, Copy, Polygon };
+    enum class Kind : uint8_t { Clear, Fill, Copy, Scaled, Polygon };
     struct Command {
         Kind kind = Kind::Clear;
         bool blend = true;
@@ -53,6 +61,7 @@ private:
         raster::Box box;  // where it may draw: its extent within its clip
         raster::Image image;
         int sx = 0, sy = 0, w = 0, h = 0, dx = 0, dy = 0;
+        int sw = 0, sh = 0, flip = 0;  // Scaled: the source block's size, the mirroring
         int polygon = -1;  // into polygons_
     };
     void DrawBand(int band);

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <vector>
 
 namespace engine::raster {
 
@@ -98,6 +99,69 @@ void Copy(const Pixels& dst, Box clip, const Image& src, int sx, int sy, int w, 
                 for (int i = 0; i < n; ++i) PutUntinted(d[i], s[i]);
         } else {
             for (int i = 0; i < n; ++i) Put(d[i], s[i], tint, blend);
+        }
+    }
+}
+
+namespace {
+
+// Where pixel i of n across a stretch of size texels samples: the texel before its centre, the
+// one after, and the weight of the latter in 1/128ths (SDL's linear stretch weighs in sevenths
+// bits too). Centres map to centres; before the first and past the last centre, the edge texel.
+struct Tap {
+    int first, second, weight;
+};
+Tap TapOf(int i, int n, int size) {
+    const int64_t step = (int64_t{size} << 16) / n;
+    const int64_t at = (int64_t{1} << 15) * size / n - (int64_t{1} << 15) + step * i;
+    if (at < 0) return {0, 0, 0};
+    const int index = static_cast<int>(at >> 16);
+    if (index >= size - 1) return {size - 1, size - 1, 0};
+    return {index, index + 1, static_cast<int>((at >> 9) & 127)};
+}
+
+// a and b weighed w / 128 towards b, all four channels at once, two in each half of a word
+// (a product fits in 16 bits).
+inline uint32_t Lerp(uint32_t a, uint32_t b, uint32_t w) {
+    const uint32_t v = 128 - w;
+    uint32_t rb = (((a & 0xFF00FFu) * v + (b & 0xFF00FFu) * w) >> 7) & 0xFF00FFu;
+    uint32_t ag = ((((a >> 8) & 0xFF00FFu) * v + ((b >> 8) & 0xFF00FFu) * w) >> 7) & 0xFF00FFu;
+    return rb | (ag << 8);
+}
+
+}  // namespace
+
+void ScaledCopy(const Pixels& dst, Box clip, const Image& src, const int block[4], int dx, int dy, int w, int h,
+                bool flipX, bool flipY, Tint tint, bool blend) {
+    // The block keeps to its source picture.
+    const int sx = std::max(0, block[0]), sy = std::max(0, block[1]);
+    const int sw = std::min(src.width, block[0] + block[2]) - sx, sh = std::min(src.height, block[1] + block[3]) - sy;
+    Box box = Box{dx, dy, dx + w, dy + h}.Intersect(clip).Intersect({0, 0, dst.width, dst.height});
+    if (box.empty() || w <= 0 || h <= 0 || sw <= 0 || sh <= 0 || (blend && tint.a == 0)) return;
+    // Linear filtering as SDL stretches (then mirrors) a scaled copy, each pixel from the four
+    // texels around its centre. The columns' taps are the same on every row.
+    thread_local std::vector<Tap> columns;
+    columns.resize(static_cast<size_t>(box.x1 - box.x0));
+    for (int x = box.x0; x < box.x1; ++x) {
+        int i = x - dx;
+        columns[static_cast<size_t>(x - box.x0)] = TapOf(flipX ? w - 1 - i : i, w, sw);
+    }
+    const bool white = tint.white();
+    for (int y = box.y0; y < box.y1; ++y) {
+        int j = y - dy;
+        const Tap row = TapOf(flipY ? h - 1 - j : j, h, sh);
+        const uint32_t* r0 = src.data + static_cast<size_t>(sy + row.first) * src.pitch + sx;
+        const uint32_t* r1 = src.data + static_cast<size_t>(sy + row.second) * src.pitch + sx;
+        const uint32_t wy = static_cast<uint32_t>(row.weight);
+        uint32_t* d = dst.data + static_cast<size_t>(y) * dst.pitch;
+        const Tap* column = columns.data();
+        for (int x = box.x0; x < box.x1; ++x, ++column) {
+            const uint32_t wx = static_cast<uint32_t>(column->weight);
+            uint32_t texel = Lerp(r0[column->first], r0[column->second], wx);
+            if (wy) texel = Lerp(texel, Lerp(r1[column->first], r1[column->second], wx), wy);
+            if (white && blend) PutUntinted(d[x], texel);
+            else if (white) d[x] = texel;
+            else Put(d[x], texel, tint, blend);
         }
     }
 }

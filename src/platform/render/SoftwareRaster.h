@@ -46,6 +46,12 @@ void BlendFill(const Pixels& dst, Box box, Tint color);
 void Copy(const Pixels& dst, Box clip, const Image& src, int sx, int sy, int w, int h, int dx, int dy, Tint tint,
           bool blend);
 
+// Copies the block (x, y, w, h) of src scaled to the w x h box at (dx, dy), filtered linearly as
+// SDL's stretch filters, then mirrored across when flipX, upside down when flipY; tinted and
+// blended as Copy. For art whose size changes every frame (a zoom): no stretched picture is made.
+void ScaledCopy(const Pixels& dst, Box clip, const Image& src, const int block[4], int dx, int dy, int w, int h,
+                bool flipX, bool flipY, Tint tint, bool blend);
+
 // A value that varies linearly over the screen: at pixel (x, y) it is at + dx * x + dy * y.
 struct Plane {
     float at = 0, dx = 0, dy = 0;

@@ -17,6 +17,10 @@ namespace {
 // long enough to outlive a hidden blink, short enough that a left scene frees its pictures soon.
 constexpr uint64_t kKeepFrames = 30;
 
+// A size drawn in this many frames in a row is worth a stretched picture. A zoom, even a slow
+// one, changes a sprite's whole-pixel size sooner, so its pictures would serve a few frames only.
+constexpr uint64_t kSettledFrames = 8;
+
 // Freed at once, this many bytes of pictures are handed back to the system.
 constexpr size_t kReturnBytes = size_t{8} << 20;
 
@@ -65,6 +69,7 @@ size_t SpriteCache::KeyHash::operator()(const Key& k) const {
 
 void SpriteCache::Clear() {
     entries_.clear();
+    seen_.clear();
     bytes_ = 0;
 }
 
@@ -84,6 +89,7 @@ void SpriteCache::BeginFrame() {
             ++it;
         }
     }
+    std::erase_if(seen_, [&](const auto& s) { return frame_ - s.second.lastFrame > 1; });
 #ifdef __GLIBC__
     // A left scene frees its pictures at once; the C library keeps freed memory for reuse
     // unless asked, and the next scene may never need that much.
@@ -106,15 +112,31 @@ bool SpriteCache::MakeRoom(size_t bytes) {
     return true;
 }
 
-std::shared_ptr<const SpriteCache::Picture> SpriteCache::Stretched(const raster::Image& image, uint64_t version,
-                                                                   const int src[4], int width, int height, int flip) {
-    if (width <= 0 || height <= 0 || src[2] <= 0 || src[3] <= 0 || !image.data) return nullptr;
+SpriteCache::Key SpriteCache::KeyOf(uint64_t version, const int src[4], int width, int height, int flip) {
     Key key;
     key.version = version;
     std::copy(src, src + 4, key.ints);
     key.ints[4] = width;
     key.ints[5] = height;
     key.ints[6] = flip;
+    return key;
+}
+
+bool SpriteCache::Settled(uint64_t version, const int src[4], int width, int height, int flip) {
+    const Key key = KeyOf(version, src, width, height, flip);
+    if (entries_.count(key)) return true;
+    auto [it, added] = seen_.try_emplace(key, Seen{frame_, frame_});
+    Seen& seen = it->second;
+    // Missed a frame: a new run of frames begins.
+    if (seen.lastFrame + 1 < frame_) seen.firstFrame = frame_;
+    seen.lastFrame = frame_;
+    return frame_ - seen.firstFrame >= kSettledFrames;
+}
+
+std::shared_ptr<const SpriteCache::Picture> SpriteCache::Stretched(const raster::Image& image, uint64_t version,
+                                                                   const int src[4], int width, int height, int flip) {
+    if (width <= 0 || height <= 0 || src[2] <= 0 || src[3] <= 0 || !image.data) return nullptr;
+    const Key key = KeyOf(version, src, width, height, flip);
     auto it = entries_.find(key);
     if (it != entries_.end()) {
         it->second.lastFrame = frame_;

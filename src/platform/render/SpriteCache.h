@@ -40,6 +40,11 @@ public:
     // Forgets every picture.
     void Clear();
 
+    // Whether the block src of the content named version is worth a stretched picture at width x
+    // height with flip: it is kept already, or it was drawn at that size for the last few frames
+    // (about an eighth of a second). Art being zoomed never is; the frame samples it as it draws.
+    bool Settled(uint64_t version, const int src[4], int width, int height, int flip);
+
     // The block src (x, y, w, h) of image, whose content is named version, stretched to width x
     // height with linear filtering and mirrored by flip (SDL_RendererFlip bits): kept when there
     // is room, made for this frame only otherwise. Null when SDL cannot make it.
@@ -62,11 +67,17 @@ private:
         uint64_t firstFrame = 0;
     };
     bool MakeRoom(size_t bytes);
+    static Key KeyOf(uint64_t version, const int src[4], int width, int height, int flip);
 
     size_t budget_ = 0;
     size_t bytes_ = 0;
     uint64_t frame_ = 1;
     std::unordered_map<Key, Entry, KeyHash> entries_;
+    // Blocks and sizes asked for by Settled: since when, frame after frame, and the last frame.
+    struct Seen {
+        uint64_t firstFrame = 0, lastFrame = 0;
+    };
+    std::unordered_map<Key, Seen, KeyHash> seen_;
 };
 
 }  // namespace engine

@@ -14,6 +14,7 @@
 HelpController::HelpController(const HelpController& other)
     : helpKeys(other.helpKeys),
       nextHelpStartTime(other.nextHelpStartTime),
+      armedKey_(other.armedKey_),
       hasFinishedSession_(other.hasFinishedSession_),
       isHelping_(other.isHelping_),
       currentKey_(other.currentKey_),
@@ -23,6 +24,7 @@ HelpController& HelpController::operator=(const HelpController& other) {
     if (this != &other) {
         helpKeys = other.helpKeys;
         nextHelpStartTime = other.nextHelpStartTime;
+        armedKey_ = other.armedKey_;
         hasFinishedSession_ = other.hasFinishedSession_;
         isHelping_ = other.isHelping_;
         currentKey_ = other.currentKey_;
@@ -40,6 +42,7 @@ void HelpController::Initialize(HelpHooks* owner, std::vector<int> keys) {
     runCount.clear();
     for (int key : helpKeys) runCount[key] = 0;
     nextHelpStartTime = -1;
+    armedKey_.reset();
     hasFinishedSession_ = false;
     isHelping_ = false;
     currentKey_.reset();
@@ -56,20 +59,29 @@ void HelpController::Run(float /*deltaTime: the clock is the game clock, read di
         return;
     }
 
-    if (helpKeys.empty()) return;
-    const int key = helpKeys.front();
-    // Only the first key counts: later keys wait even when they could run.
-    if (!controller->CanRunHelp(key)) return;
+    // The first key, in offering order, that can be shown now: a key waiting for something the
+    // child has not done yet must not keep the others from being shown.
+    const std::optional<int> key = FirstKeyThatCanRun();
+    if (!key) return;
 
-    if (nextHelpStartTime < 0) {
-        nextHelpStartTime = Now() + controller->PreStartHelp(key, 0);
+    // The clock is armed for one key at a time, with that key's own delay: a key that becomes the
+    // one to show starts its own idle time.
+    if (nextHelpStartTime < 0 || armedKey_ != *key) {
+        armedKey_ = *key;
+        nextHelpStartTime = Now() + controller->PreStartHelp(*key, std::max(0, RunCount(*key)));
     } else if (nextHelpStartTime <= Now()) {
-        currentKey_ = key;
-        isHelping_ = controller->StartHelp(key);
+        currentKey_ = *key;
+        isHelping_ = controller->StartHelp(*key);
         // A refused start shows nothing, so nothing may later be counted as shown for it; the
         // deadline stays passed and the next frame asks again.
         if (!isHelping_) currentKey_.reset();
     }
+}
+
+std::optional<int> HelpController::FirstKeyThatCanRun() const {
+    for (int key : helpKeys)
+        if (controller->CanRunHelp(key)) return key;
+    return std::nullopt;
 }
 
 void HelpController::Complete(int key, bool onlyIfNotCompleted) {
@@ -77,7 +89,7 @@ void HelpController::Complete(int key, bool onlyIfNotCompleted) {
     if (currentKey_) {
         if (*currentKey_ == key) EndHelp();
         // A hint for another key keeps showing but counts as shown.
-        UpdateUsage(true);
+        UpdateUsage();
     } else {
         nextHelpStartTime = -1;
     }
@@ -97,7 +109,7 @@ void HelpController::Uncomplete(int key, bool insertFirst) {
 
 void HelpController::StopHelp() {
     if (!isHelping_) return;
-    UpdateUsage(false);
+    UpdateUsage();
     EndHelp();
 }
 
@@ -122,23 +134,33 @@ void HelpController::EndHelp() {
     Helper::StopHelping();
 }
 
-void HelpController::UpdateUsage(bool wasCompleted) {
+void HelpController::UpdateUsage() {
     if (!currentKey_) return;
     const int key = *currentKey_;
     auto it = runCount.find(key);
-    // Keys added later by Uncomplete have no count: neither rescheduled nor dropped.
+    // Keys added later by Uncomplete have no count: they stay where they are, uncounted.
     if (it != runCount.end() && controller) {
+        const int shown = it->second + 1;
+        it->second = shown;
         if (controller->IsHelpImportant(key)) {
-            const int shown = it->second + 1;
+            // An important hint keeps its place and comes back after a growing delay.
+            armedKey_ = key;
             nextHelpStartTime = Now() + controller->PreStartHelp(key, shown);
-            runCount[key] = shown;
         } else {
-            RemoveKey(key);
+            // Any other gives way: it goes behind the other waiting keys and comes back after
+            // them, so an idle child keeps being shown something, and different things.
+            MoveToBack(key);
             nextHelpStartTime = -1;
-            if (!wasCompleted) controller->RemovedNonImportantHelp(key);
         }
     }
     currentKey_.reset();
+}
+
+void HelpController::MoveToBack(int key) {
+    auto it = std::find(helpKeys.begin(), helpKeys.end(), key);
+    if (it == helpKeys.end()) return;
+    helpKeys.erase(it);
+    helpKeys.push_back(key);
 }
 
 void HelpController::RemoveKey(int key) {

@@ -1,9 +1,10 @@
 #pragma once
 // HelpController: the idle-hint scheduler every mini-game controller owns. It keeps the pending
-// hint keys in offering order (only the first is ever considered), an idle clock on the game
-// clock (scaled seconds since the scene load) and how often each key was shown. Every frame it
-// decides whether a hint is due and asks its owner to show it; when a hint ends it decides
-// whether the key comes back (important keys, with growing delays) or is dropped.
+// hint keys in offering order (the first one that can run now is the one offered), an idle clock
+// on the game clock (scaled seconds since the scene load) and how often each key was shown. Every
+// frame it decides whether a hint is due and asks its owner to show it. A key leaves the list only
+// when the child has done it: a hint that ends undone comes back, an important one in its place
+// after a growing delay, any other behind the other waiting keys, so the hints never stall.
 #include <map>
 #include <optional>
 #include <string>
@@ -32,9 +33,9 @@ public:
     // Offers key again (nothing when it is pending): at the front, ending any showing hint and
     // restarting the idle clock, or at the end.
     void Uncomplete(int key, bool insertFirst = false);
-    // Counts and ends a showing hint (the key comes back or is dropped as when it ran out).
+    // Counts and ends a showing hint (the key comes back as when it ran out).
     void StopHelp();
-    // Restarts the idle clock from the next frame in which the first key can run.
+    // Restarts the idle clock from the next frame in which a key can run.
     void ResetTime();
 
     bool HasKey(int key) const;
@@ -56,14 +57,17 @@ public:
 
 private:
     void EndHelp();
-    void UpdateUsage(bool wasCompleted);
+    void UpdateUsage();
+    void MoveToBack(int key);
     void RemoveKey(int key);
+    std::optional<int> FirstKeyThatCanRun() const;
     void FinishSession();
     static float Now();
 
     HelpHooks* controller = nullptr;
     std::vector<int> helpKeys;
     float nextHelpStartTime = -1;
+    std::optional<int> armedKey_;  // the key the idle clock was armed for
     bool hasFinishedSession_ = false;
     bool isHelping_ = false;
     std::optional<int> currentKey_;

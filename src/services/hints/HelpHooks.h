@@ -9,10 +9,9 @@ class HelpHooks {
 public:
     virtual ~HelpHooks() = default;
 
-    // Whether a shown hint that ran out comes back later (true) or is dropped (false).
+    // Whether a shown hint that ended undone comes back in its place after a growing delay
+    // (true) or gives way to the other waiting keys first (false).
     virtual bool IsHelpImportant(int key) = 0;
-    // A non-important key was dropped because its hint ended without the task being done.
-    virtual void RemovedNonImportantHelp(int key) = 0;
     // Asked every frame; false keeps the idle clock from arming or firing, or ends a showing hint.
     virtual bool CanRunHelp(int key) = 0;
     // Seconds of idle time before the hint for key may start; count = times it was shown before.

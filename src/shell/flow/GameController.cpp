@@ -147,8 +147,6 @@ std::vector<int> GameController::GetHelpKeys() { return {}; }
 
 bool GameController::IsHelpImportant(int /*key*/) { return false; }
 
-void GameController::RemovedNonImportantHelp(int /*key*/) {}
-
 bool GameController::CanRunHelp(int /*key*/) { return !isFrozen; }
 
 float GameController::PreStartHelp(int /*key*/, int count) {

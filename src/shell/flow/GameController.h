@@ -55,7 +55,6 @@ public:
 
     // Help hooks (the scheduler's questions; see HelpHooks).
     bool IsHelpImportant(int key) override;
-    void RemovedNonImportantHelp(int key) override;
     // Base: true unless frozen.
     bool CanRunHelp(int key) override;
     // Base: triggerHelpInSeconds for count 0, else triggerHelpInSeconds x (1 + 0.25 x min(count, 5)).

@@ -55,7 +55,9 @@ GameObject* Sprite(GameObject* parent, const std::string& name, const std::strin
 }
 
 // Tiles of one strip across the whole world and one tile on past each end (a view wider or
-// taller than the world's never runs out of land), each 20.48 units wide, placed at y by pivot.
+// taller than the world's never runs out of land), one every 20.48 units, placed at y by pivot.
+// Their art is 8 px (0.08 units) wider than that and drawn at its own size, so neighbours overlap
+// by a sliver (no seam of background shows between them) without stretching the picture.
 void Strip(GameObject* parent, const std::string& name, const std::string& file, float y, const char* layer,
            int order, Vector2 pivot = {0.5f, 0}) {
     GameObject* strip = GameObject::Create(name, parent);
@@ -63,26 +65,18 @@ void Strip(GameObject* parent, const std::string& name, const std::string& file,
     int n = 0;
     for (int i = -1; i <= tiles; ++i) {
         float x = World::kLeft + kTileWidth * (i + 0.5f);
-        // A sliver of overlap so no seam of background shows between tiles.
-        Sprite(strip, name + std::to_string(n++), file, pivot, {x, y, 0}, kTileWidth + 0.04f, layer, order);
+        Sprite(strip, name + std::to_string(n++), file, pivot, {x, y, 0}, 0, layer, order);
     }
 }
 
 void Sky(GameObject* world) {
-    // The sky reaches twice the world's height: the opening move starts zoomed out. It is cut in
-    // screen-wide tiles: the renderer then only stretches what is on screen.
+    // The sky reaches twice the world's height (its art is that tall): the opening move starts
+    // zoomed out. It is cut in screen-wide tiles, drawn at their own size like the land's strips
+    // and overlapping as they do, so the renderer only copies what is on screen.
     GameObject* sky = GameObject::Create("Sky", world);
     for (int i = 0; i * kTileWidth < World::kWidth + 2 * kTileWidth; ++i) {
         float x = World::kLeft - kTileWidth + kTileWidth * (i + 0.5f);
-        GameObject* tile = Sprite(sky, "Sky" + std::to_string(i), "sky.svg", {0.5f, 0}, {x, kBottom, 0}, 0,
-                                  "Background", 0);
-        if (auto* r = tile->GetComponent<engine::SpriteRenderer>(); r && r->sprite()) {
-            Vector2 size = r->sprite()->bounds().size().xy();
-            // Drawn at its own size: stretching in the software renderer is slow. Neighbours
-            // overlap a little, so no hairline of the background shows between them when zoomed out.
-            constexpr float kOverlap = 0.1f;
-            tile->transform()->SetLocalScale({(kTileWidth + kOverlap) / size.x, 2 * World::kHeight / size.y, 1});
-        }
+        Sprite(sky, "Sky" + std::to_string(i), "sky.svg", {0.5f, 0}, {x, kBottom, 0}, 0, "Background", 0);
     }
     Sprite(world, "Sun", "sun.svg", {0.5f, 0.5f}, {38.5f, 5.0f, 0}, 3.0f, "Background", 1);
     struct Cloud {

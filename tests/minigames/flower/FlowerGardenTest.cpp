@@ -252,6 +252,41 @@ TEST_F(Garden, AFullCycleGrowsCutsAndGivesTheFlowerThenTheTrayComesBack) {
     EXPECT_EQ(pig->attachedFlower.get(), second);
 }
 
+TEST_F(Garden, TheBunnyTakesTheFlowerInItsOtherPawAndKeepsTheScissors) {
+    Flower* f = GrowOne();
+    ASSERT_NE(f, nullptr);
+    Transform* home = c->scissor->transform()->parent();
+    const Vector3 scissorsAt = c->scissor->transform()->position();
+    Cut();
+    ASSERT_TRUE(c->isFlowerCut);
+    FlowerCharacter* bunny = c->characterScissor.get();
+    const Vector3 target = bunny->collider2D()->bounds().center;
+    for (int i = 1; i <= 10; ++i) {
+        h.Move(Screen(Vector3{-1.3f, 0.5f, 0} + (target - Vector3{-1.3f, 0.5f, 0}) * (i / 10.0f)));
+        h.Step();
+    }
+    h.Up(Screen(target));
+    h.Step(2);
+    Ref<Flower> given = f;
+    EXPECT_EQ(bunny->attachedFlower.get(), f) << "the bunny takes it like the others";
+    EXPECT_TRUE(bunny->armAttached->activeSelf());
+    EXPECT_TRUE(c->GetHelpController().IsCompleted(static_cast<int>(EHelp::DragFlower)));
+    h.StepSeconds(3);
+    ASSERT_TRUE(given) << "held, not faded";
+    EXPECT_EQ(given->transform()->parent(), bunny->attachNode.get());
+    // The scissors come back to the paw that holds them, apart from the flower.
+    EXPECT_EQ(c->scissor->transform()->parent(), home);
+    EXPECT_NEAR((c->scissor->transform()->position() - scissorsAt).magnitude(), 0, 0.01f);
+    const Vector3 paw = bunny->attachNode->position();
+    EXPECT_LT(paw.x, bunny->transform()->position().x) << "the flower is held on the other side";
+    EXPECT_GT((paw - scissorsAt).magnitude(), 1.5f);
+    // The next flower is cut with the same scissors.
+    Flower* next = GrowOne(1);
+    ASSERT_NE(next, nullptr);
+    Cut();
+    EXPECT_TRUE(c->isFlowerCut);
+}
+
 TEST_F(Garden, TheScissorsCutOnlyOnceTheFlowerWaitsAndDroppedElsewhereGoHomeStillUsable) {
     PlantFromSlot(2);
     ASSERT_TRUE(Water([&] { return c->scissor->enabled(); }));

@@ -15,6 +15,8 @@
 #include "platform/render/Camera.h"
 #include "platform/render/SpriteRenderer.h"
 #include "services/TempStore.h"
+#include "services/hints/Helper.h"
+#include "services/hints/TapIndicator.h"
 #include "shell/flow/GameManager.h"
 #include "shell/world/MainScene.h"
 #include "support/Harness.h"
@@ -432,7 +434,7 @@ TEST_F(Garage, TheOnlookerReactsAfterEachFullRangeOfWorkWithoutRepeatingAtOnce) 
     EXPECT_NE(reactions[0], reactions[2]) << "each of the three once per round";
 }
 
-TEST_F(Garage, HintsFollowTheWorkAndDroppedHintsTakeTheirFollowersAlong) {
+TEST_F(Garage, HintsFollowTheWorkAndHintsThatFollowOthersWaitForThem) {
     ASSERT_TRUE(h.RunUntil([&] { return help().isHelping(); }, 900));
     EXPECT_EQ(help().currentKey(), static_cast<int>(EHelp::ChooseVehicle));
     GarageBody* body = Choose(0);
@@ -451,20 +453,40 @@ TEST_F(Garage, HintsFollowTheWorkAndDroppedHintsTakeTheirFollowersAlong) {
     EXPECT_EQ(help().currentKey(), static_cast<int>(EHelp::Bird));
     EXPECT_TRUE(body->HasAllWheelsSprite());
 
-    const struct {
-        EHelp dropped;
-        std::vector<EHelp> alsoGone, stays;
-    } cases[] = {{EHelp::PaintSelect, {EHelp::PaintApply}, {EHelp::Tire}},
-                 {EHelp::Tire, {EHelp::Oil}, {EHelp::DrawerOpen}},
-                 {EHelp::DrawerOpen, {EHelp::DragNut, EHelp::WrenchDrag, EHelp::WrenchRotate}, {EHelp::Bird}},
-                 {EHelp::WrenchDrag, {EHelp::WrenchRotate}, {EHelp::DragNut}}};
-    for (const auto& k : cases) {
-        SCOPED_TRACE(static_cast<int>(k.dropped));
-        for (int key = 1; key <= 9; ++key) help().Uncomplete(key);
-        c->RemovedNonImportantHelp(static_cast<int>(k.dropped));
-        for (EHelp gone : k.alsoGone) EXPECT_TRUE(Done(gone));
-        for (EHelp kept : k.stays) EXPECT_FALSE(Done(kept));
+    // A hint that ran out undone leaves the hints that follow from it waiting, and those wait
+    // for the work they follow: a colour in hand, an open drawer, a placed nut, a fitted wrench.
+    help().Uncomplete(static_cast<int>(EHelp::PaintSelect), true);
+    for (int key = 2; key <= 8; ++key) help().Uncomplete(key);
+    ASSERT_TRUE(h.RunUntil([&] { return help().isHelping(); }, 1200));
+    ASSERT_EQ(help().currentKey(), static_cast<int>(EHelp::PaintSelect));
+    Helper::instance()->tapIndicator->Stop(true, false);
+    EXPECT_FALSE(Done(EHelp::PaintSelect)) << "it comes back later";
+    for (EHelp follower : {EHelp::PaintApply, EHelp::DragNut, EHelp::WrenchDrag, EHelp::WrenchRotate}) {
+        EXPECT_FALSE(Done(follower)) << static_cast<int>(follower);
+        EXPECT_FALSE(c->CanRunHelp(static_cast<int>(follower))) << static_cast<int>(follower);
     }
+    TapAt(c->helpPaint->position());
+    h.Step(2);
+    ASSERT_TRUE(c->activeColor);
+    EXPECT_TRUE(c->CanRunHelp(static_cast<int>(EHelp::PaintApply)));
+
+    // A nut carried off while the nut hint shows ends that hint and counts as done; the wrench
+    // hints that follow stay, and can run now.
+    GarageDrawer* drawer = c->helpDrawer->gameObject()->GetComponent<GarageDrawer>();
+    TapAt(drawer->transform()->position());
+    h.Step();
+    help().Complete(static_cast<int>(EHelp::DragNut), true);
+    help().Uncomplete(static_cast<int>(EHelp::DragNut), true);  // first, and the shown hint ends
+    ASSERT_TRUE(h.RunUntil([&] { return help().isHelping(); }, 1200));
+    ASSERT_EQ(help().currentKey(), static_cast<int>(EHelp::DragNut));
+    TapIndicator* hand = Helper::instance()->tapIndicator.get();
+    ASSERT_TRUE(h.RunUntil([&] { return !hand->waitingForOneShow(); }, 600)) << "after one drag any touch ends it";
+    CarryNut(FrameSpot(0));
+    h.StepSeconds(0.5);
+    EXPECT_FALSE(hand->isShowing());
+    EXPECT_TRUE(Done(EHelp::DragNut));
+    for (EHelp follower : {EHelp::WrenchDrag, EHelp::WrenchRotate}) EXPECT_FALSE(Done(follower)) << static_cast<int>(follower);
+    EXPECT_TRUE(c->CanRunHelp(static_cast<int>(EHelp::WrenchDrag)));
     EXPECT_TRUE(c->IsHelpImportant(static_cast<int>(EHelp::Bird)));
     EXPECT_FALSE(c->IsHelpImportant(static_cast<int>(EHelp::Oil)));
 }

@@ -156,6 +156,10 @@ TEST(AppTest, WindowUnderXvfbGivesTheSameDumpAsHeadless) {
                          SelfPath().string() + " --gtest_also_run_disabled_tests --gtest_filter=AppChild.DISABLED_RunFromEnvironment");
     ASSERT_EQ(child.code, 0) << child.output;
     ASSERT_EQ(child.output.find("[  SKIPPED ]"), std::string::npos) << child.output;
+    // Xvfb has no GPU: the software frame goes to the window as it is, not through a GL texture.
+    if (child.output.find("(software)") != std::string::npos) {
+        EXPECT_NE(child.output.find("drawn straight to the window"), std::string::npos) << child.output;
+    }
 
     auto a = ReadJson(headless / "dump.json"), b = ReadJson(window / "dump.json");
     EXPECT_EQ(a, b);

@@ -7,10 +7,16 @@
 #include <cmath>
 #include <limits>
 #include <random>
+#include <thread>
 #include <vector>
+
+#ifdef __linux__
+#include <sched.h>
+#endif
 
 #include "platform/render/SoftwareFrame.h"
 #include "platform/render/SoftwareRaster.h"
+#include "platform/render/SpriteCache.h"
 
 namespace raster = engine::raster;
 
@@ -81,6 +87,84 @@ TEST(SoftwareRaster, CopiesBlendAndTintAsSdlsBlitterDoes) {
         EXPECT_LE(worst, 3) << "tint " << int{c.tint.r} << "," << int{c.tint.g} << "," << int{c.tint.b} << ","
                             << int{c.tint.a} << (c.blend ? " blended" : " copied") << " at " << c.dx << "," << c.dy;
     }
+}
+
+TEST(SoftwareRaster, ScaledCopiesFilterAsSdlsLinearStretchDoes) {
+    const Picture src = Noise(40, 30, 5);
+    const int block[4] = {3, 2, 32, 24};
+    struct Case {
+        raster::Tint tint;
+        bool blend;
+    };
+    for (const Case& c : {Case{{255, 255, 255, 255}, true}, Case{{255, 255, 255, 255}, false}, Case{{200, 90, 30, 140}, true}}) {
+        // At its own size it is the 1:1 copy.
+        Picture scaled = Noise(50, 40, 6), copied = scaled;
+        raster::ScaledCopy(scaled.target(), kAll, src.image(), block, 3, -2, 32, 24, false, false, c.tint, c.blend);
+        raster::Copy(copied.target(), kAll, src.image(), 3, 2, 32, 24, 3, -2, c.tint, c.blend);
+        EXPECT_EQ(scaled.pixels, copied.pixels);
+    }
+    // Larger and smaller, against SDL's own linear stretch of the block; mirrored, the same
+    // picture the other way round.
+    for (auto [w, h] : {std::pair{57, 41}, std::pair{64, 48}, std::pair{19, 13}, std::pair{33, 23}}) {
+        Picture ours(w, h), mirrored(w, h), sdls(w, h);
+        raster::ScaledCopy(ours.target(), kAll, src.image(), block, 0, 0, w, h, false, false, {255, 255, 255, 255}, false);
+        raster::ScaledCopy(mirrored.target(), kAll, src.image(), block, 0, 0, w, h, true, true, {255, 255, 255, 255}, false);
+        Picture from = src;
+        SDL_Surface* s = from.surface();
+        SDL_Surface* d = sdls.surface();
+        SDL_Rect sr{3, 2, 32, 24}, dr{0, 0, w, h};
+        ASSERT_EQ(SDL_SoftStretchLinear(s, &sr, d, &dr), 0) << SDL_GetError();
+        SDL_FreeSurface(s);
+        SDL_FreeSurface(d);
+        int worst = 0;
+        for (size_t i = 0; i < ours.pixels.size(); ++i) worst = std::max(worst, ChannelDifference(ours.pixels[i], sdls.pixels[i]));
+        EXPECT_LE(worst, 2) << w << "x" << h;
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w; ++x)
+                ASSERT_EQ(mirrored.pixels[static_cast<size_t>(y) * w + x],
+                          ours.pixels[static_cast<size_t>(h - 1 - y) * w + (w - 1 - x)])
+                    << x << "," << y;
+    }
+    // A clip keeps it to its box.
+    Picture clipped(20, 20, 0xFF00FF00u), whole(20, 20, 0xFF00FF00u);
+    raster::ScaledCopy(clipped.target(), {5, 4, 12, 30}, src.image(), block, 1, 1, 18, 17, false, false, {255, 255, 255, 255}, true);
+    raster::ScaledCopy(whole.target(), kAll, src.image(), block, 1, 1, 18, 17, false, false, {255, 255, 255, 255}, true);
+    for (int y = 0; y < 20; ++y)
+        for (int x = 0; x < 20; ++x) {
+            size_t i = static_cast<size_t>(y) * 20 + x;
+            EXPECT_EQ(clipped.pixels[i], x >= 5 && x < 12 && y >= 4 ? whole.pixels[i] : 0xFF00FF00u) << x << "," << y;
+        }
+}
+
+TEST(SpriteCache, ASizeSettlesAfterAFewFramesInARowAndAZoomNeverDoes) {
+    engine::SpriteCache cache;
+    cache.SetBudget(1 << 20);
+    const int src[4] = {0, 0, 10, 10};
+    // Drawn frame after frame at one size (twice in some frames): settled from the eighth on.
+    int firstSettled = -1;
+    for (int frame = 0; frame < 12; ++frame) {
+        cache.BeginFrame();
+        bool settled = cache.Settled(1, src, 20, 20, 0);
+        if (frame % 3 == 0) {
+            EXPECT_EQ(cache.Settled(1, src, 20, 20, 0), settled) << frame;
+        }
+        if (settled && firstSettled < 0) firstSettled = frame;
+        EXPECT_EQ(settled, firstSettled >= 0) << "stays settled, frame " << frame;
+        // Other content, sizes and mirrorings are their own.
+        EXPECT_FALSE(cache.Settled(2 + frame, src, 20, 20, 0));
+        EXPECT_FALSE(cache.Settled(1, src, 30 + frame, 30, 0));
+    }
+    EXPECT_EQ(firstSettled, 8);
+    EXPECT_FALSE(cache.Settled(1, src, 20, 20, 1)) << "mirrored";
+    // A slow zoom: a new whole-pixel size every third frame.
+    for (int frame = 0; frame < 30; ++frame) {
+        cache.BeginFrame();
+        EXPECT_FALSE(cache.Settled(1, src, 40 + frame / 3, 40, 0)) << frame;
+    }
+    // Left out for a frame: it starts over.
+    cache.BeginFrame();
+    cache.BeginFrame();
+    EXPECT_FALSE(cache.Settled(1, src, 20, 20, 0));
 }
 
 TEST(SoftwareRaster, ShapesSharingAnEdgeCoverEachPixelOnce) {
@@ -159,6 +243,36 @@ TEST(SoftwareRaster, AFrameLooksTheSameWhateverTheNumberOfThreads) {
     several.Finish(again.target());
     EXPECT_EQ(again.pixels, many.pixels);
 }
+
+#ifdef __linux__
+TEST(SoftwareFrame, DrawsWithTheCoresTheProcessMayUseAndNoMoreThanFour) {
+    // Each case runs on a thread of its own, pinned to that many of the cores it may use (as
+    // taskset pins a process), so the test's own threads keep theirs.
+    cpu_set_t allowed;
+    CPU_ZERO(&allowed);
+    ASSERT_EQ(sched_getaffinity(0, sizeof(allowed), &allowed), 0);
+    std::vector<int> cores;
+    for (int c = 0; c < CPU_SETSIZE; ++c)
+        if (CPU_ISSET(c, &allowed)) cores.push_back(c);
+    for (size_t pinned : {size_t{1}, size_t{2}, size_t{6}}) {
+        if (pinned > cores.size()) continue;
+        int usable = 0, drawing = 0, made = 0;
+        std::thread probe([&] {
+            cpu_set_t set;
+            CPU_ZERO(&set);
+            for (size_t i = 0; i < pinned; ++i) CPU_SET(cores[i], &set);
+            if (sched_setaffinity(0, sizeof(set), &set) != 0) return;
+            usable = engine::SoftwareFrame::UsableCores();
+            drawing = engine::SoftwareFrame::DefaultThreads();
+            made = engine::SoftwareFrame().threads();
+        });
+        probe.join();
+        EXPECT_EQ(usable, static_cast<int>(pinned));
+        EXPECT_EQ(drawing, std::min(4, static_cast<int>(pinned))) << pinned << " cores";
+        EXPECT_EQ(made, drawing);
+    }
+}
+#endif
 
 TEST(SoftwareRaster, CornersThatAreNotNumbersOrFarAwayDrawNothing) {
     const float nan = std::numeric_limits<float>::quiet_NaN(), inf = std::numeric_limits<float>::infinity();

@@ -1,5 +1,6 @@
-// The idle-hint scheduler against a scripted mini-game: when hints start, how keys come back or
-// are dropped, what completing keys does, and the per-play counter in the settings store.
+// The idle-hint scheduler against a scripted mini-game: when hints start, which key is offered,
+// how keys that ended undone come back, what completing keys does, and the per-play counter in
+// the settings store.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -43,13 +44,11 @@ struct Game : Component, HelpHooks {
     std::vector<Start> starts;
     std::vector<float> armedAt;     // PreStartHelp with count 0
     std::vector<float> expiredAt;
-    std::vector<int> removed;       // RemovedNonImportantHelp
     int stopHooks = 0, runHooks = 0;
 
     void Update() override { help.Run(Time::deltaTime()); }
 
     bool IsHelpImportant(int key) override { return important.count(key) > 0; }
-    void RemovedNonImportantHelp(int key) override { removed.push_back(key); }
     bool CanRunHelp(int key) override { return canRun(key); }
     float PreStartHelp(int, int count) override {
         if (count == 0) armedAt.push_back(Now());
@@ -93,18 +92,20 @@ protected:
     Game* game = nullptr;
 };
 
-TEST_F(Scheduler, FirstHintSevenSecondsAfterTheFirstKeyCanRun) {
+TEST_F(Scheduler, FirstHintSevenSecondsAfterAKeyCanRunAndEarlierKeysComeFirst) {
     Play({A, B});
     bool aReady = false;
     game->canRun = [&](int key) { return key != A || aReady; };
     h.StepSeconds(3);
-    EXPECT_TRUE(game->starts.empty()) << "B could run, but only the first key counts";
-    EXPECT_TRUE(game->armedAt.empty()) << "the idle clock does not arm while the first key cannot run";
+    EXPECT_TRUE(game->starts.empty());
+    ASSERT_EQ(game->armedAt.size(), 1u) << "armed for B, which can run while A cannot";
 
+    // A comes first in the list: as soon as it can run it is the one offered, after an idle
+    // time of its own.
     aReady = true;
     h.Step();
-    ASSERT_EQ(game->armedAt.size(), 1u);
-    const float armed = game->armedAt[0];
+    ASSERT_EQ(game->armedAt.size(), 2u);
+    const float armed = game->armedAt[1];
     const float started = UntilStart(1);
     EXPECT_EQ(game->starts[0].key, A);
     EXPECT_FLOAT_EQ(started - armed, 7.0f);
@@ -115,6 +116,16 @@ TEST_F(Scheduler, FirstHintSevenSecondsAfterTheFirstKeyCanRun) {
     const int before = game->runHooks;
     h.Step(4);
     EXPECT_EQ(game->runHooks, before + 4);
+}
+
+TEST_F(Scheduler, AKeyThatCannotRunDoesNotHoldBackTheOthers) {
+    Play({A, B, C});
+    game->canRun = [](int key) { return key != A; };
+    h.Step();
+    ASSERT_EQ(game->armedAt.size(), 1u);
+    EXPECT_FLOAT_EQ(UntilStart(1) - game->armedAt[0], 7.0f);
+    EXPECT_EQ(game->starts[0].key, B) << "the first key that can run";
+    EXPECT_EQ(game->help.pendingKeys(), (std::vector<int>{A, B, C}));
 }
 
 TEST_F(Scheduler, ImportantKeyComesBackWithGrowingDelaysUntilCompleted) {
@@ -130,7 +141,7 @@ TEST_F(Scheduler, ImportantKeyComesBackWithGrowingDelaysUntilCompleted) {
             << "comeback " << i + 1;
     }
     EXPECT_EQ(game->help.RunCount(A), 3) << "the fourth showing is still on";
-    EXPECT_TRUE(game->removed.empty());
+    EXPECT_EQ(game->help.pendingKeys(), (std::vector<int>{A, B})) << "it keeps its place";
 
     game->help.Complete(A, true);
     EXPECT_FALSE(game->help.isHelping()) << "its own hint ends";
@@ -140,14 +151,14 @@ TEST_F(Scheduler, ImportantKeyComesBackWithGrowingDelaysUntilCompleted) {
     EXPECT_EQ(game->starts.back().key, B) << "A is gone for good; B is next";
 }
 
-TEST_F(Scheduler, NonImportantKeyThatRunsOutIsDroppedAndTheNextStartsAfresh) {
+TEST_F(Scheduler, NonImportantKeyThatRunsOutGivesWayAndComesBackAfterTheOthers) {
     Play({A, B});
     game->expireAfter = 2;
     UntilStart(1);
     h.RunUntil([&] { return !game->expiredAt.empty(); });
     const float expired = game->expiredAt[0];
-    EXPECT_FALSE(game->help.HasKey(A));
-    EXPECT_EQ(game->removed, std::vector<int>{A});
+    EXPECT_EQ(game->help.pendingKeys(), (std::vector<int>{B, A})) << "behind B, not dropped";
+    EXPECT_EQ(game->help.RunCount(A), 1);
     EXPECT_EQ(game->stopHooks, 1);
 
     const float started = UntilStart(2);
@@ -155,6 +166,12 @@ TEST_F(Scheduler, NonImportantKeyThatRunsOutIsDroppedAndTheNextStartsAfresh) {
     ASSERT_EQ(game->armedAt.size(), 2u);
     EXPECT_FLOAT_EQ(game->armedAt[1], expired + 0.125f) << "armed in the next frame";
     EXPECT_FLOAT_EQ(started - game->armedAt[1], 7.0f);
+
+    // B runs out too: A is offered again, after the longer delay of a hint shown once.
+    h.RunUntil([&] { return game->expiredAt.size() >= 2; });
+    EXPECT_EQ(game->help.pendingKeys(), (std::vector<int>{A, B}));
+    EXPECT_FLOAT_EQ(UntilStart(3) - game->expiredAt[1], 0.125f + 8.75f);
+    EXPECT_EQ(game->starts[2].key, A);
 }
 
 TEST_F(Scheduler, CompletingAnotherKeyCountsTheShowingHintAndKeepsItShowing) {
@@ -219,7 +236,7 @@ TEST_F(Scheduler, ARefusedStartIsAskedAgainEveryFrameAndCountsNothing) {
     // Nothing showed, so completing another key must not count A as shown (nor drop it).
     game->help.Complete(B, true);
     EXPECT_TRUE(game->help.HasKey(A));
-    EXPECT_TRUE(game->removed.empty());
+    EXPECT_EQ(game->help.RunCount(A), 0);
 }
 
 TEST_F(Scheduler, UncompleteOffersAKeyAgain) {
@@ -245,7 +262,7 @@ TEST_F(Scheduler, UncompleteOffersAKeyAgain) {
     game->help.StopHelp();
     EXPECT_TRUE(game->help.HasKey(C));
     EXPECT_EQ(game->help.RunCount(C), -1);
-    EXPECT_TRUE(game->removed.empty());
+    EXPECT_EQ(game->help.pendingKeys().front(), C) << "it stays where it is";
 }
 
 TEST_F(Scheduler, WorkingThroughEveryHintCountsThePlayOnce) {
@@ -268,12 +285,14 @@ TEST_F(Scheduler, WorkingThroughEveryHintCountsThePlayOnce) {
     EXPECT_EQ(Settings::GetInt(key), 2);
 }
 
-TEST_F(Scheduler, ADroppedLastKeyAlsoFinishesThePlay) {
+TEST_F(Scheduler, ALastKeyThatRunsOutStaysAndCountsNoFinishedPlay) {
     Play({A});
     game->expireAfter = 0;
-    h.RunUntil([&] { return !game->help.HasAnyKeys(); });
-    EXPECT_EQ(Settings::GetInt(HelpController::GetSessionKey()), 1);
-    EXPECT_EQ(game->removed, std::vector<int>{A});
+    h.RunUntil([&] { return game->expiredAt.size() >= 2; });
+    EXPECT_EQ(game->help.pendingKeys(), std::vector<int>{A}) << "only done keys leave";
+    EXPECT_EQ(game->starts.size(), 2u) << "it keeps coming";
+    EXPECT_FALSE(Settings::HasKey(HelpController::GetSessionKey()));
+    EXPECT_FALSE(game->help.hasFinishedSession());
 }
 
 TEST(HelpSessionKey, IsTheFirstLoadedSceneThatIsNotMain) {
@@ -295,7 +314,6 @@ TEST(HelpSessionKey, FinishingAPlayWithOnlyTheMainSceneReportsTheFault) {
     SceneManager::CreateScene("Main");
     struct Quiet : HelpHooks {
         bool IsHelpImportant(int) override { return false; }
-        void RemovedNonImportantHelp(int) override {}
         bool CanRunHelp(int) override { return true; }
         float PreStartHelp(int, int) override { return 7; }
         bool StartHelp(int) override { return false; }
