@@ -34,6 +34,7 @@
 #include <string>
 #include <vector>
 
+#include "app/HayloftGame.h"
 #include "platform/app/Window.h"
 #include "platform/audio/AudioSystem.h"
 #include "platform/core/Engine.h"
@@ -151,7 +152,7 @@ int RunOne(const Options& o) {
     std::unique_ptr<engine::RenderDevice> created;
     std::string error;
     if (o.window) {
-        window = engine::Window::Create("Hayloft session", width, height, false, error);
+        window = engine::Window::Create("Hayloft session", width, height, false, false, error);
         if (window) created = engine::RenderDevice::CreateForWindow(window->sdl(), true, &error);
     } else {
         created = engine::RenderDevice::CreateOffscreen(width, height, &error);
@@ -212,7 +213,7 @@ int RunOne(const Options& o) {
     games.push_back(worldIdle);
 
     for (const std::string& game : o.games) {
-        GameManager::StartGame(game, MiniGames::BackgroundOf(game));
+        GameManager::StartGame(game, MiniGames::Find(game)->background);
         for (int i = 0; i < 60 * 20 && !GameManager::IsGameStarted(); ++i) s.Frame(start);
         if (!GameManager::IsGameStarted()) {
             std::fprintf(stderr, "%s did not start\n", game.c_str());
@@ -271,6 +272,7 @@ std::vector<std::string> Split(const std::string& text) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    engine::App::Install(hayloft::HayloftGame());
     Options o;
     for (int i = 1; i < argc; ++i) {
         std::string a = argv[i];
