@@ -116,10 +116,7 @@ bool ScareController::RunGame() {
 bool ScareController::HandleMessage(std::string_view name, const MessageArg& arg) {
     if (name == "ShowInventory") {
         std::string spot;
-        if (const auto* text = std::get_if<std::string>(&arg))
-            spot = *text;
-        else if (InputTunnel* button = InputTunnel::sender())
-            spot = button->methodValue;
+        if (const auto* text = std::get_if<std::string>(&arg)) spot = *text;
         ShowInventory(spot);
         return true;
     }

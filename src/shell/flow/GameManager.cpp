@@ -15,6 +15,7 @@
 #include "shell/flow/GameController.h"
 #include "shell/flow/GameFlowServices.h"
 #include "shell/flow/IngameHUD.h"
+#include "shell/flow/MiniGames.h"
 #include "shell/world/MiniGameCamera.h"
 #include "utilities/RoutineRunner.h"
 
@@ -65,7 +66,20 @@ void GameManager::EnableTunnels(bool enable) {
 
 void GameManager::StartGame(const std::string& gameName, engine::Color bgColor) {
     if (!instance) throw std::runtime_error("GameMananger instance null!");
+    if (instance->isGameStarting) {
+        Log::Warning("Already starting game...");
+        return;
+    }
     RoutineRunner::StartRoutine(StartRoad(gameName, bgColor));
+}
+
+void GameManager::StartGame(const MiniGame& game) {
+    // A sign tapped in a world without the game flow: said, not thrown through the button.
+    if (!instance) {
+        Log::Error("GameMananger instance null!");
+        return;
+    }
+    StartGame(game.name, game.background);
 }
 
 Routine GameManager::StartRoad(std::string gameName, engine::Color bgColor) {

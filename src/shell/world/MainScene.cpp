@@ -107,7 +107,6 @@ void MainScene::Build(engine::Scene&) {
     World::Built built = World::BuildWorld(world, cameraObject, nullptr);
 
     GameObject* managerObject = GameObject::Create("GameManager");
-    managerObject->AddComponent<StartGameReceiver>();
     auto* manager = managerObject->AddComponent<GameManager>();
     manager->cameraControl = built.camera;
     for (InputTunnel* tunnel : built.tunnels) manager->tunnels.emplace_back(tunnel);

@@ -134,13 +134,13 @@ InputTunnel* StartButton(GameObject* place, const World::Place& p) {
     Sprite(holder, "Sign", p.sign, {0.5f, 0.5f}, {0, 0, 0}, kSignDiameter, "Foreground", 1);
 
     auto* tunnel = button->AddComponent<InputTunnel>();
-    tunnel->methodName = "StartGame";
     tunnel->methodValue = p.sceneName;
     tunnel->bounceTransform = holder->transform();
     tunnel->bounceDuration = 0.3f;
     tunnel->bounceTarget = {1.18f, 1.18f, 1};
     tunnel->pressScale = 0.9f;
-    if (const MiniGame* game = MiniGames::Find(p.sceneName)) tunnel->gameBgColor = game->background;
+    // A sign whose game is not part of this build stays hidden (StartButtonShelf).
+    if (const MiniGame* game = MiniGames::Find(p.sceneName)) tunnel->onFire = [game] { GameManager::StartGame(*game); };
     return tunnel;
 }
 
@@ -233,26 +233,6 @@ MainCamera* World::BuildCameraRig(GameObject* cameraObject, engine::Bounds world
     cam->moveSpeed = 5;
     cam->moveSpeedZoom = 9;
     return cam;
-}
-
-bool StartGameReceiver::HandleMessage(std::string_view name, const engine::MessageArg& arg) {
-    if (name != "StartGame") return false;
-    GameManager* manager = GameManager::GetInstance();
-    if (!manager) {
-        engine::Log::Error("GameMananger instance null!");
-        return true;
-    }
-    if (InputTunnel* button = InputTunnel::sender()) {
-        manager->StartGame(*button);
-    } else if (const auto* scene = std::get_if<std::string>(&arg)) {
-        if (manager->isGameStarting) {
-            engine::Log::Warning("Already starting game...");
-            return true;
-        }
-        const MiniGame* game = MiniGames::Find(*scene);
-        GameManager::StartGame(*scene, game ? game->background : engine::Color::white());
-    }
-    return true;
 }
 
 void StartButtonShelf::OnEnable() { Refresh(); }

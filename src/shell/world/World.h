@@ -50,13 +50,6 @@ Built BuildWorld(engine::GameObject* worldRoot, engine::GameObject* cameraObject
 
 }  // namespace World
 
-// On the GameManager's object: turns a start button's "StartGame" message into
-// GameManager::StartGame(button).
-class StartGameReceiver : public engine::Component {
-public:
-    bool HandleMessage(std::string_view name, const engine::MessageArg& arg) override;
-};
-
 // On the world root: shows the start buttons whose mini-game scene is registered, hides the
 // others; checked whenever the world comes back.
 class StartButtonShelf : public engine::Component {
