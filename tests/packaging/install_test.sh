@@ -18,7 +18,8 @@ fi
 
 game="$prefix/games/hayloft"
 for f in games/hayloft share/hayloft/locale/en.json share/hayloft/art/intro/hen.svg \
-         share/hayloft/audio/pop.json share/hayloft/anim/intro_hen_idle.json \
+         share/hayloft/audio/pop.json share/hayloft/audio/instruments/index.json \
+         share/hayloft/audio/instruments/musicbox_C5.wav share/hayloft/anim/intro_hen_idle.json \
          "share/applications/$app_id.desktop" "share/metainfo/$app_id.metainfo.xml" \
          share/icons/hicolor/scalable/apps/hayloft.svg share/doc/hayloft/copyright share/doc/hayloft/CREDITS \
          share/doc/hayloft/changelog.gz share/man/man6/hayloft.6.gz; do

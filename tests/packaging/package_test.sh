@@ -36,8 +36,14 @@ for f in ./usr/games/hayloft ./usr/share/hayloft/locale/en.json "./usr/share/app
          ./usr/share/icons/hicolor/scalable/apps/hayloft.svg ./usr/share/icons/hicolor/48x48/apps/hayloft.png \
          ./usr/share/icons/hicolor/128x128/apps/hayloft.png ./usr/share/icons/hicolor/256x256/apps/hayloft.png \
          "./usr/share/metainfo/$app_id.metainfo.xml" ./usr/share/doc/hayloft/copyright \
-         ./usr/share/doc/hayloft/changelog.gz ./usr/share/man/man6/hayloft.6.gz; do
+         ./usr/share/doc/hayloft/changelog.gz ./usr/share/man/man6/hayloft.6.gz \
+         ./usr/share/hayloft/audio/instruments/index.json; do
   grep -qxF "$f" <<<"$files" || fail "the package lacks $f"
+done
+# The music's instruments travel with the game (no soundfont package needed): every note the
+# index names is in the package.
+for note in $(grep -o '"[a-z0-9]*_[A-Za-z0-9]*"' "$(dirname "$0")/../../assets/audio/instruments/index.json" | tr -d '"'); do
+  grep -qxF "./usr/share/hayloft/audio/instruments/$note.wav" <<<"$files" || fail "the package lacks the instrument note $note.wav"
 done
 unwanted="$(grep -E '_tests$|/bench_|render_icon|\.md$|/include/|\.a$' <<<"$files")"
 [ -z "$unwanted" ] || fail "the package holds files that are not the game's: $unwanted"
@@ -57,4 +63,4 @@ else
 fi
 
 [ "$failures" -eq 0 ] || exit 1
-echo "$(basename "$deb"): Section games, Depends: $depends"
+echo "$(basename "$deb"): Section games, Depends: $depends, $(du -k "$deb" | cut -f1) KB"

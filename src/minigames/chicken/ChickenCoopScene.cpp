@@ -154,10 +154,10 @@ void BuildChickenCoop(Scene&) {
 
     AddSprite(Child("Background", props), "coop.svg", "Background", 0);
     // Wider screens see more wall and straw at both sides. The sides reach a hair under the
-    // coop's edges (drawn behind it), so no line of the clear colour shows where they meet.
-    for (float side : {-1.0f, 1.0f})
-        AddSprite(Child(side < 0 ? "WallLeft" : "WallRight", props, {side * 15.33f, 0, 0}), "coop_sides.svg",
-                  "Background", -1);
+    // coop's edges (drawn behind it), so no line of the clear colour shows where they meet, and
+    // each side's planks, beam and straw go on from where the coop's own leave off.
+    AddSprite(Child("WallLeft", props, {-15.33f, 0, 0}), "coop_side_left.svg", "Background", -1);
+    AddSprite(Child("WallRight", props, {15.33f, 0, 0}), "coop_side_right.svg", "Background", -1);
     // Square and portrait screens see the wall go on up to the roof and the straw further down.
     BackdropEdge::AddTucked(props, "WallAbove", kArt + "coop_top.svg", true);
     BackdropEdge::AddTucked(props, "StrawBelow", kArt + "straw_bottom.svg", false);

@@ -43,6 +43,8 @@ AudioSource* AddSound(GameObject* parent, const std::string& name, const std::st
     auto* source = Child(name, parent)->AddComponent<AudioSource>();
     source->clip = AudioClip::Load(clip);
     source->loop = loop;
+    // A one-shot is often tapped again and again: each time a touch higher or lower.
+    source->pitchSpread = loop ? 0.0f : kTapPitchSpread;
     return source;
 }
 
@@ -51,6 +53,9 @@ AudioGroupPlayer* AddGroup(GameObject* parent, const std::string& name, const st
     auto* group = go->AddComponent<AudioGroupPlayer>();
     std::vector<Ref<AudioSource>> sources;
     for (size_t i = 0; i < clips.size(); ++i) sources.push_back(AddSound(go, name + std::to_string(i + 1), clips[i]));
+    // Alternates already vary; a group of one varies by pitch.
+    if (clips.size() > 1)
+        for (auto& source : sources) source->pitchSpread = 0;
     group->queue.SetupFrom(sources);
     return group;
 }

@@ -28,7 +28,11 @@ engine::GameObject* Child(const std::string& name, engine::GameObject* parent, e
 // A sprite renderer on go showing the art at path (below assets/), its pivot as given.
 engine::SpriteRenderer* AddSprite(engine::GameObject* go, const std::string& path, const std::string& layer,
                                   int order, engine::Vector2 pivot = {0.5f, 0.5f});
-// An audio source on a new child object, playing the clip (a recipe or WAV name) when asked.
+// Pitch spread of a one-shot made by AddSound (AudioSource::pitchSpread).
+inline constexpr float kTapPitchSpread = 0.03f;
+
+// An audio source on a new child object, playing the clip (a recipe or WAV name) when asked;
+// a one-shot (not loop) varies its pitch a little from one play to the next.
 engine::AudioSource* AddSound(engine::GameObject* parent, const std::string& name, const std::string& clip,
                               bool loop = false);
 // A group under parent with one source per clip (name1, name2, ...), fetched without repeats.

@@ -1,11 +1,13 @@
 // The dance party by the disco barn in the world: two dancers from the disco and, by chance, one
-// of three party sets (coloured lights, sparkles, a little mirror ball). Each time the world
+// of three party sets (coloured lights, sparkles, a little mirror ball hung from the apple tree). Each time the world
 // comes back (the party's object is enabled again) it is a fresh draw.
+#include <memory>
 #include <string>
 
 #include "minigames/common/SceneKit.h"
 #include "minigames/disco/DancingCharacters.h"
 #include "minigames/disco/DiscoScene.h"
+#include "platform/anim/AnimationClip.h"
 #include "platform/anim/Animator.h"
 #include "platform/render/SpriteRenderer.h"
 
@@ -18,6 +20,8 @@ namespace {
 const std::string kArt = "art/disco/";
 // Drawn a little behind the barn's sign, in front of the barn.
 constexpr int kOrder = 4;
+// Behind the world's trees (order 2), in front of its path.
+constexpr int kBehindTree = 1;
 
 SpriteRenderer* AddSprite(GameObject* go, const std::string& file, int order, Vector2 pivot = {0.5f, 0.5f}) {
     return scenekit::AddSprite(go, kArt + file, "Default", order, pivot);
@@ -36,6 +40,30 @@ CharacterAnimator* MakeDancer(GameObject* party, const std::string& animal, Vect
     go->AddComponent<Animator>()->controller = CharacterAnimator::Moves("WorldAnimal", "character_idle", "character_dance",
                                                                          "character_walk", "character_special");
     return go->AddComponent<CharacterAnimator>();
+}
+
+// The little mirror ball: facets on the dark ball, a second set half a facet further round that
+// fades in and out so it seems to turn, glints flashing in turn, and the chain it hangs on going
+// up into the apple tree's leaves (drawn behind them, so it hangs from a branch).
+GameObject* BuildBall(GameObject* party) {
+    GameObject* ball = Child("Ball", party, {-0.42f, 2.2f, 0});
+    ball->transform()->SetLocalScale({0.16f, 0.16f, 1});
+    AddSprite(Child("Chain", ball, {0, 1.9f, 0}), "party_rope.svg", kBehindTree, {0.5f, 0});
+    AddSprite(ball, "ball_back.svg", kOrder + 3);
+    AddSprite(Child("Tiles", ball), "party_ball_tiles.svg", kOrder + 4);
+    AddSprite(Child("TilesTurned", ball), "party_ball_tiles_turned.svg", kOrder + 5)->SetColor({1, 1, 1, 0});
+    AddSprite(Child("Rim", ball), "ball_rim.svg", kOrder + 6);
+    const Vector3 glints[] = {{-1.05f, 1.05f, 0}, {1.35f, 0.35f, 0}, {-0.2f, -1.3f, 0}};
+    for (int i = 0; i < 3; ++i) {
+        GameObject* glint = Child("Glint" + std::to_string(i + 1), ball, glints[i]);
+        glint->transform()->SetLocalScale({0, 0, 1});
+        AddSprite(glint, "star.svg", kOrder + 7);
+    }
+    auto controller = std::make_shared<AnimatorController>();
+    controller->name = "PartyBall";
+    controller->states.push_back({"Turn", AnimationClip::Load("party_ball_turn"), 1, {}});
+    ball->AddComponent<Animator>()->controller = controller;
+    return ball;
 }
 
 }  // namespace
@@ -59,10 +87,7 @@ void BuildDanceParty(GameObject* place) {
         star->transform()->SetLocalScale({0.6f, 0.6f, 1});
         AddSprite(star, "star.svg", kOrder + 3);
     }
-    GameObject* ball = Child("Ball", party, {0, 2.1f, 0});
-    ball->transform()->SetLocalScale({0.16f, 0.16f, 1});
-    AddSprite(ball, "ball_back.svg", kOrder + 3);
-    AddSprite(Child("Rim", ball), "ball_rim.svg", kOrder + 4);
+    GameObject* ball = BuildBall(party);
 
     auto* dance = party->AddComponent<DancingCharacters>();
     dance->characters.emplace_back(MakeDancer(party, "cat", {-0.6f, 0, 0}));

@@ -13,6 +13,7 @@
 #include "platform/physics/Rigidbody2D.h"
 #include "platform/tween/Tweens.h"
 #include "services/hints/Helper.h"
+#include "services/inventory/InventoryGroup.h"
 
 using namespace engine;
 
@@ -156,6 +157,9 @@ void SheepController::OnItemDetached(InventoryItem* item) {
     Complete(EHelp::DragAccessories);
     if (!item || !item->gameObject()->activeInHierarchy()) return;
     GameObject* go = item->gameObject();
+    // One that sat on the head falls on its own, not along with the head's nods.
+    if (item->group && item->group->spawnParent && item->transform()->parent() != item->group->spawnParent.get())
+        item->transform()->SetParent(item->group->spawnParent.get());
     auto* body = go->GetComponent<Rigidbody2D>();
     if (!body) body = go->AddComponent<Rigidbody2D>();
     body->SetBodyType(RigidbodyType2D::Dynamic);

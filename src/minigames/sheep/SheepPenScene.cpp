@@ -110,6 +110,11 @@ SheepCharacter* MakeSheep(GameObject* parent) {
     GameObject* head = Child("Head", body, {-3.3f, 1.3f, 0});
     auto* face = AddSprite(Child("Drawing", head), "sheep_head.svg", "Default", 60, {0.6f, 0.2f});
     auto* blink = AddSprite(Child("Blink", head), "sheep_blink.svg", "Default", 61, {0.6f, 0.2f});
+    // Where a hat or glasses sit: the face and the fringe above it, moving with the head. On
+    // "Ignore Raycast", so taps still reach the sheep's own collider.
+    GameObject* headArea = Child("HeadArea", head, {-0.3f, 0.95f, 0});
+    headArea->SetLayer(2);
+    headArea->AddComponent<CircleCollider2D>()->SetRadius(1.2f);
 
     sheepObject->AddComponent<Animator>()->controller = SheepAnimations();
     sheepObject->AddComponent<CharacterAnimator>();
@@ -447,9 +452,10 @@ void BuildSheepPen(Scene&) {
     auto* controller = controllerObject->AddComponent<SheepController>();
     content->controller = controller;
 
-    MakeSheep(props);
+    SheepCharacter* sheep = MakeSheep(props);
     SheepWoolController* coat = MakeCoat(props);
     controller->woolController = coat;
+    if (Transform* area = sheep->transform()->Find("Body/Head/HeadArea")) coat->headCollider = area->GetComponent<Collider2D>();
     controller->helpSheep = Child("HelpSheep", props, kBodyCentre + Vector3{0.4f, 0.3f, 0})->transform();
 
     Transform* showerHelp = nullptr;

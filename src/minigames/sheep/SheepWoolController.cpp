@@ -183,6 +183,12 @@ SheepWool* SheepWoolController::GetBodyWoolIfInRange(Vector3 position) const {
     return nullptr;
 }
 
+engine::Transform* SheepWoolController::GetHeadIfInRange(Vector3 position) const {
+    if (headCollider && headCollider->isActiveAndEnabled() && headCollider->OverlapPoint(position.xy()))
+        return headCollider->transform();
+    return nullptr;
+}
+
 std::optional<Vector3> SheepWoolController::FindClosestFreeRootNode(Vector3 position, float rangeSqr) const {
     if (freeRootPositions.empty()) return std::nullopt;
     position.z = freeRootPositions.front().z;

@@ -23,6 +23,8 @@ public:
     engine::Ref<engine::CapsuleCollider2D> bodyCollider;
     engine::Ref<SheepWool> bodyWool;
     engine::Ref<engine::Collider2D> woolAreaCollider;
+    // Optional: the head's area. It counts as skin for decorations, which then move with the head.
+    engine::Ref<engine::Collider2D> headCollider;
     engine::Ref<ParticleTrigger> waterTrigger;
     float nodeAngle = 20;
     float nodeDistance = 1;
@@ -59,6 +61,8 @@ public:
     SheepWool* FindWool(engine::Vector3 position, float rangeSqr,
                         const std::function<bool(SheepWool*)>& onCheck = {}) const;
     SheepWool* GetBodyWoolIfInRange(engine::Vector3 position) const;
+    // The head's area when it lies under position (decorations hang there), else null.
+    engine::Transform* GetHeadIfInRange(engine::Vector3 position) const;
     std::optional<engine::Vector3> FindClosestFreeRootNode(engine::Vector3 position, float rangeSqr) const;
 
     // Water particles hit object numCollisions times this frame.

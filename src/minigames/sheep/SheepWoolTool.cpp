@@ -140,14 +140,26 @@ void SheepDye::OnNoWoolInteraction() {
 // --- decoration ------------------------------------------------------------------------------
 
 bool SheepDecoration::OnCanUse() {
-    return CurrentWool() || (controller && controller->GetBodyWoolIfInRange(ScanPoint()));
+    if (CurrentWool()) return true;
+    return controller && (controller->GetHeadIfInRange(ScanPoint()) || controller->GetBodyWoolIfInRange(ScanPoint()));
 }
 
 void SheepDecoration::OnUse() {
     InventoryItem::OnUse();
     Vector3 p = transform()->position();
     transform()->SetPosition({p.x, p.y, 2});
+    if (!controller) return;
+    const Vector3 scan = ScanPoint();
+    // The head is drawn in front of the coat and counts as skin: what lands on it hangs on the
+    // skin and rides along with the head's nods.
+    if (Transform* head = controller->GetHeadIfInRange(scan)) {
+        if (SheepWool* skin = controller->bodyWool.get()) {
+            transform()->SetParent(head);
+            skin->Attach(this);
+        }
+        return;
+    }
     SheepWool* target = CurrentWool();
-    if (!target && controller) target = controller->GetBodyWoolIfInRange(ScanPoint());
+    if (!target) target = controller->GetBodyWoolIfInRange(scan);
     if (target) target->Attach(this);
 }

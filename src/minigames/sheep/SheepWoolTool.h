@@ -1,7 +1,7 @@
 #pragma once
 // The things the child drags over the sheep, all tray items that scan for a tuft under a point
 // while held: the hair dryer grows wool, the scissors cut edge tufts, a dye colours wool or skin,
-// and a decoration hangs on the wool where it is released.
+// and a decoration hangs on the wool, the skin or the head where it is released.
 #include "minigames/sheep/SheepWool.h"
 #include "minigames/sheep/SheepWoolController.h"
 #include "platform/anim/Animator.h"

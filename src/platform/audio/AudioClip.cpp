@@ -15,7 +15,9 @@
 
 #include <nlohmann/json.hpp>
 
+#include "platform/audio/Instrument.h"
 #include "platform/audio/Mixer.h"
+#include "platform/audio/NoteSequence.h"
 #include "platform/audio/SoundSynth.h"
 #include "platform/core/Application.h"
 #include "platform/core/JsonError.h"
@@ -102,6 +104,21 @@ bool ReadRecipe(const std::string& path, const std::string& name, nlohmann::json
     return true;
 }
 
+// The instruments a recipe names, loaded here on the game thread; a missing one is left out
+// (its error logged), and reading the recipe then says which.
+InstrumentSet LoadInstruments(const nlohmann::json& recipe) {
+    InstrumentSet set;
+    for (const std::string& name : SoundSynth::InstrumentNames(recipe))
+        if (auto instrument = Instrument::Load(name)) set[name] = std::move(instrument);
+    return set;
+}
+
+SoundSynth::Result RenderAndMaster(const nlohmann::json& recipe, const InstrumentSet& instruments) {
+    SoundSynth::Result r = SoundSynth::Render(recipe, Mixer::kSampleRate, instruments);
+    SoundSynth::Master(r, Mixer::kSampleRate);
+    return r;
+}
+
 AudioClipPtr LoadRecipeFile(const std::string& path, const std::string& name) {
     nlohmann::json recipe;
     if (!ReadRecipe(path, name, recipe)) return nullptr;
@@ -134,8 +151,8 @@ public:
         wake_.notify_all();
         if (thread_.joinable()) thread_.join();
     }
-    std::future<SoundSynth::Result> Submit(nlohmann::json recipe) {
-        Job job{std::move(recipe), {}};
+    std::future<SoundSynth::Result> Submit(nlohmann::json recipe, InstrumentSet instruments) {
+        Job job{std::move(recipe), std::move(instruments), {}};
         auto result = job.done.get_future();
         {
             std::lock_guard lock(mutex_);
@@ -149,6 +166,7 @@ public:
 private:
     struct Job {
         nlohmann::json recipe;
+        InstrumentSet instruments;
         std::promise<SoundSynth::Result> done;
     };
     void Run() {
@@ -162,7 +180,7 @@ private:
                 jobs_.pop_front();
             }
             try {
-                job.done.set_value(SoundSynth::Render(job.recipe, Mixer::kSampleRate));
+                job.done.set_value(RenderAndMaster(job.recipe, job.instruments));
             } catch (...) {
                 job.done.set_exception(std::current_exception());
             }
@@ -206,15 +224,19 @@ void AudioClip::Settle() const {
 AudioClipPtr AudioClip::LoadRecipeLater(const std::string& path, const std::string& name) {
     nlohmann::json recipe;
     if (!ReadRecipe(path, name, recipe)) return nullptr;
+    InstrumentSet instruments = LoadInstruments(recipe);
     SoundSynth::Shape shape;
     try {
-        shape = SoundSynth::Check(recipe, Mixer::kSampleRate);
+        // Music for the mixer to play live is ready at once.
+        if (auto sequence = SoundSynth::MakeSequence(recipe, Mixer::kSampleRate, instruments))
+            return std::make_shared<AudioClip>(name, std::move(sequence));
+        shape = SoundSynth::Check(recipe, Mixer::kSampleRate, instruments);
     } catch (const std::exception& e) {  // a bad recipe, or no memory for it: named either way
         Log::Error("Audio recipe " + name + ": " + e.what());
         return nullptr;
     }
     auto rendering = std::make_shared<Rendering>();
-    rendering->result = SynthWorker::Get().Submit(std::move(recipe));
+    rendering->result = SynthWorker::Get().Submit(std::move(recipe), std::move(instruments));
     return AudioClipPtr(new AudioClip(name, shape.channels, Mixer::kSampleRate, shape.frames, std::move(rendering)));
 }
 
@@ -223,6 +245,11 @@ AudioClip::AudioClip(std::string name, int channels, int frequency, std::vector<
       frames_(static_cast<int64_t>(samples.size()) / channels_), samples_(std::move(samples)) {
     samples_.resize(static_cast<size_t>(frames_ * channels_));
 }
+
+AudioClip::AudioClip(std::string name, std::shared_ptr<const NoteSequence> sequence)
+    : name_(std::move(name)), channels_(2), frequency_(Mixer::kSampleRate),
+      frames_(std::max<int64_t>(1, std::llround(sequence->beats * sequence->secondsPerBeat() * Mixer::kSampleRate))),
+      sequence_(std::move(sequence)) {}
 
 AudioClipPtr AudioClip::Load(const std::string& name) {
     WatchSceneUnloads();
@@ -261,7 +288,10 @@ AudioClipPtr AudioClip::LoadFile(const std::string& path, const std::string& nam
 
 AudioClipPtr AudioClip::FromRecipe(const std::string& name, const nlohmann::json& recipe) {
     try {
-        SoundSynth::Result r = SoundSynth::Render(recipe, Mixer::kSampleRate);
+        const InstrumentSet instruments = LoadInstruments(recipe);
+        if (auto sequence = SoundSynth::MakeSequence(recipe, Mixer::kSampleRate, instruments))
+            return std::make_shared<AudioClip>(name, std::move(sequence));
+        SoundSynth::Result r = RenderAndMaster(recipe, instruments);
         if (!r.warning.empty()) Log::Warning("Audio recipe " + name + ": " + r.warning);
         return std::make_shared<AudioClip>(name, r.channels, Mixer::kSampleRate, std::move(r.samples));
     } catch (const std::exception& e) {  // a bad recipe, or no memory for it: named either way
@@ -276,5 +306,11 @@ void AudioClip::ReleaseUnused() {
 }
 
 size_t AudioClip::cachedCount() { return Cache().size(); }
+
+size_t AudioClip::cachedBytes() {
+    size_t bytes = 0;
+    for (const auto& [name, clip] : Cache()) bytes += clip->bytes();
+    return bytes;
+}
 
 }  // namespace engine

@@ -1,6 +1,8 @@
 #include "platform/audio/AudioSource.h"
 
+#include <algorithm>
 #include <cmath>
+#include <cstdint>
 
 #include <nlohmann/json.hpp>
 
@@ -8,16 +10,27 @@
 
 namespace engine {
 
+namespace {
+// The spread's own generator: drawing from it leaves the game's seeded random sequence alone.
+float SpreadFactor(float spread) {
+    static uint32_t state = 0x9e3779b9u;
+    if (!(spread > 0)) return 1;
+    state = state * 1664525u + 1013904223u;
+    const float unit = static_cast<float>(state >> 8) / static_cast<float>(1u << 24);  // 0..1
+    return 1 + std::min(spread, 0.5f) * (2 * unit - 1);
+}
+}  // namespace
+
 AudioSource::AudioSource(const AudioSource& other)
     : Component(other), AudioPlayer(other), clip(other.clip), volume(other.volume), pitch(other.pitch),
-      loop(other.loop), playOnAwake(other.playOnAwake), mute(other.mute) {}
+      pitchSpread(other.pitchSpread), loop(other.loop), playOnAwake(other.playOnAwake), mute(other.mute) {}
 
 AudioSource::~AudioSource() { Release(); }
 
 VoiceSettings AudioSource::Settings() const {
     VoiceSettings s;
     s.volume = mute ? 0 : volume;
-    s.pitch = pitch;
+    s.pitch = pitch * state_.pitchFactor;
     s.loop = loop;
     return s;
 }
@@ -50,6 +63,7 @@ void AudioSource::StartVoice(double delaySeconds, bool resume) {
         }
         // A restart: the old voice fades out in a few milliseconds while the new one starts.
         if (state_.voice) mixer.Stop(state_.voice);
+        state_.pitchFactor = SpreadFactor(pitchSpread);
         state_.voice = mixer.Play(clip, Settings(), delaySeconds);
         state_.voiceClip = clip.get();
         state_.playing = static_cast<bool>(state_.voice);

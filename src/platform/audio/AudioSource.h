@@ -18,6 +18,9 @@ public:
     AudioClipPtr clip;
     float volume = 1;          // 0..1; also the named float property "volume" (fades)
     float pitch = 1;           // playback rate, 0..16 (2 plays an octave up in half the time)
+    // Each start plays at pitch times a factor drawn from 1 ± pitchSpread (0.03: about half a
+    // semitone), so a sound tapped again and again is never quite the same. 0: always pitch.
+    float pitchSpread = 0;
     bool loop = false;
     bool playOnAwake = false;  // plays each time the source becomes enabled and active
     bool mute = false;
@@ -70,6 +73,7 @@ private:
         bool paused = false;
         bool waiting = false;
         float time = 0;
+        float pitchFactor = 1;  // this start's draw from pitchSpread
         bool warnedNoClip = false;
         bool warnedDisabled = false;
     };

@@ -14,6 +14,9 @@ constexpr float kMasterStep = 1.0f / (0.005f * Mixer::kSampleRate);
 // Voices stop and pause at least this fast, whatever their own fade time.
 constexpr float kQuickStep = kMasterStep;
 
+// A sequenced voice mixes its notes in spans of at most this many frames.
+constexpr int kChunk = 256;
+
 float Clamp(float v, float lo, float hi) { return v < lo ? lo : (v > hi ? hi : v); }
 
 // Frames a ramp of step per frame needs to cover distance; a float sum of steps lands a hair
@@ -35,7 +38,8 @@ void Apply(float& volume, float& pitch, bool& loop, float& rampStep, const Voice
 }
 }  // namespace
 
-Mixer::Mixer(int maxVoices) : voices_(static_cast<size_t>(std::max(1, maxVoices))) {}
+Mixer::Mixer(int maxVoices)
+    : voices_(static_cast<size_t>(std::max(1, maxVoices))), notes_(kMaxNotes), scratch_(2 * kChunk) {}
 
 Mixer::Voice* Mixer::Find(VoiceHandle h) {
     if (!h || h.slot >= voices_.size()) return nullptr;
@@ -56,7 +60,10 @@ VoiceHandle Mixer::Access::Play(AudioClipPtr clip, const VoiceSettings& settings
         if (v.state != State::Free) continue;
         m_.nextSlot_ = (slot + 1) % count;
         v.clip = std::move(clip);
-        v.data = v.clip->samples().data();
+        v.sequence = v.clip->sequence().get();
+        v.nextNote = 0;
+        m_.StopNotes(slot);
+        v.data = v.sequence ? nullptr : v.clip->samples().data();
         v.frames = v.clip->frames();
         v.channels = v.clip->channels();
         v.rateRatio = static_cast<double>(v.clip->frequency()) / kSampleRate;
@@ -98,6 +105,7 @@ void Mixer::Access::Stop(VoiceHandle h) {
     // Nothing audible to fade: free at once.
     const bool silent = v->state == State::Waiting || v->gain <= 0 || (v->state == State::Paused && v->delay > 0);
     v->state = silent ? State::Free : State::Stopping;
+    if (silent) m_.StopNotes(h.slot);
 }
 
 VoiceStatus Mixer::Access::Status(VoiceHandle h) const {
@@ -128,6 +136,12 @@ void Mixer::Access::SetPaused(bool paused) {
 int Mixer::Access::activeVoices() const {
     int n = 0;
     for (const Voice& v : m_.voices_) n += v.state != State::Free ? 1 : 0;
+    return n;
+}
+
+int Mixer::Access::activeNotes() const {
+    int n = 0;
+    for (const NoteVoice& note : m_.notes_) n += note.active ? 1 : 0;
     return n;
 }
 
@@ -256,6 +270,155 @@ void Mixer::MixVoice(Voice& v, float* out, int frames) {
     }
 }
 
+void Mixer::StopNotes(uint32_t slot) {
+    for (NoteVoice& n : notes_)
+        if (n.owner == slot) n.active = false;
+}
+
+bool Mixer::HasNotes(uint32_t slot) const {
+    for (const NoteVoice& n : notes_)
+        if (n.active && n.owner == slot) return true;
+    return false;
+}
+
+void Mixer::StartNotes(Voice& v, uint32_t slot, double from, double to, double step, int offset) {
+    // from and to are positions in frames at the sequence's own tempo; step is the tempo's rate.
+    const NoteSequence& q = *v.sequence;
+    const double framesPerBeat = q.secondsPerBeat() * kSampleRate;
+    while (v.nextNote < q.notes.size()) {
+        const NoteSequence::Note& note = q.notes[v.nextNote];
+        const double at = note.beat * framesPerBeat;
+        if (at >= to) break;
+        ++v.nextNote;
+        if (at < from || !note.sample) continue;
+        NoteVoice* free = nullptr;
+        for (NoteVoice& n : notes_)
+            if (!n.active) {
+                free = &n;
+                break;
+            }
+        if (!free) {
+            // Every note voice sounds: the oldest makes way (long-ringing tails go first).
+            free = &notes_[0];
+            for (NoteVoice& n : notes_)
+                if (n.started < free->started) free = &n;
+        }
+        NoteVoice& n = *free;
+        const AudioClip& sample = *note.sample;
+        n.data = sample.samples().data();
+        n.frames = sample.frames();
+        n.channels = sample.channels();
+        n.pos = 0;
+        n.step = note.rate * sample.frequency() / kSampleRate;
+        n.left = note.left;
+        n.right = note.right;
+        n.delay = offset + static_cast<int64_t>(std::ceil((at - from) / step));
+        n.hold = static_cast<int64_t>(std::llround(note.beats * framesPerBeat / step));
+        n.level = 1;
+        n.releaseStep = 1.0f / (note.release * kSampleRate);
+        n.owner = slot;
+        n.started = ++notesStarted_;
+        n.active = n.frames > 1;
+    }
+}
+
+void Mixer::MixSequence(Voice& v, uint32_t slot, float* out, int frames) {
+    int i = 0;
+    while (i < frames) {
+        float target = 0;
+        switch (v.state) {
+            case State::Free: return;
+            case State::Waiting: {
+                const int64_t n = std::min<int64_t>(v.delay, frames - i);
+                v.delay -= n;
+                i += static_cast<int>(n);
+                if (v.delay <= 0) v.state = State::Playing;
+                continue;
+            }
+            case State::Paused:
+                if (v.delay > 0 || v.gain <= 0) {
+                    v.gain = 0;
+                    return;  // the clock and the notes hold where they are
+                }
+                break;
+            case State::Stopping:
+                if (v.gain <= 0) {
+                    v.state = State::Free;
+                    StopNotes(slot);
+                    return;
+                }
+                break;
+            case State::Playing: target = v.volume; break;
+        }
+        const int n = std::min(kChunk, frames - i);
+
+        // The beat clock: notes whose start falls in this span begin at their own frame.
+        const double step = v.pitch;
+        const double end = static_cast<double>(v.frames);
+        if (step > 0 && v.pos < end) {
+            double to = v.pos + n * step;
+            StartNotes(v, slot, v.pos, std::min(to, end), step, 0);
+            if (to >= end && v.loop) {
+                // The loop starts again at its exact frame; notes still ringing go on.
+                v.nextNote = 0;
+                to -= end;
+                const int offset = static_cast<int>(std::ceil((end - v.pos) / step));
+                StartNotes(v, slot, 0, to, step, offset);
+                v.pos = to;
+            } else {
+                v.pos = std::min(to, end);
+            }
+        }
+        if (!v.loop && v.pos >= end && !HasNotes(slot)) {
+            v.state = State::Free;
+            return;
+        }
+
+        // The notes, then the voice's gain over all of them.
+        float* mix = scratch_.data();
+        std::memset(mix, 0, sizeof(float) * 2 * static_cast<size_t>(n));
+        for (NoteVoice& note : notes_) {
+            if (!note.active || note.owner != slot) continue;
+            int j = static_cast<int>(std::min<int64_t>(note.delay, n));
+            note.delay -= j;
+            for (; j < n; ++j) {
+                const int64_t idx = static_cast<int64_t>(note.pos);
+                if (idx + 1 >= note.frames || note.level <= 0) {
+                    note.active = false;
+                    break;
+                }
+                const float f = static_cast<float>(note.pos - static_cast<double>(idx));
+                float sl, sr;
+                if (note.channels == 1) {
+                    const float a = note.data[idx], b = note.data[idx + 1];
+                    sl = sr = a + (b - a) * f;
+                } else {
+                    const float* p = note.data + 2 * idx;
+                    sl = p[0] + (p[2] - p[0]) * f;
+                    sr = p[1] + (p[3] - p[1]) * f;
+                }
+                // Held at full level, then a rounded fall over the release.
+                const float g = note.level * note.level;
+                mix[2 * j] += sl * note.left * g;
+                mix[2 * j + 1] += sr * note.right * g;
+                note.pos += note.step;
+                if (note.hold > 0) --note.hold;
+                else note.level -= note.releaseStep;
+            }
+        }
+        const float rate = v.state == State::Playing ? v.rampStep : std::max(v.rampStep, kQuickStep);
+        float g = v.gain;
+        float* o = out + 2 * i;
+        for (int j = 0; j < n; ++j) {
+            g = rate > 0 ? Approach(g, target, rate) : target;
+            o[2 * j] += mix[2 * j] * g;
+            o[2 * j + 1] += mix[2 * j + 1] * g;
+        }
+        v.gain = g;
+        i += n;
+    }
+}
+
 void Mixer::Render(float* out, int frames) {
     if (frames <= 0) return;
     std::lock_guard<std::mutex> lock(mutex_);
@@ -266,8 +429,12 @@ void Mixer::Render(float* out, int frames) {
     int mixFrames = frames;
     // Pausing: the voices run only until the fade-out has reached silence.
     if (paused_) mixFrames = std::min(frames, RampFrames(master_, kMasterStep));
-    for (Voice& v : voices_)
-        if (v.state != State::Free) MixVoice(v, out, mixFrames);
+    for (uint32_t slot = 0; slot < voices_.size(); ++slot) {
+        Voice& v = voices_[slot];
+        if (v.state == State::Free) continue;
+        if (v.sequence) MixSequence(v, slot, out, mixFrames);
+        else MixVoice(v, out, mixFrames);
+    }
 
     float m = master_;
     const float target = masterTarget_;

@@ -2,7 +2,8 @@
 // Mixer: renders playing voices into interleaved float stereo at 48 kHz. Knows nothing of SDL;
 // a device backend (AudioDevice.h) pulls frames from Render. Voices resample their clip by pitch
 // (linear interpolation), loop, wait out a delay, pause and stop; every gain change ramps, so
-// nothing clicks.
+// nothing clicks. A sequenced clip (NoteSequence.h) plays live: its voice runs a beat clock and
+// starts the notes' samples on a pool of note voices, mixed under the voice's own gain.
 //
 // Threads: Render runs on the audio thread; everything else on the game thread through Lock().
 // Both hold the one mixer lock, which is the only state shared between the two threads.
@@ -14,6 +15,7 @@
 #include <vector>
 
 #include "platform/audio/AudioClip.h"
+#include "platform/audio/NoteSequence.h"
 
 namespace engine {
 
@@ -27,7 +29,8 @@ struct VoiceHandle {
 
 struct VoiceSettings {
     float volume = 1;          // 0..1
-    float pitch = 1;           // playback rate, 0..16; 0 holds the voice silent
+    float pitch = 1;           // playback rate, 0..16; 0 holds the voice silent. For a sequenced
+                               // clip the tempo's rate: the notes keep their pitch
     bool loop = false;
     float fadeSeconds = 0.005f;  // time a full 0 to 1 volume change takes (ramped, per sample)
 };
@@ -44,6 +47,8 @@ public:
     static constexpr int kSampleRate = 48000;
     static constexpr int kChannels = 2;
     static constexpr int kMaxVoices = 128;
+    // Notes of sequenced clips sounding at once, all clips together; beyond, the oldest stops.
+    static constexpr int kMaxNotes = 160;
 
     explicit Mixer(int maxVoices = kMaxVoices);
     Mixer(const Mixer&) = delete;
@@ -76,6 +81,7 @@ public:
 
         int64_t framesRendered() const { return m_.framesRendered_; }
         int activeVoices() const;
+        int activeNotes() const;
 
     private:
         friend class Mixer;
@@ -105,15 +111,41 @@ private:
         float volume = 1;
         float gain = 0;       // current, ramping towards the target
         float rampStep = 0;   // per frame; 0 jumps
+        const NoteSequence* sequence = nullptr;  // set: a sequenced clip
+        size_t nextNote = 0;                 // the sequence's next note to start
+    };
+    // A note of a sequenced voice: its sample, played once at a fixed rate, released after its
+    // hold. Owned by the voice in slot owner.
+    struct NoteVoice {
+        const float* data = nullptr;
+        int64_t frames = 0;
+        int channels = 1;
+        double pos = 0, step = 1;
+        float left = 1, right = 1;
+        int64_t delay = 0;      // frames before it starts
+        int64_t hold = 0;       // frames still held, then the release
+        float level = 1;        // 1 while held, falling to 0 over the release
+        float releaseStep = 0;  // per frame
+        uint32_t owner = 0;
+        uint64_t started = 0;   // order of starting, to stop the oldest when the pool is full
+        bool active = false;
     };
     Voice* Find(VoiceHandle h);
     const Voice* Find(VoiceHandle h) const;
     void MixVoice(Voice& v, float* out, int frames);
+    // A sequenced voice: its beat clock starts notes, which are mixed under its ramped gain.
+    void MixSequence(Voice& v, uint32_t slot, float* out, int frames);
+    void StartNotes(Voice& v, uint32_t slot, double from, double to, double beatsPerFrame, int offset);
+    void StopNotes(uint32_t slot);
+    bool HasNotes(uint32_t slot) const;
     template <int Channels>
     static void MixSpan(const Voice& v, float* out, int n, double step, float gain, float gainStep);
 
     std::mutex mutex_;
     std::vector<Voice> voices_;
+    std::vector<NoteVoice> notes_;
+    uint64_t notesStarted_ = 0;
+    std::vector<float> scratch_;  // a sequenced voice's notes, before its gain
     uint32_t nextSlot_ = 0;
     int64_t framesRendered_ = 0;
     float masterTarget_ = 1;

@@ -41,6 +41,11 @@ SceneSlider* FrontScreens::Build() {
     root->SetActive(false);  // the slider wakes once it has its slides
     root->AddComponent<ViewFollower>();
 
+    // Plain sky behind the slides while one leaves and the next comes in: the world stays hidden
+    // until the barn's own slide parts.
+    GameObject* curtain = GameObject::Create("Curtain", root);
+    Picture("Sky", curtain, kClearSkyArt, {0, 0, 0}, -1);
+
     GameObject* logo = GameObject::Create("LogoSlide", root);
     Picture("Sky", logo, kSkyArt, {0, 0, 0}, 0);
     GameObject* main = BuildMainSlide(root);
@@ -53,6 +58,7 @@ SceneSlider* FrontScreens::Build() {
     slider->slides = {{ESlide::Logo, Dir::Left, Dir::Left, logo->transform()},
                       {ESlide::Main, Dir::Left, Dir::Left, main->transform()},
                       {ESlide::Loading, Dir::Up, Dir::Down, loading->transform()}};
+    slider->curtain = curtain;
     root->SetActive(true);
     return slider;
 }

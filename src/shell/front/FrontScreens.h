@@ -4,7 +4,8 @@
 //  - Main: the Hayloft barn under the sun with hills along its foot, which LogoSlider parts (sky
 //    and barn up, hills down) to show the world while the camera's opening move runs;
 //  - Loading: the sky with the greeting's hen, for waits.
-// SceneSlider opens on the logo and slides over to the main slide.
+// SceneSlider opens on the logo and slides over to the main slide, a plain sky (the curtain)
+// behind them while they move.
 #include <string>
 
 #include "platform/core/GameObject.h"
@@ -12,6 +13,7 @@
 
 namespace FrontScreens {
 inline const std::string kSkyArt = "art/intro/sky.svg";
+inline const std::string kClearSkyArt = "art/intro/sky_clear.svg";  // the same sky without clouds
 inline const std::string kLogoArt = "art/intro/logo.svg";
 inline const std::string kHillsArt = "art/intro/hills.svg";
 inline const std::string kHenArt = "art/intro/hen.svg";

@@ -36,6 +36,7 @@ void SceneSlider::Start() { StartRoutine(FirstFrame()); }
 
 engine::Routine SceneSlider::FirstFrame() {
     if (frontVisuals) frontStartPosition = frontVisuals->localPosition();
+    if (curtain) curtain->SetActive(false);
     for (const Slide& slide : slides) SetSlideActive(slide, false);
     if (!slides.empty()) {
         currentSlide = slides.front();
@@ -59,6 +60,12 @@ engine::Routine SceneSlider::TransitionRoutine(ESlide slideType) {
     OnSlideStart.Raise(slideType);
 
     const std::optional<Slide> previous = currentSlide;
+    if (previous && curtain) curtain->SetActive(true);
+    engine::Ref<engine::GameObject> drawn = curtain;
+    auto arrived = [slideType, drawn] {
+        if (drawn) drawn->SetActive(false);
+        OnSlideDone.Raise(slideType);
+    };
     if (previous && previous->transform) DoSlide(previous->transform.get(), false, previous->outDirection, duration);
     if (duration > 0) co_await Wait::Seconds(duration);
 
@@ -66,9 +73,9 @@ engine::Routine SceneSlider::TransitionRoutine(ESlide slideType) {
     if (engine::Camera* camera = engine::Camera::main()) camera->transform()->SetPosition({0, 0, -10});
     if (next.transform) {
         next.transform->SetLocalPosition({0, 0, 0});
-        DoSlide(next.transform.get(), true, next.inDirection, duration, [slideType] { OnSlideDone.Raise(slideType); });
+        DoSlide(next.transform.get(), true, next.inDirection, duration, arrived);
     } else {
-        OnSlideDone.Raise(slideType);
+        arrived();
     }
     // A transition to the slide already on screen keeps it shown.
     if (previous && previous->transform != next.transform) SetSlideActive(*previous, false);

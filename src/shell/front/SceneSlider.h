@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "platform/core/Event.h"
+#include "platform/core/GameObject.h"
 #include "platform/core/Ref.h"
 #include "platform/core/Transform.h"
 #include "platform/routine/Routine.h"
@@ -34,6 +35,9 @@ public:
     float dropDuration = 1;   // movement of the foreground picture, seconds
     float dropFrontWait = 2;  // pause before the foreground drops, seconds
     std::vector<Slide> slides;  // the first one is shown first
+    // Optional: a full-screen picture behind the slides, shown from the start of a transition
+    // until the new slide is in place, so what lies beneath never shows between two slides.
+    engine::Ref<engine::GameObject> curtain;
     engine::Ref<engine::Transform> frontVisuals;  // the foreground picture; may be none
     engine::Vector3 frontStartPosition;          // where it rests, taken at the first frame
     std::optional<Slide> currentSlide;           // the slide on screen

@@ -1,6 +1,7 @@
 #include "shell/parents/ParentInfo.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include <fmt/format.h>
 #include <nlohmann/json.hpp>
@@ -52,13 +53,35 @@ void ParentInfoLock::OnEnable() {
     // Opened afresh, the gate takes digits at once; the count of wrong answers stays, so the
     // next wrong one waits long again.
     waitUntil = 0;
-    if (keys) keys->SetAlpha(1);
     if (answerText) answerText->SetText("?");
     FillQuestion();
+    ShowWaiting();
 }
 
-void ParentInfoLock::Update() {
-    if (keys) keys->SetAlpha(IsWaiting() ? kWaitingKeysAlpha : 1);
+void ParentInfoLock::Update() { ShowWaiting(); }
+
+void ParentInfoLock::ShowWaiting() {
+    const bool waiting = IsWaiting();
+    if (keys) keys->SetAlpha(waiting ? kWaitingKeysAlpha : 1);
+    if (prompt) prompt->SetActive(!waiting);
+    if (!waitText) return;
+    waitText->gameObject()->SetActive(waiting);
+    // Asked every frame, so a language chosen meanwhile shows too; the label ignores a text it has.
+    if (waiting) waitText->SetText(WaitNote(std::max(1, SecondsLeft())));
+}
+
+int ParentInfoLock::SecondsLeft() const {
+    const float left = waitUntil - engine::Time::unscaledTime();
+    return left > 0 ? static_cast<int>(std::ceil(left)) : 0;
+}
+
+std::string ParentInfoLock::WaitNote(int seconds) {
+    // Filled in by hand: a translation with a stray brace must not break the gate.
+    std::string note = engine::Localization::GetText(kWaitKey);
+    const std::string number = std::to_string(seconds);
+    for (size_t at = note.find("{0}"); at != std::string::npos; at = note.find("{0}", at + number.size()))
+        note.replace(at, 3, number);
+    return note;
 }
 
 void ParentInfoLock::FillQuestion() {
@@ -84,8 +107,12 @@ float ParentInfoLock::CurrentWait() const {
 
 void ParentInfoLock::AddNumber(int number) {
     if (IsWaiting()) {
-        waitUntil = engine::Time::unscaledTime() + CurrentWait();
+        // Each tap adds a little: a burst of them keeps the whole wait, a single one costs a
+        // grown-up a few seconds, which the count shows.
+        const float now = engine::Time::unscaledTime();
+        waitUntil = std::min(now + CurrentWait(), std::max(waitUntil, now) + kFirstWait);
         Nudge();
+        ShowWaiting();
         return;
     }
     enteredAnswer += std::to_string(number);
@@ -101,6 +128,7 @@ void ParentInfoLock::AddNumber(int number) {
     ++wrongAnswers;
     waitUntil = engine::Time::unscaledTime() + CurrentWait();
     Deny();
+    ShowWaiting();
 }
 
 void ParentInfoLock::Deny() {
@@ -141,6 +169,7 @@ void ParentInfoLock::DumpState(nlohmann::json& out) const {
     out["isInTransition"] = isInTransition;
     out["wrongAnswers"] = wrongAnswers;
     out["waiting"] = IsWaiting();
+    out["secondsLeft"] = SecondsLeft();
 }
 
 // --- ParentInfoButton ---

@@ -35,9 +35,11 @@ private:
 
 // Three numbers from 1 to 9 to add up, typed digit by digit. The sum always has two digits, and
 // after a wrong answer the gate waits before it takes digits again, four times as long after
-// each wrong answer in a row; a digit tapped while it waits is not taken and starts the wait
-// over. A child mashing the keys so gets very few tries; a grown-up who knows the sum gets in at
-// once.
+// each wrong answer in a row. While it waits, a note in place of the prompt says so and counts
+// the seconds down. A digit tapped meanwhile is not taken and adds kFirstWait seconds to the
+// wait (never more than the whole wait): a child mashing the keys keeps it at its full length
+// and so gets very few tries, while a grown-up who taps once or twice sees the count go up a
+// little, and gets in at once with the right sum.
 class ParentInfoLock : public engine::Component {
 public:
     static constexpr int kSmallestSum = 10;       // sums below are drawn again
@@ -45,12 +47,17 @@ public:
     static constexpr float kWaitGrowth = 4;       // each wrong answer in a row waits this much longer
     static constexpr float kLongestWait = 60;
     static constexpr float kWaitingKeysAlpha = 0.4f;
+    // The note's localised text; "{0}" stands for the whole seconds left.
+    static constexpr const char* kWaitKey = "ParentInfo.Wait";
 
     engine::Ref<engine::Transform> content;  // the question panel, shaken on a wrong answer
     engine::Ref<engine::TextLabel> questionText;
     engine::Ref<engine::TextLabel> answerText;
     engine::Ref<engine::AudioSource> audioDeny;
     engine::Ref<engine::CanvasGroup> keys;  // optional: the digit buttons, dimmed while the gate waits
+    // Optional: the prompt above the sum, hidden while the gate waits, and the note shown then.
+    engine::Ref<engine::GameObject> prompt;
+    engine::Ref<engine::TextLabel> waitText;
     std::string enteredAnswer;
     std::string correctAnswer;
     bool isInTransition = false;
@@ -66,12 +73,17 @@ public:
     bool IsWaiting() const;
     // The wait after the latest wrong answer, seconds.
     float CurrentWait() const;
+    // Whole seconds until digits are taken again (0 when they are).
+    int SecondsLeft() const;
+    // The note for that many seconds, in the current language.
+    static std::string WaitNote(int seconds);
     void DumpState(nlohmann::json& out) const override;
 
 private:
     void FillQuestion();
     void Deny();
     void Nudge();
+    void ShowWaiting();
 };
 
 // The label of the parents' button, slid in after showDelay.

@@ -2,6 +2,7 @@
 
 #include <fmt/format.h>
 
+#include "input/InputLock.h"
 #include "platform/audio/AudioClip.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/core/Application.h"
@@ -90,6 +91,12 @@ void BuildLock(GameObject* page, ParentInfo* info) {
     GameObject* prompt = Centered("Prompt", panel, {1180, 90}, {0, 330});
     Label(prompt, 44, engine::EAlignment::MiddleCenter)->SetWrap(false);
     prompt->AddComponent<TextTranslate>()->key = "ParentInfo.Question";
+    lock->prompt = prompt;
+    // In the prompt's place while the gate waits after a wrong answer: why, and for how long.
+    GameObject* waitNote = Centered("WaitNote", panel, {1180, 130}, {0, 325});
+    lock->waitText = Label(waitNote, 40, engine::EAlignment::MiddleCenter, true);
+    lock->waitText->SetWrap(true);
+    waitNote->SetActive(false);
 
     // The sum ends at x = 250 and the answer starts a wide space after it, as wide as the
     // spaces around its plus signs.
@@ -247,10 +254,13 @@ GameObject* Build() {
         if (ref) ref->Show();
     });
 
-    // The page: a dimmed screen that catches every touch behind it.
+    // The page: a dimmed screen over everything. The world reads touches through the input
+    // manager, not the page's buttons, so while the page is open that reader is locked: no tap,
+    // drag or scroll of the page's own reaches a sign or the camera beneath it.
     GameObject* page = GameObject::CreateUI("Page", root);
     Fill(page);
     page->AddComponent<engine::Image>()->SetColor({0.227f, 0.149f, 0.086f, 0.55f});
+    page->AddComponent<Vossa::Core::InputLock>();
     BuildLock(page, info);
     BuildInfo(page, info);
     auto* close = KeyButton("Close", page, {150, 150}, {0, 0}, "", "close.svg");

@@ -270,15 +270,19 @@ int StoredCounter(const fs::path& data, const std::string& game) {
 }
 
 TEST_F(HayloftBinary, ARunStoppedBySignalOrKilledKeepsThePlayCounterOfTheGameInProgress) {
-    // Headless with no end: the run lasts until the signal. The counter is on disk from the
-    // game's start, so even kill -9 keeps it; the other signals end the run as a quit does.
+    // Headless with no end: the run lasts until the signal, sent once the counter is on disk
+    // (the game stores it as it starts; waiting for it keeps a loaded machine from signalling
+    // before the game has begun). Even kill -9 keeps it; the other signals end the run as a quit
+    // does, with exit 0 and nothing half-written.
     for (const char* signal : {"TERM", "HUP", "INT", "KILL"}) {
         SCOPED_TRACE(signal);
         const fs::path data = dir / signal;
-        ShellResult r = Shell("timeout -s " + std::string(signal) + " 3 " + binary.string() +
-                              " --headless --scene Disco --data-dir " + data.string() + "; echo \"exit=$?\"");
+        const std::string settings = (data / "settings.json").string();
+        ShellResult r = Shell(binary.string() + " --headless --scene Disco --data-dir " + data.string() +
+                              " & pid=$!; for i in $(seq 1200); do grep -qs timesplayed_Disco " + settings +
+                              " && break; sleep 0.1; done; kill -s " + signal + " $pid; wait $pid; echo \"exit=$?\"");
         const bool killed = std::string(signal) == "KILL";
-        EXPECT_NE(r.output.find(killed ? "exit=137" : "exit=124"), std::string::npos) << r.output;
+        EXPECT_NE(r.output.find(killed ? "exit=137" : "exit=0"), std::string::npos) << r.output;
         EXPECT_EQ(StoredCounter(data, "Disco"), 1) << r.output;
         EXPECT_FALSE(fs::exists(data / "settings.json.tmp"));
     }
@@ -286,12 +290,13 @@ TEST_F(HayloftBinary, ARunStoppedBySignalOrKilledKeepsThePlayCounterOfTheGameInP
 
 TEST_F(HayloftBinary, ASecondCopyOnTheSameDataFolderIsRefusedAndTheFirstLosesNothing) {
     const fs::path data = dir / "shared";
-    // The first copy plays the coop for four real seconds; the second tries meanwhile.
-    const std::string first = "timeout -s TERM 4 " + binary.string() + " --headless --scene ChickenCoop --data-dir " +
-                              data.string() + " >/dev/null 2>&1 &";
-    ShellResult r = Shell(first + " for i in $(seq 100); do [ -s " + (data / "settings.json").string() +
+    // The first copy plays the coop until it is told to stop; the second tries meanwhile, once
+    // the first has its settings on disk (however long a loaded machine takes to get there).
+    const std::string first = binary.string() + " --headless --scene ChickenCoop --data-dir " + data.string() +
+                              " >/dev/null 2>&1 & pid=$!;";
+    ShellResult r = Shell(first + " for i in $(seq 1200); do [ -s " + (data / "settings.json").string() +
                           " ] && break; sleep 0.05; done; " + binary.string() + " --headless --scene Garage --seconds 2 --data-dir " +
-                          data.string() + " 2>&1; echo \"exit=$?\"; wait");
+                          data.string() + " 2>&1; echo \"exit=$?\"; kill -s TERM $pid; wait $pid");
     EXPECT_NE(r.output.find("Hayloft is already running with the data folder " + data.string() +
                             "; close it first (--data-dir chooses another folder)"),
               std::string::npos)

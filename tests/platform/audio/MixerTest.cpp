@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/audio/AudioTestUtil.h"
+#include "platform/audio/NoteSequence.h"
 
 namespace {
 
@@ -193,3 +194,72 @@ TEST(Mixer, OutputIsClampedToFullScale) {
 }
 
 }  // namespace
+
+namespace {
+
+// First frame of [from, to) whose left sample is louder than 0.01.
+int64_t Onset(const std::vector<float>& stereo, int64_t from, int64_t to) {
+    for (int64_t i = from; i < to; ++i)
+        if (std::abs(stereo[static_cast<size_t>(i * 2)]) > 0.01f) return i;
+    return -1;
+}
+
+int Crossings(const std::vector<float>& stereo, int64_t from, int64_t to) {
+    int n = 0;
+    for (int64_t i = from + 1; i < to; ++i)
+        n += (stereo[static_cast<size_t>(i * 2 - 2)] < 0) != (stereo[static_cast<size_t>(i * 2)] < 0) ? 1 : 0;
+    return n;
+}
+
+}  // namespace
+
+// A sequenced clip: a 4-beat loop at 120 a minute (half a second a beat) whose one note, at beat
+// 1, plays a 1 kHz sample at A4 for 0.2 beats. The voice's rate is the tempo's: the note comes
+// sooner and the loop starts again sooner, and the note's pitch stays.
+TEST(Mixer, SequencedClipKeepsTheBeatAtAnyTempoAndTheNotesPitch) {
+    auto sample = Sine(1000, 0.5f, 0.5, 24000);  // its own rate: the mixer resamples it
+    auto sequence = std::make_shared<engine::NoteSequence>();
+    sequence->tempo = 120;
+    sequence->beats = 4;
+    engine::NoteSequence::Note note;
+    note.beat = 1;
+    note.beats = 0.2;
+    note.sample = sample.get();
+    note.release = 0.01f;
+    sequence->notes.push_back(note);
+    auto clip = std::make_shared<engine::AudioClip>("beat", sequence);
+    EXPECT_EQ(clip->frames(), 2 * Mixer::kSampleRate) << "four beats at 120";
+
+    for (float rate : {1.0f, 2.0f, 0.5f}) {
+        SCOPED_TRACE(rate);
+        Mixer m;
+        VoiceSettings s;
+        s.loop = true;
+        s.pitch = rate;
+        m.Lock().Play(clip, s);
+        const int64_t beat = static_cast<int64_t>(Mixer::kSampleRate * 0.5 / rate);
+        const auto out = RenderFrames(m, 5 * beat + beat / 2);
+        // (The sample's first frame is its sine's zero: heard from the frame after.)
+        EXPECT_NEAR(Onset(out, 0, 5 * beat), beat, 1) << "the note starts on beat 1";
+        EXPECT_NEAR(Onset(out, 2 * beat, 6 * beat), 5 * beat, 1) << "and again on beat 1 of the next time round";
+        // 1 kHz whatever the tempo: 2 crossings a millisecond, over 50 ms of the held note.
+        EXPECT_NEAR(Crossings(out, beat + 100, beat + 100 + 2400), 100, 2);
+    }
+
+    // Pause holds the beat and its notes; a stop ends them with the voice.
+    Mixer m;
+    VoiceSettings s;
+    s.loop = true;
+    auto h = m.Lock().Play(clip, s);
+    RenderFrames(m, Mixer::kSampleRate * 6 / 10);  // into the note
+    m.Lock().Pause(h);
+    RenderFrames(m, 4800);
+    const double paused = m.Lock().Status(h).time;
+    RenderFrames(m, 4800);
+    EXPECT_EQ(m.Lock().Status(h).time, paused);
+    EXPECT_EQ(m.Lock().activeNotes(), 1);
+    m.Lock().Stop(h);
+    RenderFrames(m, 4800);
+    EXPECT_EQ(m.Lock().activeNotes(), 0);
+    EXPECT_EQ(m.Lock().Status(h).state, VoiceState::Stopped);
+}

@@ -118,6 +118,12 @@ TEST(SoundSynth, BadRecipesSayWhatIsWrong) {
                                   {{"duration", 59}}, {{"duration", 59}}, {{"duration", 59}}, {{"duration", 59}},
                                   {{"duration", 59}}})}},
          "its notes sound 1004 seconds summed, more than 1000: too much to render"},
+        {{{"sounds", {{{"instrument", "kazoo"}}}}}, "unknown instrument \"kazoo\""},
+        {{{"sounds", {{{"formants", {{800, 100}}}}}}}, "a formant is [Hz, bandwidth in Hz, gain]"},
+        {{{"sounds", {{{"formants", {{30000, 100, 1}}}}}}}, "a formant is out of range"},
+        {{{"sounds", {{{"contour", {{0.5, 1}, {0.2, 1}}}}}}}, "must rise"},
+        {{{"sounds", {{{"vibratoDepth", 20}}}}}, "\"vibratoDepth\" is"},
+        {{{"tempo", 100}, {"tracks", {{{"notes", "x"}, {"drum", "kick"}}}}}, "\"drum\" needs a \"kit\""},
     };
     for (const Case& c : cases) {
         try {
@@ -136,8 +142,64 @@ TEST(SoundSynth, TooLoudMixIsScaledAndSaysSo) {
     EXPECT_NE(r.warning.find("scaled down"), std::string::npos);
 }
 
+// What a voice needs: a formant makes its band loudest, vibrato moves the pitch, tremolo the
+// level, and breath adds noise between the harmonics.
+TEST(SoundSynth, FormantsVibratoTremoloAndBreath) {
+    auto render = [](json voice) {
+        if (!voice.contains("freq")) voice["freq"] = 200;
+        voice["duration"] = 1.0;
+        voice["wave"] = "saw";
+        voice["attack"] = 0;
+        voice["release"] = 0;
+        auto r = SoundSynth::Render({{"sounds", {voice}}}, kRate);
+        std::vector<float> stereo;
+        for (float v : r.samples) stereo.push_back(v), stereo.push_back(v);
+        return stereo;
+    };
+    auto bandShare = [](const std::vector<float>& stereo, double lo, double hi) {
+        const auto p = hayloft::test::AverageSpectrum(stereo, 4096);
+        double band = 0, all = 0;
+        for (size_t k = 1; k < p.size(); ++k) {
+            const double hz = double(k) * kRate / 4096;
+            all += p[k];
+            if (hz >= lo && hz <= hi) band += p[k];
+        }
+        return band / all;
+    };
+    const auto plain = render(json::object());
+    const auto vowel = render({{"formants", {{2000, 150, 1}}}});
+    EXPECT_LT(bandShare(plain, 1800, 2200), 0.05);
+    EXPECT_GT(bandShare(vowel, 1800, 2200), 0.6) << "the formant's band carries the voice";
+
+    // Vibrato of a semitone, 5 times a second: a 1 kHz tone's crossings in 50 ms windows swing
+    // by about a tenth.
+    const auto wobble = render({{"wave", "sine"}, {"freq", 1000}, {"vibrato", 5}, {"vibratoDepth", 1}});
+    auto crossings = [](const std::vector<float>& st, size_t from, size_t to) {
+        int n = 0;
+        for (size_t i = from + 1; i < to; ++i) n += (st[i * 2 - 2] < 0) != (st[i * 2] < 0) ? 1 : 0;
+        return n;
+    };
+    int lo = 1 << 30, hi = 0;
+    for (size_t at = 4800; at + 2400 <= wobble.size() / 2; at += 600)
+        lo = std::min(lo, crossings(wobble, at, at + 2400)), hi = std::max(hi, crossings(wobble, at, at + 2400));
+    EXPECT_GT(hi - lo, 6);
+
+    // Tremolo dipping 80 % ten times a second: 25 ms windows from loud to nearly silent.
+    const auto trem = render({{"tremolo", 10}, {"tremoloDepth", 0.8}});
+    double quiet = 1, loud = 0;
+    for (size_t at = 0; at + 1200 <= trem.size() / 2; at += 600) {
+        const double r = hayloft::test::Rms(trem, 0, at, at + 1200);
+        quiet = std::min(quiet, r), loud = std::max(loud, r);
+    }
+    EXPECT_LT(quiet, 0.35 * loud);
+
+    // Breath fills the gaps between the harmonics of 200 Hz.
+    EXPECT_GT(bandShare(render({{"breath", 0.5}}), 5000, 20000), 3 * bandShare(plain, 5000, 20000));
+}
+
 // The recipes shipped in assets/audio: they load without complaint, taps are short and soft,
-// music loops are an exact number of beats and the seam is no rougher than the rest.
+// loops are an exact number of beats and the seam of a rendered one is no rougher than the rest
+// (music played live by instruments has no seam to check; ShippedSounds plays it).
 TEST(SoundSynth, ShippedRecipes) {
     hayloft::test::Harness h;
     namespace fs = std::filesystem;
@@ -151,6 +213,12 @@ TEST(SoundSynth, ShippedRecipes) {
         const json recipe = json::parse(in, nullptr, true, true);
         auto clip = engine::AudioClip::Load(entry.path().stem().string());
         ASSERT_TRUE(clip);
+        if (clip->sequence()) {
+            ++loops;
+            const double seconds = recipe["beats"].get<double>() * 60 / recipe["tempo"].get<double>();
+            EXPECT_EQ(clip->frames(), std::llround(seconds * clip->frequency()));
+            continue;
+        }
         const auto& s = clip->samples();
         const float peak = Peak(s, 0, s.size());
         EXPECT_GT(peak, 0.05f);
@@ -166,7 +234,7 @@ TEST(SoundSynth, ShippedRecipes) {
             EXPECT_LE(seam, inner);
         } else {
             ++taps;
-            EXPECT_LT(clip->length(), 0.5f) << "taps are short";
+            EXPECT_LT(clip->length(), 2.5f) << "taps are short (a horse's neigh the longest)";
         }
     }
     EXPECT_GE(loops, 1);

@@ -12,6 +12,7 @@
 #include <nlohmann/json.hpp>
 
 #include "platform/audio/AudioClip.h"
+#include "platform/audio/AudioTestUtil.h"
 #include "platform/core/Application.h"
 #include "platform/core/GameObject.h"
 #include "services/AudioFixture.h"
@@ -81,10 +82,13 @@ TEST(AudioManagerBuilder, BothThemesAreSoftLoopsOfWholeBars) {
         AudioClipPtr clip = AudioClip::Load(t.name);
         ASSERT_NE(clip, nullptr);
         EXPECT_EQ(clip->frames(), std::llround(beats * 60 / tempo * Mixer::kSampleRate)) << "exactly its beats long";
+        // Music played live by instruments is measured as the mixer plays it, once round.
+        const std::vector<float> played =
+            clip->sequence() ? hayloft::test::PlayThroughMixer(clip, clip->length(), true) : clip->samples();
         float peak = 0;
         double sum = 0;
-        for (float s : clip->samples()) peak = std::max(peak, std::abs(s)), sum += double(s) * s;
-        const double rms = std::sqrt(sum / double(clip->samples().size()));
+        for (float s : played) peak = std::max(peak, std::abs(s)), sum += double(s) * s;
+        const double rms = std::sqrt(sum / double(played.size()));
         EXPECT_LT(peak, 0.6f) << "as soft as the other loops";
         EXPECT_GT(rms, 0.03) << "and yet clearly there";
         for (const auto& line : h.logs()) EXPECT_EQ(line.level, LogLevel::Info) << line.text;

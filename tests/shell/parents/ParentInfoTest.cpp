@@ -51,6 +51,8 @@ Gate BuildGate(Harness& h, uint64_t seed) {
         gate.lock->questionText = GameObject::CreateUI("Question", root)->AddComponent<TextLabel>();
         gate.lock->answerText = GameObject::CreateUI("Answer", root)->AddComponent<TextLabel>();
         gate.lock->keys = GameObject::CreateUI("Keys", gate.panel)->AddComponent<CanvasGroup>();
+        gate.lock->prompt = GameObject::CreateUI("Prompt", gate.panel);
+        gate.lock->waitText = GameObject::CreateUI("WaitNote", gate.panel)->AddComponent<TextLabel>();
     });
     Random::InitState(seed);
     gate.lock->gameObject()->SetActive(true);
@@ -107,7 +109,7 @@ TEST(ParentInfoLockTest, EverySumHasTwoDigits) {
     EXPECT_EQ(sums.size(), 18u) << "every sum from 10 to 27 comes up";
 }
 
-TEST(ParentInfoLockTest, AfterAWrongAnswerDigitsWaitAndATapStartsTheWaitOver) {
+TEST(ParentInfoLockTest, AfterAWrongAnswerDigitsWaitAndATapAddsToTheWait) {
     Harness h;
     Gate gate = BuildGate(h, SeedFor(9, 9, 9));
     ParentInfoLock* lock = gate.lock;
@@ -124,7 +126,8 @@ TEST(ParentInfoLockTest, AfterAWrongAnswerDigitsWaitAndATapStartsTheWaitOver) {
     EXPECT_TRUE(lock->IsWaiting()) << "the shake is over, the wait goes on";
     EXPECT_FLOAT_EQ(lock->keys->alpha(), ParentInfoLock::kWaitingKeysAlpha) << "the keys look asleep";
 
-    // A tap while waiting is not taken, nudges the panel and starts the wait over.
+    // A tap while waiting is not taken, nudges the panel and adds the first wait's length,
+    // which here is the whole wait: it starts over.
     h.StepSeconds(1);
     lock->AddNumber(2);
     EXPECT_EQ(lock->enteredAnswer, "");
@@ -141,6 +144,51 @@ TEST(ParentInfoLockTest, AfterAWrongAnswerDigitsWaitAndATapStartsTheWaitOver) {
     lock->AddNumber(7);
     EXPECT_FALSE(lock->gameObject()->activeSelf()) << "the right answer after the wait opens at once";
     EXPECT_EQ(lock->wrongAnswers, 0);
+}
+
+// The note in the prompt's place says why the keys sleep and counts down; a grown-up's tap
+// during a long wait costs a few seconds, which the count shows, and a burst keeps it whole.
+TEST(ParentInfoLockTest, WhileTheGateWaitsANoteCountsDownAndTapsAddALittle) {
+    Harness h;
+    Localization::Load();
+    Localization::SetLanguage("en");
+    Gate gate = BuildGate(h, SeedFor(9, 9, 9));
+    ParentInfoLock* lock = gate.lock;
+    auto shown = [&] { return lock->waitText->gameObject()->activeSelf() && !lock->prompt->activeSelf(); };
+    h.Step();
+    EXPECT_FALSE(lock->waitText->gameObject()->activeSelf());
+    EXPECT_TRUE(lock->prompt->activeSelf()) << "asking: the prompt, no note";
+
+    lock->wrongAnswers = 2;  // the next wrong answer waits 48 s
+    lock->AddNumber(1);
+    lock->AddNumber(1);
+    EXPECT_TRUE(shown()) << "at once with the wrong answer";
+    EXPECT_EQ(lock->waitText->text(), "Not quite. Try again in 48 s.\nA tap while you wait adds a little time.");
+    h.StepSeconds(10.5);
+    EXPECT_TRUE(shown());
+    EXPECT_EQ(lock->SecondsLeft(), 38);
+    EXPECT_NE(lock->waitText->text().find("38 s"), std::string::npos) << lock->waitText->text();
+
+    lock->AddNumber(5);
+    EXPECT_EQ(lock->SecondsLeft(), 41) << "one tap: three seconds more, not the whole wait again";
+    EXPECT_NE(lock->waitText->text().find("41 s"), std::string::npos) << "the count shows it at once";
+    for (int i = 0; i < 40; ++i) {
+        lock->AddNumber(i % 10);
+        h.StepSeconds(0.25);
+    }
+    EXPECT_GE(lock->SecondsLeft(), 47) << "a burst keeps the whole wait";
+    EXPECT_LE(lock->SecondsLeft(), 48) << "never longer than the whole wait";
+
+    Localization::SetLanguage("sv");
+    h.Step();
+    EXPECT_EQ(lock->waitText->text().rfind("Inte riktigt. Försök igen om ", 0), 0u) << lock->waitText->text();
+    Localization::SetLanguage("en");
+
+    ASSERT_TRUE(h.RunUntil([&] { return !lock->IsWaiting(); }, 60 * 60));
+    h.Step();
+    EXPECT_FALSE(lock->waitText->gameObject()->activeSelf());
+    EXPECT_TRUE(lock->prompt->activeSelf()) << "asking again";
+    EXPECT_EQ(lock->SecondsLeft(), 0);
 }
 
 TEST(ParentInfoLockTest, TheWaitGrowsWithEveryWrongAnswerUpToAMinute) {
