@@ -255,9 +255,11 @@ TEST_F(PageOverTheWorld, EveryTouchOnTheGateAndThePageStaysOnThem) {
     const float scrolled = ScreenAt(builder->parent->gameObject(), 0.5f, 1).y - columnBefore;
     ASSERT_GT(scrolled, 8) << "the page's texts run on below its view";
     int shown = 0;
-    for (auto& block : builder->texts)
-        if (const Vector2 at = ScreenCentre(block->gameObject()); inView(at))
+    for (auto& block : builder->texts) {
+        if (const Vector2 at = ScreenCentre(block->gameObject()); inView(at)) {
             EXPECT_TRUE(TapReachesNothingBeneath(at, "the scrolled page's text " + std::to_string(++shown)));
+        }
+    }
     // Half the scrolled distance above the view's foot: below the view before the scroll.
     const Vector2 strip{ScreenCentre(builder->texts.back()->gameObject()).x, viewLo.y + scrolled * 0.5f};
     ASSERT_LT(ScreenAt(builder->texts.back()->gameObject(), 0.5f, 0).y, strip.y) << "the last text reaches there";
