@@ -17,7 +17,7 @@
 #include "platform/services/Settings.h"
 #include "shell/FixtureMiniGame.h"
 #include "shell/flow/GameManager.h"
-#include "shell/world/MainScene.h"
+#include "shell/main/MainScene.h"
 
 namespace {
 

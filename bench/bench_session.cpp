@@ -45,7 +45,7 @@
 #include "platform/services/Settings.h"
 #include "shell/flow/GameManager.h"
 #include "shell/flow/MiniGames.h"
-#include "shell/world/MainScene.h"
+#include "shell/main/MainScene.h"
 #include "support/BusyScenes.h"
 
 namespace {

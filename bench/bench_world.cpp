@@ -12,7 +12,7 @@
 #include "platform/render/RenderSystem.h"
 #include "platform/services/Settings.h"
 #include "shell/world/MainCamera.h"
-#include "shell/world/MainScene.h"
+#include "shell/main/MainScene.h"
 
 namespace {
 

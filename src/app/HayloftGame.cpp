@@ -13,7 +13,7 @@
 #include "shell/flow/GameFlowServices.h"
 #include "shell/front/IntroScene.h"
 #include "shell/parents/ParentSettings.h"
-#include "shell/world/MainScene.h"
+#include "shell/main/MainScene.h"
 
 namespace hayloft {
 

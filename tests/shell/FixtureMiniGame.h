@@ -12,7 +12,7 @@
 #include "platform/render/Assets.h"
 #include "platform/render/SpriteRenderer.h"
 #include "platform/render/Texture.h"
-#include "platform/routine/Routine.h"
+#include "platform/core/Routine.h"
 #include "shell/flow/Content.h"
 #include "shell/flow/GameController.h"
 #include "shell/flow/MiniGames.h"

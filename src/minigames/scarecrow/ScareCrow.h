@@ -14,7 +14,7 @@
 #include "platform/core/Ref.h"
 #include "platform/particles/ParticleSystem.h"
 #include "platform/physics/BoxCollider2D.h"
-#include "platform/routine/Routine.h"
+#include "platform/core/Routine.h"
 #include "platform/tween/Ease.h"
 #include "services/effects/GroupControl.h"
 #include "services/inventory/InventoryItem.h"

@@ -5,7 +5,7 @@
 
 #include "platform/audio/AudioSource.h"
 #include "platform/core/Ref.h"
-#include "platform/routine/Routine.h"
+#include "platform/core/Routine.h"
 
 class AudioHelpers {
 public:

@@ -16,7 +16,7 @@
 #include "shell/flow/GameFlowServices.h"
 #include "shell/flow/IngameHUD.h"
 #include "shell/flow/MiniGames.h"
-#include "shell/world/MiniGameCamera.h"
+#include "shell/flow/MiniGameCamera.h"
 #include "utilities/RoutineRunner.h"
 
 using engine::Camera;

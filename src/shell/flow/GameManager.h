@@ -11,7 +11,7 @@
 #include "platform/core/Log.h"
 #include "platform/core/Math.h"
 #include "platform/core/Ref.h"
-#include "platform/routine/Routine.h"
+#include "platform/core/Routine.h"
 
 class Content;
 class MiniGameCamera;

@@ -12,7 +12,7 @@
 #include "platform/core/RectTransform.h"
 #include "platform/core/Ref.h"
 #include "platform/render/Camera.h"
-#include "platform/routine/Routine.h"
+#include "platform/core/Routine.h"
 #include "platform/ui/CanvasGroup.h"
 #include "platform/ui/TextLabel.h"
 

@@ -5,7 +5,7 @@
 #include <stdexcept>
 
 #include "platform/core/Time.h"
-#include "platform/routine/RoutineScheduler.h"
+#include "platform/core/RoutineScheduler.h"
 #include "platform/services/Settings.h"
 #include "platform/tween/Tweens.h"
 #include "shell/flow/Content.h"

@@ -1,4 +1,4 @@
-#include "shell/world/MainScene.h"
+#include "shell/main/MainScene.h"
 
 #include "input/InputManager.h"
 #include "services/audio/AudioManagerBuilder.h"
