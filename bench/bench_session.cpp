@@ -42,6 +42,7 @@
 #include "platform/core/Random.h"
 #include "platform/core/Scene.h"
 #include "platform/render/RenderSystem.h"
+#include "platform/render/SoftwareFrame.h"
 #include "platform/services/Settings.h"
 #include "shell/flow/GameManager.h"
 #include "shell/flow/MiniGames.h"
@@ -75,6 +76,7 @@ struct Phase {
     explicit Phase(std::string n) : name(std::move(n)) {}
     std::string name;
     std::vector<double> wall, cpu;
+    double tilesDrawn = 0, tiles = 0;  // the software path's tiles drawn over the phase, of all
 };
 
 class Session {
@@ -88,6 +90,10 @@ public:
         Step();
         phase.wall.push_back(WallMs() - w);
         phase.cpu.push_back(CpuMs() - c);
+        if (const engine::SoftwareFrame* f = device_.softwareFrame()) {
+            phase.tilesDrawn += f->drawnTiles();
+            phase.tiles += f->tiles();
+        }
     }
     void Frames(Phase& phase, int frames) {
         for (int i = 0; i < frames; ++i) Frame(phase);
@@ -120,8 +126,8 @@ bool ActiveSceneIs(const std::string& name) {
 }
 
 void Print(const std::vector<Phase>& phases, const std::string& title) {
-    std::printf("\n%s\n%-22s %6s %9s %9s %9s %11s\n", title.c_str(), "phase", "frames", "mean ms", "p99 ms", "worst ms",
-                "cpu ms/fr");
+    std::printf("\n%s\n%-22s %6s %9s %9s %9s %11s %8s\n", title.c_str(), "phase", "frames", "mean ms", "p99 ms",
+                "worst ms", "cpu ms/fr", "drawn %");
     for (const Phase& p : phases) {
         if (p.wall.empty()) continue;
         std::vector<double> sorted = p.wall;
@@ -130,8 +136,9 @@ void Print(const std::vector<Phase>& phases, const std::string& title) {
         double mean = 0, cpu = 0;
         for (size_t i = 0; i < n; ++i) mean += p.wall[i], cpu += p.cpu[i];
         size_t p99 = std::min(n - 1, static_cast<size_t>(std::ceil(0.99 * static_cast<double>(n))) - 1);
-        std::printf("%-22s %6zu %9.2f %9.2f %9.2f %11.2f\n", p.name.c_str(), n, mean / n, sorted[p99], sorted.back(),
-                    cpu / n);
+        // Drawn: the share of the picture's tiles the software path drew anew.
+        std::printf("%-22s %6zu %9.2f %9.2f %9.2f %11.2f %8.1f\n", p.name.c_str(), n, mean / n, sorted[p99],
+                    sorted.back(), cpu / n, p.tiles > 0 ? 100 * p.tilesDrawn / p.tiles : 0.0);
     }
     std::fflush(stdout);
 }
@@ -152,6 +159,7 @@ int RunOne(const Options& o) {
     std::unique_ptr<engine::RenderDevice> created;
     std::string error;
     if (o.window) {
+        // At the size asked for, even larger than the screen: the benchmark compares sizes.
         window = engine::Window::Create("Hayloft session", width, height, false, false, error);
         if (window) created = engine::RenderDevice::CreateForWindow(window->sdl(), true, &error);
     } else {

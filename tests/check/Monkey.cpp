@@ -46,13 +46,16 @@ struct Gesture {
 
 class Monkey {
 public:
-    Monkey(engine::ScriptedPlatform& platform, uint32_t seed, std::string game)
-        : platform_(platform), rng_(seed), game_(std::move(game)) {}
+    Monkey(engine::ScriptedPlatform& platform, engine::RenderSystem& render, uint32_t seed, std::string game)
+        : platform_(platform), render_(render), rng_(seed), game_(std::move(game)) {}
 
-    // Decides this frame's touches; they reach the game at the start of the next frame.
+    // Decides this frame's touches and window size; they reach the game at the start of the
+    // next frame.
     void Frame() {
         for (auto& [finger, g] : fingers_) Continue(finger, g);
         std::erase_if(fingers_, [](const auto& entry) { return !entry.second.down; });
+        if (chatterLeft_ > 0) Chatter();
+        if (resizesLeft_ > 0) Resize();
         if (burstLeft_ > 0 && --burstWait_ <= 0) {
             Start(Free(), Near(burstAt_, 30), Near(burstAt_, 30), Range(2, 4));
             burstWait_ = Range(3, 8);
@@ -72,11 +75,21 @@ public:
             TapButton(HomeButton(), counts.homes);
         } else if (roll < 0.0575) {
             TapButton(Sign(), counts.signs);
+        } else if (roll < 0.0585 && chatterLeft_ == 0) {
+            // A chattering panel: one place pressed and lifted many times a frame.
+            chatterFinger_ = Free();
+            chatterAt_ = Anywhere();
+            chatterLeft_ = chatterFinger_ < 0 ? 0 : Range(10, 60);
+            if (chatterLeft_ > 0) ++counts.chatter;
+        } else if (roll < 0.059 && resizesLeft_ == 0) {
+            // A window dragged about, a new size each frame, then back to where it was.
+            resizesLeft_ = Range(5, 40);
+            ++counts.resizes;
         }
     }
 
     struct Counts {
-        int taps = 0, drags = 0, bursts = 0, multi = 0, homes = 0, signs = 0;
+        int taps = 0, drags = 0, bursts = 0, multi = 0, homes = 0, signs = 0, chatter = 0, resizes = 0;
     } counts;
 
 private:
@@ -98,6 +111,21 @@ private:
         // An even step towards the goal, with a little shake as a hand has.
         g.at = g.at + (g.to - g.at) * (1.0f / static_cast<float>(g.framesLeft + 1)) + Vector2{Jitter(), Jitter()};
         platform_.Move(finger, g.at);
+    }
+    void Chatter() {
+        if (fingers_.count(chatterFinger_)) {  // the finger went on to a gesture of its own
+            chatterLeft_ = 0;
+            return;
+        }
+        for (int n = Range(5, 20); n > 0; --n) {
+            platform_.Down(chatterFinger_, Near(chatterAt_, 3));
+            platform_.Up(chatterFinger_, Near(chatterAt_, 3));
+        }
+        --chatterLeft_;
+    }
+    void Resize() {
+        if (--resizesLeft_ == 0) render_.Resize(kWidth, kHeight);
+        else render_.Resize(Range(320, 1600), Range(240, 1200));
     }
     void TapButton(std::optional<Vector2> at, int& count) {
         if (!at) return;
@@ -144,11 +172,15 @@ private:
     int Range(int a, int b) { return std::uniform_int_distribution<int>(a, b)(rng_); }
 
     engine::ScriptedPlatform& platform_;
+    engine::RenderSystem& render_;
     std::mt19937 rng_;
     std::string game_;
     std::map<int, Gesture> fingers_;
     Vector2 burstAt_;
     int burstLeft_ = 0, burstWait_ = 0;
+    int chatterFinger_ = -1, chatterLeft_ = 0;
+    Vector2 chatterAt_;
+    int resizesLeft_ = 0;
 };
 
 // Resident memory after the allocator has handed its free pages back, so a reading counts what
@@ -191,7 +223,7 @@ int RunMonkey(const std::string& game, int minutes, uint32_t seed) {
             std::fprintf(stderr, "monkey: cannot start %s\n", game.c_str());
             return 1;
         }
-        Monkey player(platform, seed, game);
+        Monkey player(platform, render, seed, game);
         for (int minute = 0; minute < minutes; ++minute) {
             for (int f = 0; f < kFramesPerMinute; ++f, ++frames) {
                 player.Frame();
@@ -226,9 +258,11 @@ int RunMonkey(const std::string& game, int minutes, uint32_t seed) {
     const long growth = rss.size() < 3 ? 0 : median(2 * third, rss.size()) - middle;
     const bool flat = growth <= kMaxGrowthKiB;
     std::printf("monkey %s seed=%u minutes=%d frames=%d taps=%d drags=%d bursts=%d fingers=%d homes=%d signs=%d "
-                "errors=%d warnings=%d unexpected=%d rss1=%ldMiB rssMid=%ldMiB rssEnd=%ldMiB lateGrowth=%ldKiB\n",
+                "chatter=%d resizes=%d errors=%d warnings=%d unexpected=%d rss1=%ldMiB rssMid=%ldMiB rssEnd=%ldMiB "
+                "lateGrowth=%ldKiB\n",
                 game.c_str(), seed, minutes, frames, counts.taps, counts.drags, counts.bursts, counts.multi, counts.homes,
-                counts.signs, log.errors, log.warnings, log.unexpected, first / 1024, middle / 1024, last / 1024, growth);
+                counts.signs, counts.chatter, counts.resizes, log.errors, log.warnings, log.unexpected, first / 1024,
+                middle / 1024, last / 1024, growth);
     std::string series;
     for (long kib : rss) series.append(series.empty() ? "" : " ").append(std::to_string(kib / 1024));
     std::fprintf(stderr, "monkey %s: resident MiB at each minute: %s\n", game.c_str(), series.c_str());

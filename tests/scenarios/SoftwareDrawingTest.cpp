@@ -16,6 +16,7 @@
 #include <string>
 
 #include "platform/render/RenderSystem.h"
+#include "platform/render/SoftwareFrame.h"
 #include "platform/render/SpriteCache.h"
 #include "platform/render/Texture.h"
 #include "services/TempStore.h"
@@ -128,6 +129,44 @@ TEST_P(SoftwareDrawing, FastPathShowsWhatThePlainPathShows) {
     Keep(fast, GetParam() + "-fast");
 
     ExpectSamePicture(plain, fast, GetParam());
+}
+
+TEST_P(SoftwareDrawing, FrameAfterFrameOnlyWhatChangedIsDrawnAndItShowsAWholeRedraw) {
+    // Two targets draw every frame of the scene as it plays: one draws only the tiles that
+    // changed since its last frame, the other is told each time that it shows nothing known, so
+    // it draws the whole frame. Both see the same frames, so their caches and commands agree,
+    // and their pictures must agree to the last bit.
+    TempStore store;
+    hayloft::test::Harness h;
+    auto tiled = RenderDevice::CreateOffscreen(800, 600);
+    auto whole = RenderDevice::CreateOffscreen(800, 600);
+    ASSERT_TRUE(tiled && whole);
+    RenderDevice* tiledDevice = tiled.get();
+    RenderDevice* wholeDevice = whole.get();
+    engine::RenderSystem tiledRender(std::move(tiled));
+    engine::RenderSystem wholeRender(std::move(whole));
+    ASSERT_TRUE(hayloft::test::StageBusyScene(h.driver(), GetParam()));
+    ASSERT_NE(tiledDevice->softwareFrame(), nullptr);
+    int partly = 0;
+    for (int frame = 0; frame < 6; ++frame) {
+        h.driver().Step(frame % 3 + 1);
+        auto a = tiledRender.Capture();
+        wholeDevice->softwareFrame()->Invalidate();
+        auto b = wholeRender.Capture();
+        ASSERT_TRUE(a && b);
+        const engine::SoftwareFrame& f = *tiledDevice->softwareFrame();
+        partly += f.drawnTiles() < f.tiles();
+        const size_t count = static_cast<size_t>(a->width()) * static_cast<size_t>(a->height());
+        size_t differing = 0;
+        for (size_t i = 0; i < count; ++i) differing += a->data()[i] != b->data()[i];
+        EXPECT_EQ(differing, 0u) << "frame " << frame << ", " << f.drawnTiles() << " of " << f.tiles() << " tiles drawn";
+        if (differing) {
+            Keep(a, GetParam() + "-tiled-" + std::to_string(frame));
+            Keep(b, GetParam() + "-whole-" + std::to_string(frame));
+        }
+    }
+    // A busy moment changes much, but hardly ever every tile of every frame.
+    RecordProperty("partlyDrawnFrames", partly);
 }
 
 INSTANTIATE_TEST_SUITE_P(EveryScene, SoftwareDrawing, ::testing::ValuesIn(hayloft::test::BusySceneNames()),

@@ -227,6 +227,12 @@ int App::Run(const CommandLine& options) {
             if (player->quitRequested()) break;
         }
         if (options.seconds > 0 && elapsed >= options.seconds - 1e-9) break;
+        if (sdlPlatform && sdlPlatform->hidden()) {
+            // Minimised or hidden: nothing to show, so no frame runs and the game stands still
+            // until the window shows again; the time away does not count as a frame.
+            sdlPlatform->WaitWhileHidden(engine);
+            last = Clock::now();
+        }
         auto frameStart = Clock::now();
         double delta = simulated ? 1.0 / 60.0 : std::chrono::duration<double>(frameStart - last).count();
         last = frameStart;

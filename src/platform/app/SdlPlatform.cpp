@@ -2,6 +2,7 @@
 
 #include <SDL.h>
 
+#include "platform/audio/AudioListener.h"
 #include "platform/render/Assets.h"
 #include "platform/render/RenderSystem.h"
 #include "platform/render/Screen.h"
@@ -15,9 +16,41 @@ constexpr int kMouseFinger = 0;
 SdlPlatform::SdlPlatform(SDL_Window* window, RenderSystem* render) : window_(window), render_(render) {}
 
 void SdlPlatform::PumpEvents(Engine& engine, TouchTracker& touches) {
+    std::vector<SDL_Event> waited = std::move(waiting_);
+    waiting_.clear();
+    for (const SDL_Event& e : waited) HandleEvent(e, engine, touches);
     SDL_Event e;
     while (SDL_PollEvent(&e)) HandleEvent(e, engine, touches);
     script_.PumpEvents(engine, touches);
+}
+
+bool SdlPlatform::WindowHidden() const {
+    if (!window_) return hidden_;
+    return (SDL_GetWindowFlags(window_) & (SDL_WINDOW_MINIMIZED | SDL_WINDOW_HIDDEN)) != 0;
+}
+
+void SdlPlatform::WaitWhileHidden(Engine& engine) {
+    if (!hidden_) return;
+    const bool wasPaused = AudioListener::pause();
+    AudioListener::SetPause(true);
+    // The flags are asked again now and then, should a window manager show the window without
+    // telling (the wait costs a wake-up a second).
+    constexpr int kWakeMs = 1000;
+    while (WindowHidden()) {
+        SDL_Event e;
+        if (!SDL_WaitEventTimeout(&e, kWakeMs)) continue;
+        waiting_.push_back(e);
+        if (e.type == SDL_QUIT || e.type == SDL_APP_TERMINATING) break;
+        if (!window_ && e.type == SDL_WINDOWEVENT &&
+            (e.window.event == SDL_WINDOWEVENT_RESTORED || e.window.event == SDL_WINDOWEVENT_SHOWN ||
+             e.window.event == SDL_WINDOWEVENT_MAXIMIZED))
+            break;
+    }
+    AudioListener::SetPause(wasPaused);
+    if (window_ && !WindowHidden()) {
+        hidden_ = false;
+        SetPaused(engine, false);
+    }
 }
 
 Vector2 SdlPlatform::FingerToScreen(float nx, float ny) const {
@@ -75,8 +108,23 @@ void SdlPlatform::HandleEvent(const SDL_Event& e, Engine& engine, TouchTracker& 
             break;
         case SDL_WINDOWEVENT:
             switch (e.window.event) {
-                case SDL_WINDOWEVENT_MINIMIZED: SetPaused(engine, true); break;
-                case SDL_WINDOWEVENT_RESTORED: SetPaused(engine, false); break;
+                case SDL_WINDOWEVENT_MINIMIZED:
+                case SDL_WINDOWEVENT_HIDDEN:
+                    hidden_ = true;
+                    SetPaused(engine, true);
+                    break;
+                case SDL_WINDOWEVENT_EXPOSED:
+                    // Uncovered: the window must show its picture again, changed or not.
+                    if (render_) render_->device().ShowAgain();
+                    [[fallthrough]];
+                case SDL_WINDOWEVENT_RESTORED:
+                case SDL_WINDOWEVENT_SHOWN:
+                case SDL_WINDOWEVENT_MAXIMIZED:
+                    // One of these comes when the window shows again; the flags say whether it
+                    // does (a window restored to maximised tells of both).
+                    hidden_ = window_ ? WindowHidden() : false;
+                    if (!hidden_) SetPaused(engine, false);
+                    break;
                 case SDL_WINDOWEVENT_FOCUS_GAINED:
                 case SDL_WINDOWEVENT_FOCUS_LOST: {
                     bool focused = e.window.event == SDL_WINDOWEVENT_FOCUS_GAINED;

@@ -5,8 +5,14 @@
 // minimising map to Engine::SendApplicationPause, focus to SendApplicationFocus, quitting to
 // RequestQuit, and size changes go to the render system. Scripted events (replays) are delivered
 // after SDL's, through script().
+//
+// A minimised or hidden window shows nothing: the app stops running frames and waits in
+// WaitWhileHidden (sound paused) until it shows again.
+#include <SDL_events.h>
+
 #include <cstdint>
 #include <map>
+#include <vector>
 
 #include "platform/core/Engine.h"
 #include "platform/core/Headless.h"
@@ -31,12 +37,21 @@ public:
     // While set, real fingers and the mouse are ignored (a replay drives the touches).
     void SetIgnoreInput(bool ignore) { ignoreInput_ = ignore; }
 
+    // True from the frame whose events minimised or hid the window until one shows it again.
+    bool hidden() const { return hidden_; }
+    // While hidden: sleeps on SDL's event queue, drawing nothing and running no frame, until
+    // the window shows again or the run is asked to end. Sound is paused meanwhile. The events
+    // that came are handled, in their order, at the next frame. Returns at once when not hidden.
+    void WaitWhileHidden(Engine& engine);
+
 private:
     Vector2 FingerToScreen(float nx, float ny) const;
     Vector2 MouseToScreen(int x, int y) const;
     int SlotFor(int64_t finger, bool create);
     int FreeSlot() const;
     void SetPaused(Engine& engine, bool paused);
+    // Whether the window is minimised or hidden now (from SDL's flags; hidden_ without a window).
+    bool WindowHidden() const;
 
     SDL_Window* window_;
     RenderSystem* render_;
@@ -46,6 +61,9 @@ private:
     bool ignoreInput_ = false;
     bool paused_ = false;
     bool focused_ = true;
+    bool hidden_ = false;
+    // Events taken from SDL's queue while waiting, for the next frame.
+    std::vector<SDL_Event> waiting_;
 };
 
 }  // namespace engine

@@ -115,8 +115,10 @@ void Assets::SetRasterScale(float scale) {
     Cache& c = C();
     if (scale <= 0) return;
     c.rasterScale = scale;
+    // Up or down, every picture becomes what a screen started at this scale loads (a picture
+    // kept from another size would be drawn stretched, a little blurred or aliased).
     for (auto& [path, e] : c.entries)
-        if (e.screenScaled && scale >= e.texture->rasterScale() * 1.5f) e.texture->Rerasterize(scale);
+        if (e.screenScaled) e.texture->Rerasterize(scale);
 }
 
 int Assets::ReleaseUnused() {

@@ -1,8 +1,8 @@
 #pragma once
 // Asset cache for textures and sprites. Paths are relative to Application::assetPath() unless
 // absolute. SVG art is rasterised at the screen's raster scale (the render system keeps it at
-// screen height / 1536, so art is as sharp as the screen shows it) and rasterised again when the
-// scale grows by half or more; PNG is loaded as it is. A texture nobody else holds is freed when
+// screen height / 1536, so art is as sharp as the screen shows it) and rasterised again whenever
+// the scale changes; PNG is loaded as it is. A texture nobody else holds is freed when
 // a scene unloads (SceneManager::OnReleaseUnusedAssets) or on ReleaseUnused().
 #include <memory>
 #include <string>
@@ -28,8 +28,10 @@ public:
     static std::shared_ptr<Sprite> LoadSprite(const std::string& path, Vector2 pivot = {0.5f, 0.5f},
                                               float pixelsPerUnit = 100);
 
-    // Texture pixels per authored pixel for screen-scaled SVG. Raising it by 1.5x or more over a
-    // cached texture's scale rasterises that texture again (unless it is pinned by painting).
+    // Texture pixels per authored pixel for screen-scaled SVG. A new scale rasterises every
+    // cached screen-scaled texture again whose size changes with it (unless it is pinned by
+    // painting): it then holds what a texture loaded at that scale holds. Costs a rasterising
+    // of all that art, so the render system calls it once the window's size has settled.
     static float rasterScale();
     static void SetRasterScale(float scale);
 

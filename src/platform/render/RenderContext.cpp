@@ -139,7 +139,8 @@ raster::Tint ToTint(SDL_Color c) { return {c.r, c.g, c.b, c.a}; }
 SoftwareFrame::Keeper SoftwareImage(Texture* texture, raster::Image& image) {
     image = {};
     if (!texture) return nullptr;
-    image = {texture->SoftwarePixels(), texture->width(), texture->height(), texture->width()};
+    const uint32_t* pixels = texture->SoftwarePixels();
+    image = {pixels, texture->width(), texture->height(), texture->width(), texture->gpuVersion()};
     if (auto owner = texture->weak_from_this().lock()) return owner;
     auto copy = std::make_shared<std::vector<uint32_t>>(image.data, image.data + static_cast<size_t>(image.pitch) * image.height);
     image.data = copy->data();

@@ -143,7 +143,12 @@ bool RenderDevice::TargetPixels(SDL_Surface*& surface) const {
 
 void RenderDevice::SetDrawMode(DrawMode mode) {
     // Whatever the software path recorded belongs to the frame drawn so far.
-    if (mode != drawMode_) Flush();
+    if (mode != drawMode_) {
+        Flush();
+        // SDL draws into the target in Plain mode: the software path no longer knows what it shows.
+        if (frame_) frame_->Invalidate();
+        showAll_ = true;
+    }
     drawMode_ = mode;
 }
 
@@ -169,7 +174,8 @@ void RenderDevice::Flush() {
         frame_->Finish({});
         return;
     }
-    frame_->Finish({static_cast<uint32_t*>(target->pixels), target->w, target->h, target->pitch / 4});
+    if (frame_->Finish({static_cast<uint32_t*>(target->pixels), target->w, target->h, target->pitch / 4}))
+        for (const raster::Box& b : frame_->drawnBoxes()) unshown_.push_back({b.x0, b.y0, b.x1 - b.x0, b.y1 - b.y0});
     if (SDL_MUSTLOCK(target)) SDL_UnlockSurface(target);
 }
 
@@ -200,7 +206,11 @@ bool RenderDevice::RefreshSize() {
     bool changed = w != width_ || h != height_;
     width_ = w;
     height_ = h;
-    if (changed) SizeCache();
+    if (changed) {
+        SizeCache();
+        if (frame_) frame_->Invalidate();
+        showAll_ = true;
+    }
     return changed;
 }
 
@@ -223,8 +233,20 @@ void RenderDevice::Clear(Color color) {
 
 void RenderDevice::Present() {
     Flush();
-    if (window_) SDL_RenderPresent(renderer_);
-    else SDL_RenderFlush(renderer_);
+    if (!window_) {
+        SDL_RenderFlush(renderer_);
+        return;
+    }
+    if (softwareFrame() && !showAll_) {
+        // The window already shows the rest.
+        if (!unshown_.empty())
+            SDL_UpdateWindowSurfaceRects(window_, unshown_.data(), static_cast<int>(unshown_.size()));
+        unshown_.clear();
+        return;
+    }
+    SDL_RenderPresent(renderer_);
+    unshown_.clear();
+    showAll_ = false;
 }
 
 std::shared_ptr<Texture> RenderDevice::ReadPixels() {

@@ -4,6 +4,9 @@
 // renderer (headless runs and tests: no window, no display needed).
 #include <memory>
 #include <string>
+#include <vector>
+
+#include <SDL_rect.h>
 
 #include "platform/core/Math.h"
 
@@ -58,7 +61,11 @@ public:
     void SetDrawThreads(int threads);
     int drawThreads() const;
     // Draws what the software path recorded (the frame's end; Present and ReadPixels do it too).
+    // The software path draws only the tiles whose drawing changed since the frame before.
     void Flush();
+    // The window shows its whole picture at the next Present (it was uncovered, or shown afresh),
+    // even if nothing in it changed.
+    void ShowAgain() { showAll_ = true; }
 
     // Output size in pixels.
     int width() const { return width_; }
@@ -75,7 +82,8 @@ public:
 
     void Clear(Color color);
     // Shows the frame (window only; offscreen targets just keep their pixels). Never waits for
-    // the display: the frame loop paces itself.
+    // the display: the frame loop paces itself. On the software path only what was drawn since
+    // the last Present goes to the window, and nothing when nothing changed.
     void Present();
     // What the target shows now, as a texture (bottom-left origin). Null on failure.
     std::shared_ptr<Texture> ReadPixels();
@@ -97,6 +105,9 @@ private:
     std::unique_ptr<SoftwareFrame> frame_;
     int width_ = 0, height_ = 0;
     int drawThreads_ = 0;
+    // What the software path drew since the last Present, for the window.
+    std::vector<SDL_Rect> unshown_;
+    bool showAll_ = true;
     // GPU copies made by this renderer die with it; textures check this token before freeing.
     std::shared_ptr<int> life_;
 };

@@ -38,6 +38,9 @@ RenderSystem::RenderSystem(std::unique_ptr<RenderDevice> device) : device_(std::
     if (engine_) engine_->AddModule(this);
     g_current = this;
     SyncSize();
+    // Nothing is drawn yet: art loads at this size from the start.
+    if (pendingScale_ > 0) Assets::SetRasterScale(pendingScale_);
+    pendingScale_ = 0;
 }
 
 RenderSystem::~RenderSystem() {
@@ -55,12 +58,20 @@ void RenderSystem::AddDrawer(RenderDrawer* drawer) {
 
 void RenderSystem::RemoveDrawer(RenderDrawer* drawer) { std::erase(Drawers(), drawer); }
 
+double RenderSystem::Now() const { return engine_ ? engine_->clock().realtime : 0; }
+
 void RenderSystem::SyncSize() {
     device_->RefreshSize();
     Screen::SetSize(device_->width(), device_->height());
-    // Art is rasterised for the design screen scaled to this height.
+    // Art is rasterised for the design screen scaled to this height, once the size settles.
     float scale = static_cast<float>(device_->height()) / static_cast<float>(Screen::kDesignHeight);
-    Assets::SetRasterScale(std::clamp(scale, 0.125f, 4.0f));
+    scale = std::clamp(scale, 0.125f, 4.0f);
+    if (scale == Assets::rasterScale()) {
+        pendingScale_ = 0;
+    } else if (scale != pendingScale_) {
+        pendingScale_ = scale;
+        pendingSince_ = Now();
+    }
 }
 
 void RenderSystem::Resize(int width, int height) {
@@ -71,6 +82,10 @@ void RenderSystem::Resize(int width, int height) {
 void RenderSystem::BeginFrame() {
     if (device_->width() != Screen::width() || device_->height() != Screen::height() || device_->RefreshSize())
         SyncSize();
+    if (pendingScale_ > 0 && (!engine_ || Now() - pendingSince_ >= kSettleSeconds - 1e-9)) {
+        Assets::SetRasterScale(pendingScale_);
+        pendingScale_ = 0;
+    }
 }
 
 void RenderSystem::DrawFrame() {

@@ -37,8 +37,12 @@ public:
     // and returns false on failure.
     bool SaveScreenshot(const std::string& path);
 
-    // A new target size (window resizes; offscreen targets are made again at that size).
+    // A new target size (window resizes; offscreen targets are made again at that size). Art
+    // is rasterised again for the new size once the size has held for kSettleSeconds of real
+    // time (a window dragged bigger rasterises once, not at every step); until then the
+    // pictures of the old size are drawn stretched.
     void Resize(int width, int height);
+    static constexpr double kSettleSeconds = 0.25;
     // Whether Render() presents (window devices). Tests and the benchmark may switch it off.
     void SetPresent(bool present) { present_ = present; }
 
@@ -58,8 +62,13 @@ public:
 
 private:
     void SyncSize();
+    // Real seconds since the engine started (0 without one).
+    double Now() const;
     std::unique_ptr<RenderDevice> device_;
     Engine* engine_ = nullptr;
+    // The raster scale the screen's size asks for, until it is given to Assets.
+    float pendingScale_ = 0;
+    double pendingSince_ = 0;
     bool present_ = true;
     Stats stats_;
     struct Item;

@@ -3,6 +3,13 @@
 // threads at once, each taking bands of rows in turn (every band sees every command, in order,
 // limited to its rows, so the picture is the same whatever the number of threads).
 //
+// Only what changed is drawn: the target keeps the last frame's picture, and a frame that begins
+// with Clear is compared with the last one tile by tile (64 x 64 pixels). A tile whose commands
+// (every parameter, the clip, the content of the pictures they read) are those of the last frame,
+// in the same order, already shows what they would draw and is left alone; the others are drawn
+// anew, with every command that touches them, so the picture is the one a whole redraw makes.
+// Nothing else may draw into the target between frames, or Invalidate must be called.
+//
 // What a command reads must live until Finish: callers hand over a keeper (the texture or picture
 // the pixels belong to), held until the frame is drawn. Only the frame's own threads run while it
 // draws; the game thread waits for them (and takes bands too), so nothing else touches the pixels.
@@ -48,8 +55,16 @@ public:
     // A polygon made by raster::Setup, textured by image when it is not null.
     void Polygon(Keeper keeper, const raster::Image* image, const raster::Polygon& polygon, raster::Box clip);
 
-    // Draws what was recorded into target and forgets it.
-    void Finish(const raster::Pixels& target);
+    // Draws what was recorded into target and forgets it; true when any pixel may have changed.
+    bool Finish(const raster::Pixels& target);
+    // The next frame is drawn whole (the target was drawn into by others, or is new).
+    void Invalidate() { known_ = false; }
+
+    static constexpr int kTile = 64;
+    // What the last Finish drew: boxes of whole tiles (rows of them, or bands), and how many tiles.
+    const std::vector<raster::Box>& drawnBoxes() const { return boxes_; }
+    int drawnTiles() const { return drawnTiles_; }
+    int tiles() const { return static_cast<int>(lastTileHashes_.size()); }
 
 private:
     enum class Kind : uint8_t { Clear, Fill, Copy, Scaled, Polygon };
@@ -63,18 +78,29 @@ private:
         int sx = 0, sy = 0, w = 0, h = 0, dx = 0, dy = 0;
         int sw = 0, sh = 0, flip = 0;  // Scaled: the source block's size, the mirroring
         int polygon = -1;  // into polygons_
+        uint64_t hash = 0;  // of everything above that decides its pixels
     };
-    void DrawBand(int band);
+    void Record(Command& c);
+    void DrawBox(int index);
     void Work();
+    // Boxes_ of the tiles that differ from the last frame (all when it is unknown).
+    void FindChanges(const raster::Pixels& target);
 
     std::vector<Command> commands_;
     std::vector<raster::Polygon> polygons_;
     std::vector<Keeper> keepers_;
 
-    // The frame being drawn.
+    // The frame being drawn, in boxes the threads take in turn.
     raster::Pixels target_;
-    int bandRows_ = 0, bands_ = 0;
-    std::atomic<int> nextBand_{0};
+    std::vector<raster::Box> boxes_;
+    int drawnTiles_ = 0;
+    std::atomic<int> nextBox_{0};
+
+    // What the target shows: a hash of each tile's commands in the last frame drawn, row by row.
+    bool known_ = false;
+    raster::Pixels shown_;
+    std::vector<uint64_t> tileHashes_, lastTileHashes_;
+    uint64_t unknownContent_ = 0;  // makes commands reading unnamed pixels differ every frame
 
     std::vector<std::thread> workers_;
     std::mutex mutex_;

@@ -5,6 +5,10 @@
 #include <cstring>
 #include <vector>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace engine::raster {
 
 namespace {
@@ -54,7 +58,65 @@ Plane Through(const double* x, const double* y, const double* value) {
     return {static_cast<float>(value[0] - dx * x[0] - dy * y[0]), static_cast<float>(dx), static_cast<float>(dy)};
 }
 
+#if defined(__SSE2__)
+// Div255 on eight 16-bit lanes (every sum below stays under 65536).
+inline __m128i Div255x8(__m128i x) {
+    return _mm_srli_epi16(_mm_add_epi16(_mm_add_epi16(x, _mm_set1_epi16(1)), _mm_srli_epi16(x, 8)), 8);
+}
+
+// Two pixels in 16-bit lanes (b, g, r, a each) of source s over d, as Over does. Written as one
+// formula for every lane, alpha included: a lane is (s * m + d * (255 - sa)) / 255, m being sa
+// for the colours and 255 for alpha; and at sa = 0 and 255 it gives d and s, as the scalar
+// loops' shortcuts do.
+inline __m128i Over2(__m128i s, __m128i d) {
+    const __m128i alpha = _mm_shufflehi_epi16(_mm_shufflelo_epi16(s, 0xFF), 0xFF);
+    const __m128i m = _mm_or_si128(alpha, _mm_set_epi16(255, 0, 0, 0, 255, 0, 0, 0));
+    const __m128i ia = _mm_sub_epi16(_mm_set1_epi16(255), alpha);
+    return Div255x8(_mm_add_epi16(_mm_mullo_epi16(s, m), _mm_mullo_epi16(d, ia)));
+}
+#endif
+
 }  // namespace
+
+void PutRowPortable(uint32_t* d, const uint32_t* s, int n, Tint tint, bool blend) {
+    if (tint.white()) {
+        if (!blend) std::memcpy(d, s, static_cast<size_t>(std::max(0, n)) * sizeof(uint32_t));
+        else
+            for (int i = 0; i < n; ++i) PutUntinted(d[i], s[i]);
+    } else {
+        for (int i = 0; i < n; ++i) Put(d[i], s[i], tint, blend);
+    }
+}
+
+void PutRow(uint32_t* d, const uint32_t* s, int n, Tint tint, bool blend) {
+#if defined(__SSE2__)
+    const bool white = tint.white();
+    if (white && !blend) {
+        PutRowPortable(d, s, n, tint, blend);
+        return;
+    }
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i t = _mm_set_epi16(tint.a, tint.r, tint.g, tint.b, tint.a, tint.r, tint.g, tint.b);
+    int i = 0;
+    for (; i + 4 <= n; i += 4) {
+        const __m128i sp = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + i));
+        __m128i lo = _mm_unpacklo_epi8(sp, zero), hi = _mm_unpackhi_epi8(sp, zero);
+        if (!white) {
+            lo = Div255x8(_mm_mullo_epi16(lo, t));
+            hi = Div255x8(_mm_mullo_epi16(hi, t));
+        }
+        if (blend) {
+            const __m128i dp = _mm_loadu_si128(reinterpret_cast<const __m128i*>(d + i));
+            lo = Over2(lo, _mm_unpacklo_epi8(dp, zero));
+            hi = Over2(hi, _mm_unpackhi_epi8(dp, zero));
+        }
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(d + i), _mm_packus_epi16(lo, hi));
+    }
+    PutRowPortable(d + i, s + i, n - i, tint, blend);
+#else
+    PutRowPortable(d, s, n, tint, blend);
+#endif
+}
 
 Box Box::Intersect(const Box& o) const {
     return {std::max(x0, o.x0), std::max(y0, o.y0), std::min(x1, o.x1), std::min(y1, o.y1)};
@@ -76,9 +138,12 @@ void BlendFill(const Pixels& dst, Box box, Tint color) {
         Fill(dst, box, Pack(255, color.r, color.g, color.b));
         return;
     }
+    // The colour as a row of pixels, blended over each row of the box.
+    thread_local std::vector<uint32_t> source;
+    source.assign(static_cast<size_t>(box.x1 - box.x0), Pack(color.a, color.r, color.g, color.b));
     for (int y = box.y0; y < box.y1; ++y) {
         uint32_t* row = dst.data + static_cast<size_t>(y) * dst.pitch;
-        for (int x = box.x0; x < box.x1; ++x) row[x] = Over(row[x], color.r, color.g, color.b, color.a);
+        PutRow(row + box.x0, source.data(), box.x1 - box.x0, {}, true);
     }
 }
 
@@ -93,13 +158,7 @@ void Copy(const Pixels& dst, Box clip, const Image& src, int sx, int sy, int w, 
     for (int y = box.y0; y < box.y1; ++y) {
         const uint32_t* s = src.data + static_cast<size_t>(y - dy + sy) * src.pitch + (box.x0 - dx + sx);
         uint32_t* d = dst.data + static_cast<size_t>(y) * dst.pitch + box.x0;
-        if (tint.white()) {
-            if (!blend) std::memcpy(d, s, static_cast<size_t>(n) * sizeof(uint32_t));
-            else
-                for (int i = 0; i < n; ++i) PutUntinted(d[i], s[i]);
-        } else {
-            for (int i = 0; i < n; ++i) Put(d[i], s[i], tint, blend);
-        }
+        PutRow(d, s, n, tint, blend);
     }
 }
 
@@ -146,7 +205,8 @@ void ScaledCopy(const Pixels& dst, Box clip, const Image& src, const int block[4
         int i = x - dx;
         columns[static_cast<size_t>(x - box.x0)] = TapOf(flipX ? w - 1 - i : i, w, sw);
     }
-    const bool white = tint.white();
+    thread_local std::vector<uint32_t> texels;
+    texels.resize(columns.size());
     for (int y = box.y0; y < box.y1; ++y) {
         int j = y - dy;
         const Tap row = TapOf(flipY ? h - 1 - j : j, h, sh);
@@ -155,14 +215,14 @@ void ScaledCopy(const Pixels& dst, Box clip, const Image& src, const int block[4
         const uint32_t wy = static_cast<uint32_t>(row.weight);
         uint32_t* d = dst.data + static_cast<size_t>(y) * dst.pitch;
         const Tap* column = columns.data();
-        for (int x = box.x0; x < box.x1; ++x, ++column) {
+        // The row's texels first, then written as a copy writes them.
+        uint32_t* texel = texels.data();
+        for (int x = box.x0; x < box.x1; ++x, ++column, ++texel) {
             const uint32_t wx = static_cast<uint32_t>(column->weight);
-            uint32_t texel = Lerp(r0[column->first], r0[column->second], wx);
-            if (wy) texel = Lerp(texel, Lerp(r1[column->first], r1[column->second], wx), wy);
-            if (white && blend) PutUntinted(d[x], texel);
-            else if (white) d[x] = texel;
-            else Put(d[x], texel, tint, blend);
+            *texel = Lerp(r0[column->first], r0[column->second], wx);
+            if (wy) *texel = Lerp(*texel, Lerp(r1[column->first], r1[column->second], wx), wy);
         }
+        PutRow(d + box.x0, texels.data(), box.x1 - box.x0, tint, blend);
     }
 }
 
@@ -233,6 +293,7 @@ void Draw(const Pixels& dst, Box clip, const Polygon& p, const Image* src) {
     const bool textured = p.textured && src && src->data && src->width > 0 && src->height > 0;
     const int n = p.count;
     if (textured && !std::isfinite(p.u.dx + p.v.dx)) return;
+    thread_local std::vector<uint32_t> row;
     for (int y = box.y0; y < box.y1; ++y) {
         // Where the row's centre line enters and leaves the polygon; each edge holds its top end
         // and not its bottom one, so shapes that share an edge never both take a row.
@@ -262,7 +323,12 @@ void Draw(const Pixels& dst, Box clip, const Polygon& p, const Image* src) {
         };
         if (!textured) {
             // A shape without texture is its colour on white.
-            for (int x = x0; x < x1; ++x) Put(d[x], 0xFFFFFFFFu, colorAt(x), true);
+            if (p.oneColor) {
+                row.assign(static_cast<size_t>(x1 - x0), 0xFFFFFFFFu);
+                PutRow(d + x0, row.data(), x1 - x0, p.color, true);
+            } else {
+                for (int x = x0; x < x1; ++x) Put(d[x], 0xFFFFFFFFu, colorAt(x), true);
+            }
             continue;
         }
         // Texel coordinates step in fixed point (32 bits of fraction: a row of any width stays
@@ -280,8 +346,15 @@ void Draw(const Pixels& dst, Box clip, const Polygon& p, const Image* src) {
             int64_t tx = std::clamp<int64_t>(u >> 32, 0, maxU), ty = std::clamp<int64_t>(v >> 32, 0, maxV);
             return src->data[static_cast<size_t>(ty) * static_cast<size_t>(src->pitch) + static_cast<size_t>(tx)];
         };
-        if (p.oneColor && p.color.white()) {
-            for (int x = x0; x < x1; ++x, u += du, v += dv) PutUntinted(d[x], texel());
+        if (p.oneColor) {
+            // The row's texels first, then blended as a copy blends them.
+            row.resize(static_cast<size_t>(x1 - x0));
+            for (uint32_t& t : row) {
+                t = texel();
+                u += du;
+                v += dv;
+            }
+            PutRow(d + x0, row.data(), x1 - x0, p.color, true);
         } else {
             for (int x = x0; x < x1; ++x, u += du, v += dv) {
                 uint32_t s = texel();

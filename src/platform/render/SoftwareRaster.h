@@ -19,10 +19,13 @@ struct Pixels {
     int width = 0, height = 0, pitch = 0;
 };
 
-// A picture to copy from: rows from the top, pitch in pixels.
+// A picture to copy from: rows from the top, pitch in pixels. content names its pixels: two
+// images with the same non-zero content hold the same pixels (a texture's content version), so a
+// frame can tell that a command draws what it drew the frame before; 0 when unknown.
 struct Image {
     const uint32_t* data = nullptr;
     int width = 0, height = 0, pitch = 0;
+    uint64_t content = 0;
 };
 
 // A half-open box of pixels.
@@ -36,6 +39,11 @@ struct Tint {
     uint8_t r = 255, g = 255, b = 255, a = 255;
     bool white() const { return r == 255 && g == 255 && b == 255 && a == 255; }
 };
+
+// Writes n source pixels s, tinted by tint, into d: blended, or as they are when blend is false.
+// Vectorised where the machine has SSE2; PutRowPortable is the plain loop, the same to the bit.
+void PutRow(uint32_t* d, const uint32_t* s, int n, Tint tint, bool blend);
+void PutRowPortable(uint32_t* d, const uint32_t* s, int n, Tint tint, bool blend);
 
 // Overwrites the box with argb.
 void Fill(const Pixels& dst, Box box, uint32_t argb);

@@ -13,8 +13,14 @@ std::shared_ptr<Sprite> Sprite::Create(std::shared_ptr<Texture> texture, Rect re
     float w = static_cast<float>(texture->width()), h = static_cast<float>(texture->height());
     float x0 = std::clamp(rect.x, 0.0f, w), y0 = std::clamp(rect.y, 0.0f, h);
     float x1 = std::clamp(rect.x + rect.width, x0, w), y1 = std::clamp(rect.y + rect.height, y0, h);
-    float scale = texture->rasterScale() > 0 ? texture->rasterScale() : 1.0f;
-    s->authoredRect_ = {x0 / scale, y0 / scale, (x1 - x0) / scale, (y1 - y0) / scale};
+    // Rounding gives a rasterised picture another ratio of height to width than its authored
+    // one, and another at every raster size: the part of the texture is kept as fractions of
+    // each side, and its size comes from the authored size, never through the raster scale (a
+    // whole picture would come out a row too tall or short, by how the first size rounded).
+    s->part_ = {x0 / w, y0 / h, (x1 - x0) / w, (y1 - y0) / h};
+    const Vector2 authored = texture->authoredSize();
+    s->authoredRect_ = {s->part_.x * authored.x, s->part_.y * authored.y, s->part_.width * authored.x,
+                        s->part_.height * authored.y};
     s->normalizedPivot_ = pivot;
     s->pixelsPerUnit_ = pixelsPerUnit > 0 ? pixelsPerUnit : 100;
     s->name_ = texture->name();
@@ -29,8 +35,9 @@ std::shared_ptr<Sprite> Sprite::FromTexture(std::shared_ptr<Texture> texture, Ve
 }
 
 Rect Sprite::rect() const {
-    float s = texture_ ? texture_->rasterScale() : 1.0f;
-    return {authoredRect_.x * s, authoredRect_.y * s, authoredRect_.width * s, authoredRect_.height * s};
+    if (!texture_) return {};
+    float w = static_cast<float>(texture_->width()), h = static_cast<float>(texture_->height());
+    return {part_.x * w, part_.y * h, part_.width * w, part_.height * h};
 }
 
 Bounds Sprite::bounds() const {
@@ -39,11 +46,6 @@ Bounds Sprite::bounds() const {
     return Bounds(center, Vector3{size.x, size.y, 0});
 }
 
-Rect Sprite::uvRect() const {
-    if (!texture_) return {};
-    Rect r = rect();
-    float w = static_cast<float>(texture_->width()), h = static_cast<float>(texture_->height());
-    return {r.x / w, r.y / h, r.width / w, r.height / h};
-}
+Rect Sprite::uvRect() const { return texture_ ? part_ : Rect{}; }
 
 }  // namespace engine

@@ -23,7 +23,8 @@ public:
     const std::shared_ptr<Texture>& texture() const { return texture_; }
     const std::string& name() const { return name_; }
     void SetName(std::string name) { name_ = std::move(name); }
-    // The rect in the texture's current pixels (SVG textures may be rasterised at another scale).
+    // The rect in the texture's current pixels (SVG textures may be rasterised at another scale:
+    // the rect stays the same part of the picture, so a sprite over a whole texture stays whole).
     Rect rect() const;
     // The pivot in pixels of the rect, and as fractions of it.
     Vector2 pivot() const { return {normalizedPivot_.x * rect().width, normalizedPivot_.y * rect().height}; }
@@ -41,6 +42,7 @@ public:
 private:
     std::shared_ptr<Texture> texture_;
     Rect authoredRect_;  // in authored pixels, independent of the raster scale
+    Rect part_;          // the rect as fractions of the texture's width and height
     Vector2 normalizedPivot_{0.5f, 0.5f};
     float pixelsPerUnit_ = 100;
     std::string name_;

@@ -59,13 +59,19 @@ std::shared_ptr<SpriteCache::Picture> Stretch(const raster::Image& image, const 
 
 bool SpriteCache::Key::operator==(const Key& o) const { return std::memcmp(this, &o, sizeof(Key)) == 0; }
 
-size_t SpriteCache::KeyHash::operator()(const Key& k) const {
-    // FNV-1a over the key's bytes (keys are zero-filled, so padding never differs).
+uint64_t SpriteCache::ContentOf(const Key& k) {
+    // FNV-1a over the key's bytes (keys are zero-filled, so padding never differs), then spread.
     const auto* p = reinterpret_cast<const unsigned char*>(&k);
     uint64_t h = 1469598103934665603ull;
     for (size_t i = 0; i < sizeof(Key); ++i) h = (h ^ p[i]) * 1099511628211ull;
-    return static_cast<size_t>(h);
+    h ^= h >> 32;
+    h *= 0xD6E8FEB86659FD93ull;
+    h ^= h >> 32;
+    // The top bit set: never a texture's content version, which counts up from one.
+    return h | (uint64_t{1} << 63);
 }
+
+size_t SpriteCache::KeyHash::operator()(const Key& k) const { return static_cast<size_t>(ContentOf(k)); }
 
 void SpriteCache::Clear() {
     entries_.clear();
@@ -142,8 +148,10 @@ std::shared_ptr<const SpriteCache::Picture> SpriteCache::Stretched(const raster:
         it->second.lastFrame = frame_;
         return it->second.picture;
     }
-    std::shared_ptr<const Picture> picture = Stretch(image, src, width, height, flip);
-    if (!picture) return nullptr;
+    std::shared_ptr<Picture> made = Stretch(image, src, width, height, flip);
+    if (!made) return nullptr;
+    made->content = ContentOf(key);
+    std::shared_ptr<const Picture> picture = std::move(made);
     size_t bytes = picture->pixels.size() * sizeof(uint32_t);
     if (MakeRoom(bytes)) {
         bytes_ += bytes;

@@ -26,7 +26,8 @@ public:
     struct Picture {
         std::vector<uint32_t> pixels;
         int width = 0, height = 0;
-        raster::Image image() const { return {pixels.data(), width, height, width}; }
+        uint64_t content = 0;  // names the pixels: the same for the same block, size and texture content
+        raster::Image image() const { return {pixels.data(), width, height, width, content}; }
     };
 
     // Bytes of pictures the cache may hold.
@@ -55,6 +56,7 @@ private:
     struct Key {
         uint64_t version = 0;
         int32_t ints[7] = {};  // src, width, height, flip
+        int32_t unused = 0;    // fills what would be padding, so every byte of a key is set
         bool operator==(const Key& o) const;
     };
     struct KeyHash {
@@ -68,6 +70,7 @@ private:
     };
     bool MakeRoom(size_t bytes);
     static Key KeyOf(uint64_t version, const int src[4], int width, int height, int flip);
+    static uint64_t ContentOf(const Key& key);
 
     size_t budget_ = 0;
     size_t bytes_ = 0;

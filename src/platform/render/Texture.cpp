@@ -221,6 +221,7 @@ std::shared_ptr<Texture> Texture::LoadSVG(const std::string& path, int width, in
     auto t = FromSurface(s);
     SDL_FreeSurface(s);
     t->rasterScale_ = static_cast<float>(t->width_) / aw;
+    t->svgSize_ = {aw, ah};
     t->svgPath_ = path;
     size_t slash = path.find_last_of('/');
     std::string base = slash == std::string::npos ? path : path.substr(slash + 1);
@@ -232,8 +233,11 @@ bool Texture::Rerasterize(float scale) {
     if (svgPath_.empty() || pinned_ || scale <= 0) return false;
     float aw = 0, ah = 0;
     if (!ReadSVGSize(svgPath_, aw, ah)) return false;
-    auto fresh = LoadSVG(svgPath_, std::max(1, static_cast<int>(std::lround(aw * scale))),
-                         std::max(1, static_cast<int>(std::lround(ah * scale))));
+    const int w = std::max(1, static_cast<int>(std::lround(aw * scale)));
+    const int h = std::max(1, static_cast<int>(std::lround(ah * scale)));
+    // The same size gives the same pixels.
+    if (w == width_ && h == height_) return true;
+    auto fresh = LoadSVG(svgPath_, w, h);
     if (!fresh) return false;
     width_ = fresh->width_;
     height_ = fresh->height_;
@@ -244,6 +248,12 @@ bool Texture::Rerasterize(float scale) {
     return true;
 }
 
+Vector2 Texture::authoredSize() const {
+    if (svgSize_.x > 0 && svgSize_.y > 0) return svgSize_;
+    float s = rasterScale_ > 0 ? rasterScale_ : 1.0f;
+    return {static_cast<float>(width_) / s, static_cast<float>(height_) / s};
+}
+
 std::shared_ptr<Texture> Texture::Copy() const {
     pinned_ = true;
     Restore();
@@ -251,6 +261,7 @@ std::shared_ptr<Texture> Texture::Copy() const {
     t->pixels_ = pixels_;
     t->name_ = name_;
     t->rasterScale_ = rasterScale_;
+    t->svgSize_ = svgSize_;
     t->pinned_ = true;
     t->pending_ = {0, 0, width_, height_};
     return t;

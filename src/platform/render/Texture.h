@@ -64,6 +64,9 @@ public:
     // Texture pixels per authored pixel: 1 for images, the rasterising scale for SVG.
     float rasterScale() const { return rasterScale_; }
     void SetRasterScale(float scale) { rasterScale_ = scale; }
+    // The picture's size in authored pixels: an SVG's own width and height (whatever the raster
+    // size and its rounding), else the pixel size over the raster scale.
+    Vector2 authoredSize() const;
     // Where an SVG came from (empty for other textures).
     const std::string& sourcePath() const { return svgPath_; }
 
@@ -93,8 +96,9 @@ public:
     // True once pixels were read, written or copied: the texture then keeps its raster size
     // (painting relies on a stable pixel grid), so a growing window does not re-rasterise it.
     bool pinned() const { return pinned_; }
-    // Rasterises the SVG again at a new scale (same authored size). False for non-SVG or pinned
-    // textures and when loading fails; the old pixels then stay.
+    // Rasterises the SVG again at a new scale (same authored size), to the pixels LoadSVG gives
+    // at that size (nothing to do when the size stays). False for non-SVG or pinned textures and
+    // when loading fails; the old pixels then stay.
     bool Rerasterize(float scale);
 
     // --- used by the render device ------------------------------------------------------------
@@ -149,6 +153,7 @@ private:
     std::string name_;
     std::string svgPath_;
     float rasterScale_ = 1;
+    Vector2 svgSize_;  // an SVG's authored size; zero when unknown or not an SVG
     mutable bool pinned_ = false;
     Region dirty_;    // written since the last Apply
     Region pending_;  // applied but not yet on the GPU

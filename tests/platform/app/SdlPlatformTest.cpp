@@ -2,7 +2,13 @@
 
 #include <SDL.h>
 
+#include <atomic>
+#include <chrono>
+#include <thread>
+
 #include "platform/app/SdlPlatform.h"
+#include "platform/app/Window.h"
+#include "platform/audio/AudioListener.h"
 #include "platform/core/GameObject.h"
 #include "platform/render/Screen.h"
 #include "support/Harness.h"
@@ -161,6 +167,60 @@ TEST_F(SdlPlatformTest, PauseFocusAndQuitReachTheEngine) {
     quit.type = SDL_QUIT;
     platform.HandleEvent(quit, h.engine(), tracker);
     EXPECT_TRUE(h.engine().quitRequested());
+}
+
+// A minimised or hidden window runs no frame: the app waits on SDL's queue instead, with sound
+// paused, until the window shows again; what came meanwhile is handled at the next frame.
+TEST_F(SdlPlatformTest, AHiddenWindowWaitsForEventsAndKeepsThem) {
+    // SDL's dummy video driver, asked for by name: a window without a display.
+    SDL_SetHint(SDL_HINT_VIDEODRIVER, "dummy");
+    std::string error;
+    auto window = engine::Window::Create("Hidden", 320, 240, false, false, error);
+    SDL_ResetHint(SDL_HINT_VIDEODRIVER);
+    ASSERT_NE(window, nullptr) << error;
+    engine::SdlPlatform real(window->sdl(), nullptr);
+    AppEvents* events = nullptr;
+    h.BuildScene("H", [&](engine::Scene&) { events = engine::GameObject::Create("E")->AddComponent<AppEvents>(); });
+    SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
+
+    EXPECT_FALSE(real.hidden());
+    real.WaitWhileHidden(h.engine());  // shown: returns at once
+
+    SDL_HideWindow(window->sdl());
+    real.PumpEvents(h.engine(), tracker);
+    EXPECT_TRUE(real.hidden());
+    EXPECT_TRUE(h.engine().paused());
+
+    // While it waits, a press and then the system's quit arrive from elsewhere.
+    std::atomic<bool> pushed{false};
+    std::thread other([&] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        SDL_Event press{};
+        press.type = SDL_MOUSEBUTTONDOWN;
+        press.button.button = SDL_BUTTON_LEFT;
+        press.button.x = 10;
+        press.button.y = 10;
+        SDL_PushEvent(&press);
+        pushed = true;
+        SDL_Event quit{};
+        quit.type = SDL_QUIT;
+        SDL_PushEvent(&quit);
+    });
+    real.WaitWhileHidden(h.engine());
+    other.join();
+    EXPECT_TRUE(pushed) << "it waited for the events";
+    EXPECT_FALSE(engine::AudioListener::pause()) << "sound comes back as it was";
+    EXPECT_FALSE(h.engine().quitRequested()) << "the events wait for the next frame";
+    real.PumpEvents(h.engine(), tracker);
+    EXPECT_TRUE(h.engine().quitRequested());
+    EXPECT_EQ(Frame().size(), 1u) << "the press is kept";
+
+    // Shown again: no more waiting, and the game resumes.
+    SDL_ShowWindow(window->sdl());
+    real.PumpEvents(h.engine(), tracker);
+    EXPECT_FALSE(real.hidden());
+    EXPECT_FALSE(h.engine().paused());
+    EXPECT_EQ(events->seen, (std::vector<std::string>{"pause", "resume"}));
 }
 
 }  // namespace

@@ -209,6 +209,38 @@ TEST(SoftwareRaster, ShapesSharingAnEdgeCoverEachPixelOnce) {
     }
 }
 
+TEST(SoftwareRaster, TheVectorisedRowWritesWhatThePlainLoopWrites) {
+    // Random pixels, a third of them with alpha 0 or 255 (art's clear and solid parts), rows of
+    // every width up to 41 starting at every offset within a vector, under tints with edge values.
+    std::mt19937 rng(11);
+    auto pixel = [&] {
+        uint32_t p = rng();
+        switch (rng() % 6) {
+            case 0: return p & 0x00FFFFFFu;
+            case 1: return p | 0xFF000000u;
+            default: return p;
+        }
+    };
+    const raster::Tint tints[] = {{255, 255, 255, 255}, {255, 255, 255, 0}, {255, 255, 255, 1}, {0, 0, 0, 255},
+                                  {255, 128, 7, 200}, {13, 255, 254, 255}, {200, 90, 30, 128}};
+    std::vector<uint32_t> src(64), base(64);
+    int rows = 0;
+    for (const raster::Tint& tint : tints)
+        for (bool blend : {true, false})
+            for (int n = 0; n <= 41; ++n)
+                for (int offset = 0; offset < 4; ++offset) {
+                    for (uint32_t& p : src) p = pixel();
+                    for (uint32_t& p : base) p = pixel();
+                    std::vector<uint32_t> fast = base, plain = base;
+                    raster::PutRow(fast.data() + offset, src.data() + 3 - offset, n, tint, blend);
+                    raster::PutRowPortable(plain.data() + offset, src.data() + 3 - offset, n, tint, blend);
+                    ASSERT_EQ(fast, plain) << "width " << n << " offset " << offset << " blend " << blend << " tint "
+                                           << int{tint.r} << "," << int{tint.g} << "," << int{tint.b} << "," << int{tint.a};
+                    ++rows;
+                }
+    EXPECT_EQ(rows, 7 * 2 * 42 * 4);
+}
+
 TEST(SoftwareRaster, AFrameLooksTheSameWhateverTheNumberOfThreads) {
     const Picture art = Noise(37, 29, 3);
     auto record = [&](engine::SoftwareFrame& frame) {
@@ -242,6 +274,89 @@ TEST(SoftwareRaster, AFrameLooksTheSameWhateverTheNumberOfThreads) {
     record(several);
     several.Finish(again.target());
     EXPECT_EQ(again.pixels, many.pixels);
+}
+
+TEST(SoftwareFrame, FrameAfterFrameDrawsOnlyWhatChangedAndShowsWhatAWholeRedrawShows) {
+    // A scene of copies, scaled copies, fills and turned polygons, changed a little from frame
+    // to frame; each frame drawn over the last one must equal the same frame drawn from nothing.
+    Picture art = Noise(37, 29, 5), other = Noise(64, 48, 6);
+    struct Scene {
+        int spriteX = 20;
+        raster::Tint tint{255, 255, 255, 255};
+        uint64_t artContent = 1;
+        raster::Box clip{0, 0, 400, 300};
+        float angle = 0.3f;
+        int zoom = 60;
+        bool extra = true;
+    };
+    auto record = [&](engine::SoftwareFrame& frame, const Scene& s) {
+        raster::Image image = art.image(), second = other.image();
+        image.content = s.artContent;
+        second.content = 77;
+        frame.Clear(0xFF102030u);
+        frame.Copy(nullptr, second, 0, 0, 64, 48, 300, 200, {255, 255, 255, 255}, false, kAll);
+        frame.FillRect({0, 250, 400, 300}, {40, 200, 40, 140}, kAll);
+        frame.Copy(nullptr, image, 0, 0, 37, 29, s.spriteX, 30, s.tint, true, s.clip);
+        const int block[4] = {2, 3, 60, 40};
+        frame.ScaledCopy(nullptr, second, block, 150, 120, s.zoom, s.zoom * 2 / 3, 1, {255, 240, 220, 200}, true, kAll);
+        if (s.extra) frame.Copy(nullptr, image, 5, 5, 20, 20, 330, 40, {255, 255, 255, 255}, true, kAll);
+        const float c = std::cos(s.angle), n = std::sin(s.angle);
+        raster::Corner k[4];
+        const float lx[4] = {-30, 30, 30, -30}, ly[4] = {-20, -20, 20, 20};
+        const float u[4] = {0, 37, 37, 0}, v[4] = {0, 0, 29, 29};
+        for (int j = 0; j < 4; ++j) k[j] = {90 + lx[j] * c - ly[j] * n, 200 + lx[j] * n + ly[j] * c, u[j], v[j], {255, 200, 180, 230}};
+        raster::Polygon p;
+        ASSERT_TRUE(raster::Setup(k, 4, true, p));
+        frame.Polygon(nullptr, &image, p, kAll);
+    };
+    // Each step changes one thing; the tiles it touches are all that may be drawn.
+    struct Step {
+        const char* what;
+        void (*change)(Scene&, Picture&);
+        int mostTiles;  // of 7 x 5
+    };
+    const Step steps[] = {
+        {"nothing", [](Scene&, Picture&) {}, 0},
+        {"a sprite moves by a pixel", [](Scene& s, Picture&) { s.spriteX += 1; }, 2},
+        {"a sprite is tinted", [](Scene& s, Picture&) { s.tint = {255, 128, 128, 200}; }, 2},
+        {"a clip narrows", [](Scene& s, Picture&) { s.clip = {0, 0, 40, 300}; }, 2},
+        {"a polygon turns", [](Scene& s, Picture&) { s.angle += 0.01f; }, 4},
+        {"a scaled copy zooms", [](Scene& s, Picture&) { s.zoom += 3; }, 6},
+        {"a sprite goes", [](Scene& s, Picture&) { s.extra = false; }, 1},
+        // Art made anew (a texture rasterised again, or painted): new content, new pixels.
+        {"the art changes", [](Scene& s, Picture& a) {
+             s.artContent = 2;
+             for (uint32_t& px : a.pixels) px ^= 0x00FF00FFu;
+         }, 35},
+        {"nothing again", [](Scene&, Picture&) {}, 0},
+    };
+    engine::SoftwareFrame frame(3);
+    Picture shown(400, 300);
+    Scene scene;
+    record(frame, scene);
+    EXPECT_TRUE(frame.Finish(shown.target()));
+    EXPECT_EQ(frame.drawnTiles(), frame.tiles());
+    EXPECT_EQ(frame.tiles(), 7 * 5);
+    for (const Step& step : steps) {
+        step.change(scene, art);
+        record(frame, scene);
+        const bool drawn = frame.Finish(shown.target());
+        EXPECT_EQ(drawn, step.mostTiles > 0) << step.what;
+        EXPECT_LE(frame.drawnTiles(), step.mostTiles) << step.what;
+        if (step.mostTiles > 0) {
+            EXPECT_GT(frame.drawnTiles(), 0) << step.what;
+        }
+        engine::SoftwareFrame fresh(1);
+        Picture whole(400, 300);
+        record(fresh, scene);
+        fresh.Finish(whole.target());
+        EXPECT_EQ(shown.pixels, whole.pixels) << step.what;
+    }
+    // Told that the target was drawn into by others, the frame draws all of it again.
+    frame.Invalidate();
+    record(frame, scene);
+    frame.Finish(shown.target());
+    EXPECT_EQ(frame.drawnTiles(), frame.tiles());
 }
 
 #ifdef __linux__

@@ -149,18 +149,27 @@ TEST_F(RenderTest, AssetsCacheSharesTexturesAndReleasesUnusedOnUnload) {
     EXPECT_TRUE(h.HasLog(engine::LogLevel::Error, "Missing asset: art/none.svg"));
 }
 
-TEST_F(RenderTest, GrowingScreenRerasterisesSvgButNotPaintedTextures) {
+TEST_F(RenderTest, ResizedScreenRerasterisesSvgOnceSettledButNotPaintedTextures) {
     std::shared_ptr<engine::Texture> plain, painted;
     h.BuildScene("S", [&](engine::Scene&) {
         plain = engine::Assets::LoadTexture(RenderFixturePath("red.svg"));
         painted = engine::Assets::LoadTexture(RenderFixturePath("blue.svg"));
     });
     painted->SetPixel(0, 0, {1, 1, 1, 1});
+    auto sprite = engine::Sprite::FromTexture(plain);
     render->Resize(2048, 1536);
+    h.Step();
+    EXPECT_EQ(plain->width(), 100) << "a window still being resized draws the old pictures stretched";
+    h.StepSeconds(engine::RenderSystem::kSettleSeconds);
     EXPECT_EQ(plain->width(), 200);
     EXPECT_EQ(painted->width(), 100) << "a painted texture keeps its pixel grid";
-    auto sprite = engine::Sprite::FromTexture(plain);
     EXPECT_FLOAT_EQ(sprite->worldSize().x, 2);
+    EXPECT_FLOAT_EQ(sprite->rect().width, 200) << "the sprite shows the whole of the new picture";
+    // Smaller again: the art is made small again too, as a window started at that size has it.
+    render->Resize(768, 576);
+    h.StepSeconds(engine::RenderSystem::kSettleSeconds + 0.02);
+    EXPECT_EQ(plain->width(), 75);
+    EXPECT_FLOAT_EQ(sprite->rect().height, static_cast<float>(plain->height()));
     render->Resize(1024, 768);
 }
 
