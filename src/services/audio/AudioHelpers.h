@@ -20,6 +20,11 @@ public:
 
     static constexpr float kFadeSeconds = 0.15f;
 
+    // Plays source from its start; a sound left unset is simply not heard.
+    static void PlayIfSet(const engine::Ref<engine::AudioSource>& source) {
+        if (source) source->Play();
+    }
+
 private:
     static engine::Routine Run(engine::Ref<engine::AudioSource> audioSource, float aliveTime,
                                std::function<bool()> onRunCheck, bool pauseWhenDone);

@@ -134,6 +134,10 @@ Routine GameManager::StartRoad(std::string gameName, engine::Color bgColor) {
 
 void GameManager::RestoreWorld() {
     isGameStarting = false;
+    ShowWorld();
+}
+
+void GameManager::ShowWorld() {
     isGameStarted = false;
     isGameEnding = false;
     if (Camera* main = Camera::main()) main->SetBackgroundColor(mainColor);
@@ -188,13 +192,8 @@ void GameManager::EndGame() {
 void GameManager::EndGameTransition() {
     IngameHUD::Hide();
     engine::Time::SetTimeScale(1);
-    isGameStarted = false;
-    isGameEnding = false;
-    if (Camera* main = Camera::main()) main->SetBackgroundColor(mainColor);
-    if (MiniGameCamera* cam = camera()) cam->ResetCameraForMainMenu();
     GameFlowServices::PlayMainTheme();
-    if (parentInfo) parentInfo->SetActive(true);
-    if (mainContent) mainContent->SetActive(true);
+    ShowWorld();
 }
 
 void GameManager::DumpState(nlohmann::json& out) const {

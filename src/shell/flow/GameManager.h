@@ -66,5 +66,7 @@ private:
     void OnWorldReady();
     // A start whose scene could not be loaded: back to the world as it was.
     void RestoreWorld();
+    // The world, its colour, camera and parents' page back; no game started or ending.
+    void ShowWorld();
     MiniGameCamera* camera() const;
 };

@@ -28,7 +28,6 @@ public:
     static void OnGameEnd();
     // The home button: ends the mini-game.
     static void GoToMainMenu();
-    static void ShowQuestionInfo() {}
 
     void Awake() override;
     void OnEnable() override;

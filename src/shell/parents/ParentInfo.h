@@ -151,12 +151,3 @@ public:
     void OnDestroy() override;
     void Open(const std::string& id) const;
 };
-
-// A button that opens one address.
-class NormalLinkOpen : public engine::Component {
-public:
-    std::string urlAndroid;
-    std::string urliOS;  // not read on this platform
-
-    void OpenUrl() const;
-};
