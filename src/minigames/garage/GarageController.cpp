@@ -536,10 +536,13 @@ float GarageController::PreStartHelp(int key, int count) {
 
 bool GarageController::StartHelp(int key) {
     auto tap = [this](Vector3 at) {
-        Helper::DisplayIndicator(TapIndicator::EType::Tap, at, std::nullopt, ExpireHelpCallback(), 5, -1, "", false);
+        Helper::DisplayIndicator({.at = at, .onExpire = ExpireHelpCallback()});
     };
     auto drag = [this](Vector3 from, Vector3 to) {
-        Helper::DisplayIndicator(TapIndicator::EType::Drag, from, to, ExpireHelpCallback(), 5, -1, "", false);
+        Helper::DisplayIndicator({.type = TapIndicator::EType::Drag,
+                                  .at = from,
+                                  .to = to,
+                                  .onExpire = ExpireHelpCallback()});
     };
     auto bodyCentre = [this] {
         return activeBody && activeBody->collider2D() ? activeBody->collider2D()->bounds().center : Vector3{};

@@ -340,11 +340,14 @@ bool ScareController::CanRunHelp(int key) {
 }
 
 void ScareController::ShowTap(const Ref<Transform>& at) {
-    if (at) Helper::DisplayIndicator(TapIndicator::EType::Tap, at->position(), std::nullopt, ExpireHelpCallback(), 5);
+    if (at) Helper::DisplayIndicator({.at = at->position(), .onExpire = ExpireHelpCallback()});
 }
 
 void ScareController::ShowDrag(Vector3 from, Vector3 to) {
-    Helper::DisplayIndicator(TapIndicator::EType::Drag, from, to, ExpireHelpCallback(), 5);
+    Helper::DisplayIndicator({.type = TapIndicator::EType::Drag,
+                              .at = from,
+                              .to = to,
+                              .onExpire = ExpireHelpCallback()});
 }
 
 bool ScareController::StartHelp(int key) {
