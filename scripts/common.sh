@@ -1,9 +1,13 @@
 # Shared by scripts/play and scripts/test: install what the build needs, then configure and build.
 set -euo pipefail
 ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
+# gettext compiles the catalogues of po/; hb-subset (libharfbuzz-bin) cuts the Noto faces that
+# Arabic, Hindi, Japanese and Chinese need out of fonts-noto-core and fonts-noto-cjk at build
+# time, so only the cut faces (a few hundred kilobytes) ship.
 PACKAGES=(cmake g++ make pkg-config libsdl2-dev libsdl2-image-dev libsdl2-ttf-dev libbox2d-dev
-          nlohmann-json3-dev libfmt-dev fonts-dejavu-core libgtest-dev libgmock-dev
+          nlohmann-json3-dev libfmt-dev libfribidi-dev fonts-dejavu-core libgtest-dev libgmock-dev
           libbenchmark-dev libtweeny-dev xvfb xauth
+          gettext libharfbuzz-bin fonts-noto-core fonts-noto-cjk
           desktop-file-utils appstream dpkg-dev file lintian man-db)
 
 ensure_packages() {

@@ -1,9 +1,10 @@
-// Mutated inputs for every parser the game reads from outside: replays, the settings file, locale
-// tables, animation clips and sound recipes. Starting from real files, each input gets a few
+// Mutated inputs for every parser the game reads from outside: replays, the settings file, the
+// compiled translation catalogues (.mo), animation clips and sound recipes. Starting from real files, each input gets a few
 // random edits (bytes changed, cut, repeated, extreme numbers, deep nesting, halves of another
 // file); the parser must accept it or refuse it with a message, never crash, hang or stay silent.
 #include <algorithm>
 #include <chrono>
+#include <cstring>
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
@@ -61,6 +62,25 @@ public:
         if (doc.is_discarded()) return Mutate(seeds);
         for (int edits = Range(1, 3); edits > 0; --edits) EditValue(doc);
         return doc.dump(1);
+    }
+
+    // Half the time byte edits, half the time 32-bit words of a compiled catalogue (.mo) set to
+    // the counts and offsets its reader trips on: its header (revision, message count, table
+    // offsets) or an entry of its string tables (a length or an offset).
+    std::string MutateCatalogue(const std::vector<std::string>& seeds) {
+        if (Range(0, 1) == 0) return Mutate(seeds);
+        std::string bytes = Pick(seeds);
+        if (bytes.size() < 28) return bytes;
+        const uint32_t size = static_cast<uint32_t>(bytes.size());
+        for (int edits = Range(1, 3); edits > 0; --edits) {
+            const size_t words = bytes.size() / 4;
+            const bool header = words <= 7 || Range(0, 1) == 0;
+            const size_t at = 4 * static_cast<size_t>(header ? Range(1, 6) : Range(7, static_cast<int>(words) - 1));
+            const uint32_t values[] = {0, 1, 7, size - 1, size, size + 1, size / 2, 0x7fffffffu, 0xfffffff8u, 0xffffffffu};
+            const uint32_t v = values[Range(0, static_cast<int>(std::size(values)) - 1)];
+            std::memcpy(bytes.data() + at, &v, 4);  // little-endian, as msgfmt writes here
+        }
+        return bytes;
     }
 
 private:
@@ -269,23 +289,31 @@ int RunMutations(uint32_t seed, int perParser) {
         tallies.push_back(t);
     }
 
-    {  // Locale tables: a mutated English table beside a good Swedish one.
-        Tally t("locale");
+    {  // Translation catalogues: a mutated German one beside a good Swedish one, German preferred.
+        Tally t("catalogues");
         const fs::path shipped = fs::path(engine::Application::assetPath()) / "locale";
-        const std::vector<std::string> seeds = AssetFiles("locale", ".json");
+        const std::vector<std::string> seeds = AssetFiles("locale", ".mo");
         const fs::path folder = work / "locale";
-        Write(folder / "sv.json", Read(shipped / "sv.json"));
-        engine::Localization::OverrideDeviceLanguages({"en"});
+        Write(folder / "sv.mo", Read(shipped / "sv.mo"));
+        engine::Localization::OverrideDeviceLanguages({"de"});
         for (int i = 0; i < perParser; ++i) {
-            const std::string text = mutator.MutateJson(seeds);
-            Write(folder / "en.json", text);
+            const std::string bytes = mutator.MutateCatalogue(seeds);
+            Write(folder / "de.mo", bytes);
             Run(t, log, [&] {
                 const int before = log.warnings + log.errors;
                 engine::Localization::Load(folder.string());
-                const bool english = engine::Localization::currentLanguage() == "en";
-                if (!english && log.warnings + log.errors == before) ++t.silent;
-                if (engine::Localization::currentLanguage().empty()) t.Note("no language after a mutated table");
-                return english;
+                const std::string& language = engine::Localization::currentLanguage();
+                const bool german = language == "de";
+                if (!german && log.warnings + log.errors == before) ++t.silent;
+                if (!german && language != "en") t.Note("after a refused catalogue the language is \"" + language + "\"");
+                if (!engine::Localization::IsSupported("sv")) t.Note("a mutated catalogue cost the good one beside it");
+                // Whatever the catalogue holds, no text the game shows is blank.
+                for (const auto& source : engine::Localization::sourceTexts())
+                    if (engine::Localization::GetText(source.key).empty()) {
+                        t.Note("blank text for " + source.key);
+                        break;
+                    }
+                return german;
             });
         }
         engine::Localization::OverrideDeviceLanguages({});

@@ -17,7 +17,7 @@ if ! out="$(cmake --install "$build" --prefix "$prefix" 2>&1)"; then
 fi
 
 game="$prefix/games/hayloft"
-for f in games/hayloft share/hayloft/locale/en.json share/hayloft/art/intro/hen.svg \
+for f in games/hayloft share/hayloft/art/intro/hen.svg \
          share/hayloft/audio/pop.json share/hayloft/audio/instruments/index.json \
          share/hayloft/audio/instruments/musicbox_C5.wav share/hayloft/anim/intro_hen_idle.json \
          "share/applications/$app_id.desktop" "share/metainfo/$app_id.metainfo.xml" \
@@ -25,6 +25,26 @@ for f in games/hayloft share/hayloft/locale/en.json share/hayloft/art/intro/hen.
          share/doc/hayloft/changelog.gz share/man/man6/hayloft.6.gz; do
   [ -f "$prefix/$f" ] || fail "not installed: $f"
 done
+# One compiled catalogue per language of po/LINGUAS (English is the game's own source text and
+# has none), and the faces cut for the scripts DejaVu Sans lacks, each with its bold.
+linguas="$(dirname "$0")/../../po/LINGUAS"
+languages="$(grep -v '^#' "$linguas")"
+for lang in $languages; do
+  [ -s "$prefix/share/hayloft/locale/$lang.mo" ] || fail "no catalogue installed for $lang"
+done
+[ ! -e "$prefix/share/hayloft/locale/en.mo" ] || fail "an English catalogue is installed: English is the source"
+for f in ar.ttf ar-Bold.ttf hi.ttf hi-Bold.ttf ja.otf ja-Bold.otf zh_CN.otf zh_CN-Bold.otf; do
+  [ -s "$prefix/share/hayloft/fonts/$f" ] || fail "font face not installed: share/hayloft/fonts/$f"
+done
+# The menu entry and the metainfo speak every language of the catalogues.
+for lang in $languages; do
+  grep -q "^Comment\[$lang\]=" "$prefix/share/applications/$app_id.desktop" ||
+    fail "the desktop entry has no $lang comment"
+  grep -q "<summary xml:lang=\"$lang\">" "$prefix/share/metainfo/$app_id.metainfo.xml" ||
+    fail "the metainfo has no $lang summary"
+done
+grep -q '@[A-Z_]*@' "$prefix/share/applications/$app_id.desktop" "$prefix/share/metainfo/$app_id.metainfo.xml" &&
+  fail "a placeholder was left in the desktop entry or the metainfo"
 # PNG icons of the size their folder says (width and height: big-endian, bytes 16 to 23).
 for size in 48 128 256; do
   png="$prefix/share/icons/hicolor/${size}x${size}/apps/hayloft.png"

@@ -32,7 +32,8 @@ done
 [[ "$depends" != *-dev* ]] || fail "Depends names a -dev package: $depends"
 
 files="$(dpkg-deb -c "$deb" | awk '{print $6}')"
-for f in ./usr/games/hayloft ./usr/share/hayloft/locale/en.json "./usr/share/applications/$app_id.desktop" \
+for f in ./usr/games/hayloft ./usr/share/hayloft/locale/sv.mo ./usr/share/hayloft/locale/ja.mo \
+         ./usr/share/hayloft/fonts/ja.otf ./usr/share/hayloft/fonts/ar-Bold.ttf "./usr/share/applications/$app_id.desktop" \
          ./usr/share/icons/hicolor/scalable/apps/hayloft.svg ./usr/share/icons/hicolor/48x48/apps/hayloft.png \
          ./usr/share/icons/hicolor/128x128/apps/hayloft.png ./usr/share/icons/hicolor/256x256/apps/hayloft.png \
          "./usr/share/metainfo/$app_id.metainfo.xml" ./usr/share/doc/hayloft/copyright \

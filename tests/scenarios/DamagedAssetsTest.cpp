@@ -18,6 +18,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "platform/core/Application.h"
 #include "shell/DumpReading.h"
 #include "support/ChildProcess.h"
 
@@ -155,18 +156,15 @@ const Case kCases[] = {
     {"a clip of 200 unreceived events on a 1 ms loop", "ChickenCoop", "anim/chicken_idle.json",
      [](const fs::path& e) { Write(e, EventStorm(200)); },
      "Animation clip chicken_idle: event Cluck has no receiver (said once)"},
-    {"a FIFO in place of a locale file", "Main", "locale/en.json",
+    {"a FIFO in place of a language's catalogue", "Main", "locale/sv.mo",
      [](const fs::path& e) { Replace(e), mkfifo(e.c_str(), 0644); },
-     "Locale file unreadable, skipped: en.json: is not a regular file",
-     // The parents' page falls back to English, which is the table just skipped, and offers
-     // no English button (with its label).
-     "warning: Unsupported language: en", 2},
+     "Catalogue unreadable, skipped: sv.mo: is not a regular file"},
 };
 
 TEST(DamagedAssets, EachGivesOneMessageAndTheRestOfTheSceneLoads) {
     if (!fs::exists(Binary())) GTEST_SKIP() << "no hayloft binary at " << Binary();
     const fs::path work = TempDir("damaged_assets");
-    const fs::path source = fs::read_symlink("/proc/self/exe").parent_path().parent_path().parent_path() / "assets";
+    const fs::path source = fs::path(engine::Application::assetPath());  // the build's, catalogues and cut faces included
     ASSERT_TRUE(fs::is_directory(source)) << source;
 
     std::map<std::string, int> whole;  // objects of each scene with sound assets
@@ -216,7 +214,7 @@ TEST(DamagedAssets, AnUnreadableArtFolderGivesOneMessagePerPictureAndTheSceneGoe
         prefix = "setpriv --reuid=65534 --regid=65534 --clear-groups ";
     }
     const fs::path work = TempDir("unreadable_art");
-    const fs::path source = fs::read_symlink("/proc/self/exe").parent_path().parent_path().parent_path() / "assets";
+    const fs::path source = fs::path(engine::Application::assetPath());  // the build's, catalogues and cut faces included
     const fs::path assets = work / "assets";
     fs::copy(source, assets, fs::copy_options::recursive);
     fs::permissions(work, fs::perms::all);

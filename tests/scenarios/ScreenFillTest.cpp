@@ -39,6 +39,7 @@
 #include "shell/main/MainScene.h"
 #include "shell/parents/ParentInfo.h"
 #include "support/Harness.h"
+#include "support/ScreenShapes.h"
 
 namespace hayloft::test {
 namespace {
@@ -49,13 +50,6 @@ using engine::Color32;
 using engine::GameObject;
 using engine::Vector2;
 using engine::Vector3;
-
-struct Shape {
-    const char* name;
-    int width, height;
-};
-constexpr Shape kShapes[] = {{"4x3", 1024, 768},  {"16x9", 1280, 720}, {"19_5x9", 1560, 720},
-                             {"21x9", 1680, 720}, {"1x1", 900, 900},   {"9x16", 720, 1280}};
 
 // A view of a scene: how to reach it from launch.
 struct View {

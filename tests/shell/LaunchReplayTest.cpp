@@ -108,13 +108,18 @@ TEST(LaunchReplay, GreetingWorldGatePageSoundLanguageAndBack) {
     t += 1;
     rest << "at " << t << " screenshot " << (dir / "page_en.png").string() << "\n";
     rest << "at " << t << " dump " << (dir / "page.json").string() << "\n";
-    rest << Tap(t + 0.5, FindObject(gate, "Sound")) << Tap(t + 1, FindObject(gate, "Language.sv"));
-    rest << "at " << t + 2 << " screenshot " << (dir / "page_sv.png").string() << "\n";
-    rest << "at " << t + 2 << " dump " << (dir / "page_sv.json").string() << "\n";
-    rest << Tap(t + 2.5, FindObject(gate, "Close"));
-    rest << "at " << t + 4 << " screenshot " << (dir / "back.png").string() << "\n";
-    rest << "at " << t + 4 << " dump " << (dir / "back.json").string() << "\n";
-    rest << "at " << t + 4.1 << " quit\n";
+    // The language shown, at the foot of the page, scrolls the column down to the list of languages.
+    rest << Tap(t + 0.5, FindObject(gate, "Sound")) << Tap(t + 1, FindObject(gate, "CurrentLanguage"));
+    rest << "at " << t + 2 << " dump " << (dir / "list.json").string() << "\n";
+    ASSERT_EQ(RunFromLaunch(dir, script + rest.str() + "at " + std::to_string(t + 2.1) + " quit\n"), 0);
+    const json list = ReadJson(dir / "list.json");
+    rest << Tap(t + 2.5, FindObject(list, "Language.sv"));
+    rest << "at " << t + 3.5 << " screenshot " << (dir / "page_sv.png").string() << "\n";
+    rest << "at " << t + 3.5 << " dump " << (dir / "page_sv.json").string() << "\n";
+    rest << Tap(t + 4, FindObject(gate, "Close"));
+    rest << "at " << t + 5.5 << " screenshot " << (dir / "back.png").string() << "\n";
+    rest << "at " << t + 5.5 << " dump " << (dir / "back.json").string() << "\n";
+    rest << "at " << t + 5.6 << " quit\n";
     ASSERT_EQ(RunFromLaunch(dir, script + rest.str()), 0);
     engine::Log::SetSink(previous);
     EXPECT_EQ(problems, std::vector<std::string>{}) << "no warning or error on the way";

@@ -35,6 +35,19 @@ public:
     static float rasterScale();
     static void SetRasterScale(float scale);
 
+    // Rasterises, on a worker thread, the screen-scaled SVG art at path (a file, or a folder ending
+    // in '/': the SVGs directly in it), for a scene
+    // about to come: LoadTexture then takes the picture ready (or waits for the one being made,
+    // or makes one not yet begun itself), so the frame that builds the scene does not rasterise it
+    // all at once. Pictures the scene does not take go once it has loaded; a new raster scale
+    // drops them too. Only the GPU copy, made when first drawn, stays on the game thread.
+    static void Prepare(const std::string& art);
+    // Pictures prepared and not yet taken, and those still to make (for tests).
+    static int preparedCount();
+    static int preparingCount();
+    // Waits until the worker has made every picture asked for (for tests and benchmarks).
+    static void FinishPreparing();
+
     // Frees cached textures that nothing outside the cache holds; returns how many.
     static int ReleaseUnused();
     static int cachedCount();

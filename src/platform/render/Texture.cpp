@@ -188,8 +188,15 @@ bool Texture::ReadSVGSize(const std::string& path, float& width, float& height) 
 }
 
 std::shared_ptr<Texture> Texture::LoadSVG(const std::string& path, int width, int height) {
+    std::string reason;
+    auto t = RasteriseSVG(path, width, height, reason);
+    if (!t) Log::Error("Cannot load image " + path + ": " + reason);
+    return t;
+}
+
+std::shared_ptr<Texture> Texture::RasteriseSVG(const std::string& path, int width, int height, std::string& reason) {
     std::string text;
-    std::string reason = SafeFile::Read(path, SafeFile::kMaxSvgBytes, text);
+    reason = SafeFile::Read(path, SafeFile::kMaxSvgBytes, text);
     float aw = 0, ah = 0;
     if (reason.empty()) {
         // The rasteriser draws whatever it parsed of a file cut short, silently: half a barn.
@@ -199,10 +206,7 @@ std::shared_ptr<Texture> Texture::LoadSVG(const std::string& path, int width, in
             reason = "it declares " + std::to_string(std::lround(aw)) + "x" + std::to_string(std::lround(ah)) +
                      " pixels, more than " + std::to_string(kMaxPictureSide) + " on a side";
     }
-    if (!reason.empty()) {
-        Log::Error("Cannot load image " + path + ": " + reason);
-        return nullptr;
-    }
+    if (!reason.empty()) return nullptr;
     // Both sides are always given to the rasteriser, so the size drawn is the size decided here.
     // A side left open is rounded up, as the rasteriser itself would.
     float w = width > 0 ? static_cast<float>(width) : 0, h = height > 0 ? static_cast<float>(height) : 0;
@@ -215,7 +219,7 @@ std::shared_ptr<Texture> Texture::LoadSVG(const std::string& path, int width, in
     const int ph = fit < 1 ? std::max(1, static_cast<int>(h * fit)) : static_cast<int>(h);
     SDL_Surface* s = IMG_LoadSizedSVG_RW(SDL_RWFromConstMem(text.data(), static_cast<int>(text.size())), pw, ph);
     if (!s) {
-        Log::Error("Cannot load image " + path + ": " + IMG_GetError());
+        reason = IMG_GetError();
         return nullptr;
     }
     auto t = FromSurface(s);

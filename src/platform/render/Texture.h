@@ -50,6 +50,9 @@ public:
     // (logged, null) when the file is damaged: unreadable, cut short before its closing </svg>,
     // without a size, or declaring more than kMaxPictureSide on a side.
     static std::shared_ptr<Texture> LoadSVG(const std::string& path, int width, int height);
+    // LoadSVG without the log: says why in reason. Touches nothing shared (the file, the
+    // rasteriser's own memory, a new texture without a GPU copy), so it may run on any thread.
+    static std::shared_ptr<Texture> RasteriseSVG(const std::string& path, int width, int height, std::string& reason);
     // The authored size of an SVG (width/height attributes, else the viewBox); false when unknown
     // or when the file cannot be read.
     static bool ReadSVGSize(const std::string& path, float& width, float& height);

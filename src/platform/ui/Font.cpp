@@ -10,6 +10,7 @@
 #include <tuple>
 #include <utility>
 
+#include "platform/core/Application.h"
 #include "platform/core/Log.h"
 #include "platform/core/SafeFile.h"
 
@@ -59,11 +60,34 @@ std::string Font::DefaultPath() {
 void Font::SetDefaultPath(std::string path) { F().defaultPath = std::move(path); }
 
 std::string Font::BoldPath(const std::string& regular) {
-    const std::string ext = ".ttf";
-    if (regular.size() <= ext.size() || regular.compare(regular.size() - ext.size(), ext.size(), ext) != 0) return {};
+    const std::filesystem::path path(regular);
+    const std::string ext = path.extension().string();
+    if (ext != ".ttf" && ext != ".otf") return {};
     std::string bold = regular.substr(0, regular.size() - ext.size()) + "-Bold" + ext;
     std::error_code ec;
     return std::filesystem::exists(bold, ec) ? bold : std::string{};
+}
+
+std::vector<std::string> Font::FacesFor(const std::string& language) {
+    // Asked for at every layout: the answer is kept per folder and language.
+    static std::map<std::pair<std::string, std::string>, std::vector<std::string>> known;
+    const std::string folder = Application::assetPath() + "/fonts/";
+    const std::string fallback = DefaultPath();
+    auto key = std::make_pair(folder + "|" + fallback, language);
+    if (auto it = known.find(key); it != known.end()) return it->second;
+    std::vector<std::string> faces;
+    std::error_code ec;
+    for (const std::string& name : {language, language.substr(0, language.find('_'))}) {
+        if (name.empty() || name.find_first_of("/.") != std::string::npos) continue;
+        for (const char* ext : {".otf", ".ttf"})
+            if (const std::string own = folder + name + ext; std::filesystem::is_regular_file(own, ec)) {
+                faces.push_back(own);
+                break;
+            }
+        if (!faces.empty()) break;
+    }
+    faces.push_back(fallback);
+    return known[key] = faces;
 }
 
 void Font::CloseAll() {

@@ -11,7 +11,9 @@
 #include "platform/render/Camera.h"
 #include "platform/render/RenderContext.h"
 #include "platform/render/Texture.h"
+#include "platform/services/Localization.h"
 #include "platform/ui/Font.h"
+#include "platform/ui/TextScript.h"
 #include "platform/ui/RectTransformUtility.h"
 #include "platform/ui/ScreenView.h"
 
@@ -46,6 +48,27 @@ void Composite(SDL_Surface* dst, SDL_Surface* src, int x, int y, float alphaScal
 
 TextLabel::TextLabel() { color_ = Color::black(); }
 
+std::string TextLabel::EffectiveLanguage() const {
+    return language_.empty() ? Localization::currentLanguage() : language_;
+}
+
+bool TextLabel::rightToLeft() const { return TextScript::IsRightToLeft(EffectiveLanguage()); }
+
+float TextLabel::AlignX() const {
+    const float x = AlignmentX(alignment_);
+    return rightToLeft() ? 1 - x : x;
+}
+
+std::vector<_TTF_Font*> TextLabel::OpenFaces(const Settings& st) {
+    std::vector<_TTF_Font*> faces;
+    for (const std::string& path : st.faces) {
+        TTF_Font* font = Font::Get(path, st.pixelSize, st.bold);
+        if (!font) return {};
+        faces.push_back(font);
+    }
+    return faces;
+}
+
 float TextLabel::PixelsPerUnit(float screenPixelsPerWorldUnit) const {
     float s = screenPixelsPerWorldUnit * std::abs(transform()->lossyScale().y);
     // Scaled to nothing (a pop-in starting at 0): measure as at one pixel per unit.
@@ -55,7 +78,11 @@ float TextLabel::PixelsPerUnit(float screenPixelsPerWorldUnit) const {
 TextLabel::Settings TextLabel::CurrentSettings(float s, bool wrapped) const {
     Settings st;
     st.text = text_;
-    st.font = font_.empty() ? Font::DefaultPath() : font_;
+    const std::string language = EffectiveLanguage();
+    if (!font_.empty()) st.faces.push_back(font_);
+    for (std::string& face : Font::FacesFor(language))
+        if (std::find(st.faces.begin(), st.faces.end(), face) == st.faces.end()) st.faces.push_back(std::move(face));
+    st.rightToLeft = TextScript::IsRightToLeft(language);
     st.pixelSize = std::max(1, static_cast<int>(std::lround(fontSize_ * s)));
     const RectTransform* rect = rectTransform();
     Rect r = rect ? rect->rect() : Rect{};
@@ -77,9 +104,9 @@ const TextLabel::Laid& TextLabel::Layout(float s) const {
     laid_ = {};
     laid_.settings = st;
     laid_.valid = true;
-    TTF_Font* font = Font::Get(st.font, st.pixelSize, st.bold);
-    if (!font) return laid_;
-    laid_.layout = TextLayout::Build(RichText::Parse(text_, st.rgb, richText_), font,
+    std::vector<TTF_Font*> faces = OpenFaces(st);
+    if (faces.empty()) return laid_;
+    laid_.layout = TextLayout::Build(RichText::Parse(text_, st.rgb, richText_), {faces, st.rightToLeft},
                                      st.wrap ? static_cast<float>(st.wrapWidth) : 0.0f, lineSpacing_);
     const TextLayout& l = laid_.layout;
     size_t visible = l.lines.size();
@@ -98,8 +125,10 @@ float TextLabel::preferredWidth() const {
         unwrapped_ = {};
         unwrapped_.settings = st;
         unwrapped_.valid = true;
-        if (TTF_Font* font = Font::Get(st.font, st.pixelSize, st.bold))
-            unwrapped_.layout = TextLayout::Build(RichText::Parse(text_, st.rgb, richText_), font, 0, lineSpacing_);
+        std::vector<TTF_Font*> faces = OpenFaces(st);
+        if (!faces.empty())
+            unwrapped_.layout =
+                TextLayout::Build(RichText::Parse(text_, st.rgb, richText_), {faces, st.rightToLeft}, 0, lineSpacing_);
     }
     return unwrapped_.layout.width / s;
 }
@@ -109,20 +138,30 @@ float TextLabel::preferredHeight() const {
     return Layout(s).layout.height() / s;
 }
 
+std::vector<char32_t> TextLabel::MissingGlyphs() const {
+    float s = PixelsPerUnit(ScreenView::Of(Camera::main()).pixelsPerUnit());
+    return Layout(s).layout.missingGlyphs;
+}
+
+float TextLabel::laidOutWidth() const {
+    float s = PixelsPerUnit(ScreenView::Of(Camera::main()).pixelsPerUnit());
+    return Layout(s).layout.width / s;
+}
+
 void TextLabel::Rasterize(const Laid& laid) {
     const TextLayout& l = laid.layout;
     int w = std::clamp(static_cast<int>(std::ceil(laid.visibleWidth)), 1, kMaxTexture);
     int h = std::clamp(static_cast<int>(std::ceil(laid.visibleHeight)), 1, kMaxTexture);
     SDL_Surface* target = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ARGB8888);
-    TTF_Font* font = Font::Get(laid.settings.font, laid.settings.pixelSize, laid.settings.bold);
+    const std::vector<TTF_Font*> faces = OpenFaces(laid.settings);
     texture_.reset();
     textureSettings_ = laid.settings;
-    if (!target || !font) {
+    if (!target || faces.empty()) {
         if (target) SDL_FreeSurface(target);
         return;
     }
     SDL_FillRect(target, nullptr, 0);
-    const float align = AlignmentX(alignment_);
+    const float align = AlignX();
     for (size_t i = 0; i < laid.visibleLines; ++i) {
         const TextLayout::Line& line = l.lines[i];
         float lineX = align * (laid.visibleWidth - line.width);
@@ -131,12 +170,15 @@ void TextLabel::Rasterize(const Laid& laid) {
             if (piece.text.find_first_not_of(' ') == std::string::npos) continue;
             auto byte = [](float v) { return static_cast<Uint8>(math::Clamp01(v) * 255.0f + 0.5f); };
             SDL_Color c{byte(piece.color.r), byte(piece.color.g), byte(piece.color.b), 255};
+            TTF_Font* font = faces[static_cast<size_t>(piece.face)];
+            TextLayout::Prepare(font, piece);
             SDL_Surface* glyphs = TTF_RenderUTF8_Blended(font, piece.text.c_str(), c);
             if (!glyphs) continue;
             SDL_Surface* argb = SDL_ConvertSurfaceFormat(glyphs, SDL_PIXELFORMAT_ARGB8888, 0);
             SDL_FreeSurface(glyphs);
             if (!argb) continue;
-            Composite(target, argb, static_cast<int>(std::lround(lineX + piece.x)), y, math::Clamp01(piece.color.a));
+            Composite(target, argb, static_cast<int>(std::lround(lineX + piece.x)),
+                      y + static_cast<int>(std::lround(piece.top)), math::Clamp01(piece.color.a));
             SDL_FreeSurface(argb);
         }
     }
@@ -157,7 +199,7 @@ void TextLabel::Draw(RenderContext& context, float groupAlpha) {
     if (!texture_ || a <= 0) return;
 
     Rect r = rect->rect();
-    float left = AlignmentX(alignment_) * (r.width * s - laid.visibleWidth);
+    float left = AlignX() * (r.width * s - laid.visibleWidth);
     float top = AlignmentFromTop(alignment_) * (r.height * s - laid.visibleHeight);
     float tw = static_cast<float>(texture_->width()), th = static_cast<float>(texture_->height());
     float x0 = r.x + left / s, x1 = x0 + tw / s;
@@ -193,13 +235,13 @@ std::string TextLabel::GetLinkAt(Vector2 screen, const Camera* camera) const {
     if (laid.visibleLines == 0 || l.lineHeight <= 0) return {};
     Rect r = rect->rect();
     // Pixels from the top-left corner of the text block as drawn.
-    float left = AlignmentX(alignment_) * (r.width * s - laid.visibleWidth);
+    float left = AlignX() * (r.width * s - laid.visibleWidth);
     float top = AlignmentFromTop(alignment_) * (r.height * s - laid.visibleHeight);
     float px = (local.x - r.x) * s - left, py = (r.y + r.height - local.y) * s - top;
     if (py < 0 || py >= laid.visibleHeight) return {};
     size_t index = std::min(laid.visibleLines - 1, static_cast<size_t>(py / l.lineHeight));
     const TextLayout::Line& line = l.lines[index];
-    float x = px - AlignmentX(alignment_) * (laid.visibleWidth - line.width);
+    float x = px - AlignX() * (laid.visibleWidth - line.width);
     for (const TextLayout::Piece& piece : line.pieces)
         if (piece.link >= 0 && x >= piece.x && x < piece.x + piece.width) return l.links[static_cast<size_t>(piece.link)];
     return {};
@@ -207,6 +249,7 @@ std::string TextLabel::GetLinkAt(Vector2 screen, const Camera* camera) const {
 
 void TextLabel::DumpState(nlohmann::json& out) const {
     out["text"] = text_;
+    if (!language_.empty()) out["language"] = language_;
     Graphic::DumpState(out);
 }
 

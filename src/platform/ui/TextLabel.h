@@ -8,14 +8,21 @@
 // rasterised again only when the text, its size on screen, its colour (red, green, blue), its
 // rectangle or its settings change. Alpha (the colour's, the label's own, canvas groups) is applied
 // when drawing. A font file that cannot be opened draws nothing (logged once, see Font.h).
+//
+// The label's language (by default the one shown) chooses its faces (Font::FacesFor) and its
+// direction: a language written from right to left lays its lines out from the right, and its
+// alignment is mirrored (left is the side a line starts on).
 #include <algorithm>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "platform/ui/Alignment.h"
 #include "platform/ui/Graphic.h"
 #include "platform/ui/ILayoutElement.h"
 #include "platform/ui/TextLayout.h"
+
+struct _TTF_Font;
 
 namespace engine {
 
@@ -30,9 +37,17 @@ public:
     // Height of the font's letters (its em size) in canvas units; raised to at least 1.
     float fontSize() const { return fontSize_; }
     void SetFontSize(float size) { fontSize_ = std::max(1.0f, size); }
-    // A font file; "" (default) is Font::DefaultPath().
+    // A font file tried before the language's faces; "" (default): the language's faces only.
     const std::string& font() const { return font_; }
     void SetFont(std::string path) { font_ = std::move(path); }
+    // The language of the text ("ja", "ar"); "" (default) follows Localization's current one.
+    // "zxx" (no language: digits, signs) is laid out left to right in the default face.
+    const std::string& language() const { return language_; }
+    void SetLanguage(std::string code) { language_ = std::move(code); }
+    // The language the text is laid out in now.
+    std::string EffectiveLanguage() const;
+    // Whether its lines run from the right.
+    bool rightToLeft() const;
     // The bold face beside the font file when there is one (Font::BoldPath), else an emboldened one.
     bool bold() const { return bold_; }
     void SetBold(bool value) { bold_ = value; }
@@ -58,6 +73,12 @@ public:
     // "" when there is none there.
     std::string GetLinkAt(Vector2 screen, const Camera* camera = nullptr) const;
 
+    // Characters of the text that no face of the label has (at its current size and settings).
+    std::vector<char32_t> MissingGlyphs() const;
+    // The width of the text's widest line as laid out in its rectangle (wrapped when it wraps),
+    // canvas units: more than the rectangle's width means the text runs outside it.
+    float laidOutWidth() const;
+
     // The text as last rasterised (null before the first draw): as many pixels as it covers on
     // screen.
     const std::shared_ptr<Texture>& texture() const { return texture_; }
@@ -67,10 +88,11 @@ public:
 
 private:
     struct Settings {
-        std::string text, font;
+        std::string text;
+        std::vector<std::string> faces;
         int pixelSize = 0, wrapWidth = 0, rectHeight = 0;
         EAlignment alignment = EAlignment::UpperLeft;
-        bool wrap = false, truncate = false, rich = false, bold = false;
+        bool wrap = false, truncate = false, rich = false, bold = false, rightToLeft = false;
         float lineSpacing = 1;
         Color rgb;
         bool operator==(const Settings& o) const = default;
@@ -87,10 +109,14 @@ private:
     Settings CurrentSettings(float pixelsPerUnit, bool wrapped) const;
     const Laid& Layout(float pixelsPerUnit) const;
     void Rasterize(const Laid& laid);
+    // The faces of settings, opened; empty when one cannot be opened.
+    static std::vector<_TTF_Font*> OpenFaces(const Settings& settings);
+    float AlignX() const;
 
     std::string text_;
     float fontSize_ = 32;
     std::string font_;
+    std::string language_;
     bool bold_ = false;
     EAlignment alignment_ = EAlignment::UpperLeft;
     bool wrap_ = true;

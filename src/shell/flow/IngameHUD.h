@@ -1,6 +1,8 @@
 #pragma once
 // IngameHUD: the overlay above a running mini-game (the home button), faded in when the game is
 // shown and out when it ends. Static operations act on the one instance and do nothing without.
+#include <string>
+
 #include "platform/core/Component.h"
 #include "platform/core/Event.h"
 #include "platform/core/GameObject.h"
@@ -9,6 +11,8 @@
 
 class IngameHUD : public engine::Component {
 public:
+    static inline const std::string kHomeButtonArt = "art/hud/home.svg";
+
     // Tuned.
     engine::Ref<engine::GameObject> content;     // the visible group; carries a canvas group to fade
     engine::Ref<engine::GameObject> homeButton;

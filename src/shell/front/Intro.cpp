@@ -8,6 +8,7 @@
 #include "platform/core/Time.h"
 #include "platform/tween/Tweens.h"
 #include "services/audio/AudioManager.h"
+#include "shell/world/World.h"
 
 using engine::Wait;
 
@@ -31,6 +32,8 @@ engine::Routine Intro::StartUp() {
 
     loadOperation_ = engine::SceneManager::LoadSceneAsync(kNextScene);
     loadOperation_.SetAllowSceneActivation(false);
+    // The world's art is rasterised while the greeting plays, not in the frame it comes in.
+    World::PrepareArt();
 
     engine::Vector3 endPoint;
     if (content) {

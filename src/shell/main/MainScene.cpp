@@ -73,7 +73,7 @@ GameObject* BuildHUD() {
     rect->SetSizeDelta({kHomeButtonSize, kHomeButtonSize});
     rect->SetAnchoredPosition({kSafeMargin, -kSafeMargin});
     auto* image = home->AddComponent<engine::Image>();
-    image->SetSprite(engine::Assets::LoadSprite(MainScene::kHomeButtonArt));
+    image->SetSprite(engine::Assets::LoadSprite(IngameHUD::kHomeButtonArt));
     image->SetPreserveAspect(true);
     home->AddComponent<PressBounce>();
     home->AddComponent<engine::Button>()->onClick().Add(hud, [] { IngameHUD::GoToMainMenu(); });

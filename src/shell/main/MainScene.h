@@ -9,7 +9,6 @@
 
 namespace MainScene {
 inline const std::string kName = "Main";
-inline const std::string kHomeButtonArt = "art/hud/home.svg";
 
 void Build(engine::Scene& scene);
 // The start handler: "" starts the game normally, a mini-game's name starts that mini-game,

@@ -260,6 +260,7 @@ void ParentInfoBuilder::Build() {
         if (Localization::HasKey(headerKey)) AddBlock(headerTemplate.get(), Localization::GetText(headerKey), false);
         AddBlock(bodyTemplate.get(), ColorLinks(body, tag), true);
     }
+    if (languageChoice) AddBlock(headerTemplate.get(), Localization::GetText("ParentInfo.Language"), false);
 }
 
 void ParentInfoBuilder::Update() {
@@ -269,6 +270,10 @@ void ParentInfoBuilder::Update() {
         if (!block) continue;
         block->SetLocalPosition({0, y, 0});
         y -= block->rect().height + spacing;
+    }
+    if (languageChoice) {
+        languageChoice->SetLocalPosition({0, y, 0});
+        y -= languageChoice->rect().height + spacing;
     }
     parent->SetSizeDelta({parent->sizeDelta().x, std::abs(y)});
 }

@@ -107,6 +107,9 @@ public:
     engine::Ref<engine::TextLabel> headerTemplate;
     engine::Ref<engine::TextLabel> bodyTemplate;
     engine::Ref<engine::RectTransform> parent;  // the scrolling column
+    // Optional: the list of languages, laid out last under a "ParentInfo.Language" heading (it
+    // stays when the texts are rebuilt).
+    engine::Ref<engine::RectTransform> languageChoice;
     float spacing = 32;
     engine::Color linkColor{0, 0, 1, 1};
     std::vector<engine::Ref<engine::RectTransform>> texts;

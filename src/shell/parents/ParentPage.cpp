@@ -11,6 +11,7 @@
 #include "platform/services/Localization.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Canvas.h"
+#include "platform/ui/ContentSizeFitter.h"
 #include "platform/ui/CanvasGroup.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/RectMask.h"
@@ -67,6 +68,13 @@ TextLabel* Label(GameObject* go, float size, engine::EAlignment alignment, bool 
     return label;
 }
 
+// A one-line label's text from key, set smaller where a language's text would not fit its box.
+void Translated(GameObject* go, const char* key) {
+    auto* translate = go->AddComponent<TextTranslate>();
+    translate->key = key;
+    translate->shrinkToFit = true;
+}
+
 // A round button with a text in the middle.
 engine::Button* KeyButton(const char* name, GameObject* parent, Vector2 size, Vector2 pos, const std::string& text,
                           const std::string& art = "key.svg") {
@@ -75,7 +83,9 @@ engine::Button* KeyButton(const char* name, GameObject* parent, Vector2 size, Ve
     if (!text.empty()) {
         GameObject* caption = GameObject::CreateUI("Label", key);
         Fill(caption);
-        Label(caption, size.y * 0.5f, engine::EAlignment::MiddleCenter, true)->SetText(text);
+        TextLabel* label = Label(caption, size.y * 0.5f, engine::EAlignment::MiddleCenter, true);
+        label->SetText(text);
+        label->SetLanguage("zxx");  // digits
     }
     return key->AddComponent<engine::Button>();
 }
@@ -88,9 +98,9 @@ void BuildLock(GameObject* page, ParentInfo* info) {
     GameObject* panel = Centered("Panel", lockObject, {1300, 860}, {0, -20});
     Art(panel, "panel.svg");
 
-    GameObject* prompt = Centered("Prompt", panel, {1180, 90}, {0, 330});
+    GameObject* prompt = Centered("Prompt", panel, {1180, 110}, {0, 330});
     Label(prompt, 44, engine::EAlignment::MiddleCenter)->SetWrap(false);
-    prompt->AddComponent<TextTranslate>()->key = "ParentInfo.Question";
+    Translated(prompt, "ParentInfo.Question");
     lock->prompt = prompt;
     // In the prompt's place while the gate waits after a wrong answer: why, and for how long.
     GameObject* waitNote = Centered("WaitNote", panel, {1180, 130}, {0, 325});
@@ -103,9 +113,11 @@ void BuildLock(GameObject* page, ParentInfo* info) {
     GameObject* question = Centered("Question", panel, {760, 150}, {-130, 170});
     lock->questionText = Label(question, 110, engine::EAlignment::MiddleRight, true);
     lock->questionText->SetWrap(false);
+    lock->questionText->SetLanguage("zxx");  // a sum reads left to right in every language
     GameObject* answer = Centered("Answer", panel, {300, 150}, {445, 170});
     lock->answerText = Label(answer, 110, engine::EAlignment::MiddleLeft, true);
     lock->answerText->SetWrap(false);
+    lock->answerText->SetLanguage("zxx");
 
     // Digits in two rows of five: 1-5, then 6-9 and 0, as on a phone's number row; dimmed
     // together while the gate waits after a wrong answer.
@@ -142,6 +154,8 @@ void BuildInfo(GameObject* page, ParentInfo* info) {
     // the heading keeps clear of the rounded corners; the settings bar is below it.
     GameObject* view = Box("Viewport", panel, {0, 0}, {1, 1}, {0.5f, 0.5f}, {-240, -300}, {0, 40});
     view->AddComponent<engine::RectMask>();
+    // Clear, but it takes touches: a drag anywhere in the column scrolls it, between texts too.
+    view->AddComponent<engine::Image>()->SetColor({1, 1, 1, 0});
     GameObject* column = Box("Column", view, {0, 1}, {1, 1}, {0.5f, 1}, {0, 0}, {0, 0});
     auto* scroll = view->AddComponent<engine::ScrollRect>();
     scroll->SetContent(Rect(column));
@@ -162,6 +176,10 @@ void BuildInfo(GameObject* page, ParentInfo* info) {
     };
     builder->mainHeaderTemplate = makeTemplate("MainHeaderTemplate", 72, true, -10);
     builder->headerTemplate = makeTemplate("HeaderTemplate", 52, true, 0);
+    // Headers too take the height their lines need: a longer translation wraps to a second line,
+    // and some scripts' lines are taller than the Latin ones.
+    builder->headerTemplate->gameObject()->AddComponent<engine::ContentSizeFitter>()->SetVerticalFit(
+        engine::ContentSizeFitter::EFit::PreferredSize);
     TextLabel* body = makeTemplate("BodyTemplate", 40, false, 0);
     body->SetLineSpacing(1.15f);
     builder->bodyTemplate = body;
@@ -173,12 +191,23 @@ void BuildInfo(GameObject* page, ParentInfo* info) {
         {"box2d", "https://box2d.org/"},
         {"json", "https://github.com/nlohmann/json"},
         {"fmt", "https://fmt.dev/"},
+        {"harfbuzz", "https://harfbuzz.github.io/"},
+        {"fribidi", "https://github.com/fribidi/fribidi"},
         {"dejavu", "https://dejavu-fonts.github.io/"},
+        {"noto", "https://fonts.google.com/noto"},
     };
 
-    // The bottom bar: sound switch, then the languages in their own names.
+    // Every language, in its own name, last in the column: the column scrolls, so the list holds
+    // as many as there are.
+    GameObject* languages = Box("Languages", column, {0, 1}, {1, 1}, {0.5f, 1}, {0, 0}, {0, 0});
+    languages->AddComponent<LanguageGrid>();
+    builder->languageChoice = Rect(languages);
+
+    // The bottom bar: the sound switch at the start of the line; at its end the language shown,
+    // which scrolls the column down to the list. Both swap sides for a right-to-left language.
     GameObject* bar = Box("Settings", panel, {0.5f, 0}, {0.5f, 0}, {0.5f, 0}, {1500, 170}, {0, 30});
     auto* soundButton = KeyButton("Sound", bar, {150, 150}, {-660, 0}, "", "sound_on.svg");
+    soundButton->gameObject()->AddComponent<MirrorInRightToLeft>();
     auto* sound = soundButton->gameObject()->AddComponent<SoundOnOff>();
     sound->image = soundButton->gameObject()->GetComponent<engine::Image>();
     sound->spriteOn = engine::Assets::LoadSprite("art/parents/sound_on.svg");
@@ -186,28 +215,26 @@ void BuildInfo(GameObject* page, ParentInfo* info) {
     soundButton->onClick().Add(sound, [ref = engine::Ref<SoundOnOff>(sound)] {
         if (ref) ref->Toggle();
     });
+    GameObject* soundCaption = Centered("SoundCaption", bar, {300, 100}, {-405, 0});
+    Label(soundCaption, 44, engine::EAlignment::MiddleLeft, true)->SetWrap(false);
+    Translated(soundCaption, "ParentInfo.Sound");
+    soundCaption->AddComponent<MirrorInRightToLeft>();
 
-    GameObject* languageCaption = Centered("LanguageCaption", bar, {330, 100}, {-270, 0});
-    Label(languageCaption, 44, engine::EAlignment::MiddleRight, true);
-    languageCaption->AddComponent<TextTranslate>()->key = "ParentInfo.Language";
-    float x = 80;
-    for (const std::string& language : engine::Localization::supportedLanguages()) {
-        auto* button = KeyButton("Language", bar, {300, 120}, {x, 0}, "", "tab.svg");
-        button->gameObject()->SetName("Language." + language);
-        GameObject* caption = GameObject::CreateUI("Label", button->gameObject());
-        Fill(caption);
-        auto* label = Label(caption, 44, engine::EAlignment::MiddleCenter, true);
-        label->SetColor({1, 1, 1, 1});
-        // Each language is listed in its own name, whatever language is shown.
-        caption->AddComponent<TextTranslate>()->key = "Language." + language;
-        auto* choice = button->gameObject()->AddComponent<LanguageButton>();
-        choice->language = language;
-        choice->image = button->gameObject()->GetComponent<engine::Image>();
-        button->onClick().Add(choice, [ref = engine::Ref<LanguageButton>(choice)] {
-            if (ref) ref->Choose();
-        });
-        x += 330;
-    }
+    GameObject* languageCaption = Centered("LanguageCaption", bar, {330, 100}, {85, 0});
+    Label(languageCaption, 44, engine::EAlignment::MiddleRight, true)->SetWrap(false);
+    Translated(languageCaption, "ParentInfo.Language");
+    languageCaption->AddComponent<MirrorInRightToLeft>();
+    auto* current = KeyButton("CurrentLanguage", bar, {440, 120}, {510, 0}, "", "tab.svg");
+    current->gameObject()->AddComponent<MirrorInRightToLeft>();
+    GameObject* currentCaption = GameObject::CreateUI("Label", current->gameObject());
+    Fill(currentCaption);
+    auto* currentLabel = Label(currentCaption, 40, engine::EAlignment::MiddleCenter, true);
+    currentLabel->SetColor({1, 1, 1, 1});
+    currentLabel->SetWrap(false);
+    currentCaption->AddComponent<CurrentLanguageLabel>()->text = currentLabel;
+    current->onClick().Add(scroll, [ref = engine::Ref<engine::ScrollRect>(scroll)] {
+        if (ref) ref->SetVerticalNormalizedPosition(0);  // the end of the column: the list
+    });
     // The way out for grown-ups, only behind the gate, in the corner opposite the close button;
     // kiosk runs leave it off.
     if (engine::Application::quitOffered()) {
@@ -216,10 +243,13 @@ void BuildInfo(GameObject* page, ParentInfo* info) {
         quitRect->SetAnchors({0, 1}, {0, 1});
         quitRect->SetPivot({0, 1});
         quitRect->SetAnchoredPosition({60, -50});
+        quit->gameObject()->AddComponent<MirrorInRightToLeft>();
         GameObject* quitCaption = GameObject::CreateUI("Label", quit->gameObject());
         Fill(quitCaption);
-        Label(quitCaption, 44, engine::EAlignment::MiddleCenter, true)->SetColor({1, 1, 1, 1});
-        quitCaption->AddComponent<TextTranslate>()->key = "ParentInfo.Quit";
+        auto* quitLabel = Label(quitCaption, 44, engine::EAlignment::MiddleCenter, true);
+        quitLabel->SetColor({1, 1, 1, 1});
+        quitLabel->SetWrap(false);
+        Translated(quitCaption, "ParentInfo.Quit");
         quit->onClick().Add(appInfo, [] { engine::Application::Quit(); });
     }
     info->appInfo = appInfo;
@@ -268,6 +298,7 @@ GameObject* Build() {
     closeRect->SetAnchors({1, 1}, {1, 1});
     closeRect->SetPivot({1, 1});
     closeRect->SetAnchoredPosition({-60, -60});
+    close->gameObject()->AddComponent<MirrorInRightToLeft>();
     close->onClick().Add(info, [ref = engine::Ref<ParentInfo>(info)] {
         if (ref) ref->Hide();
     });

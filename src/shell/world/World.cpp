@@ -16,8 +16,10 @@
 #include "platform/ui/Canvas.h"
 #include "platform/ui/Image.h"
 #include "shell/flow/GameManager.h"
+#include "shell/flow/IngameHUD.h"
 #include "shell/world/InputTunnel.h"
 #include "shell/world/MainCamera.h"
+#include "shell/front/FrontScreens.h"
 #include "shell/flow/MiniGames.h"
 #include "shell/adapt/SafeAreaRectTransform.h"
 
@@ -168,6 +170,16 @@ GameObject* ParentsButton(GameObject* parentInfo) {
 }
 
 }  // namespace
+
+void World::PrepareArt() {
+    engine::Assets::Prepare(kArt);
+    // The front screens it opens behind, the home button and parents' page waiting in it, hints.
+    for (const std::string& art : {FrontScreens::kSkyArt, FrontScreens::kClearSkyArt, FrontScreens::kLogoArt,
+                                   FrontScreens::kHillsArt, FrontScreens::kHenArt, IngameHUD::kHomeButtonArt})
+        engine::Assets::Prepare(art);
+    engine::Assets::Prepare("art/parents/");
+    engine::Assets::Prepare("art/hints/");
+}
 
 const std::vector<World::Place>& World::Places() {
     static const std::vector<Place> places = {

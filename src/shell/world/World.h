@@ -33,6 +33,10 @@ struct Place {
 // Left to right.
 const std::vector<Place>& Places();
 
+// Starts rasterising the world's art off the game thread, for the scene that comes next (the
+// greeting calls it, so the frame that builds the world does not stall on it).
+void PrepareArt();
+
 struct Built {
     MainCamera* camera = nullptr;
     std::vector<InputTunnel*> tunnels;  // one per place, in Places() order

@@ -1,3 +1,4 @@
+#include <cmath>
 #include <gtest/gtest.h>
 
 #include "platform/core/Scene.h"
@@ -147,6 +148,39 @@ TEST_F(RenderTest, AssetsCacheSharesTexturesAndReleasesUnusedOnUnload) {
 
     EXPECT_EQ(engine::Assets::LoadSprite("art/none.svg"), nullptr);
     EXPECT_TRUE(h.HasLog(engine::LogLevel::Error, "Missing asset: art/none.svg"));
+}
+
+TEST_F(RenderTest, PreparedArtIsTakenReadyByTheSceneThatLoadsIt) {
+    // A folder's art made ahead: the scene takes the very pixels a load of its own would make.
+    engine::Assets::Prepare(RenderFixturePath(""));
+    engine::Assets::FinishPreparing();
+    const int prepared = engine::Assets::preparedCount();
+    EXPECT_EQ(prepared, 7) << "every SVG of the folder";
+    EXPECT_EQ(engine::Assets::cachedCount(), 0) << "held apart from the cache until taken";
+    std::shared_ptr<engine::Texture> halves;
+    h.BuildScene("Prepared", [&](engine::Scene&) { halves = engine::Assets::LoadTexture(RenderFixturePath("halves.svg")); });
+    ASSERT_NE(halves, nullptr);
+    auto direct = engine::Texture::LoadSVG(RenderFixturePath("halves.svg"), halves->width(), halves->height());
+    EXPECT_EQ(halves->width(), std::lround(halves->authoredSize().x * engine::Assets::rasterScale()));
+    EXPECT_EQ(halves->GetPixels32(), direct->GetPixels32());
+    EXPECT_EQ(engine::Assets::preparedCount(), 0) << "what the scene did not take goes once it has loaded";
+
+    // Art the coming scene shares with the one leaving survives the unloading in between.
+    std::shared_ptr<engine::Texture> red = engine::Assets::LoadTexture(RenderFixturePath("red.svg"));
+    engine::Assets::Prepare(RenderFixturePath("red.svg"));
+    red.reset();
+    engine::Assets::ReleaseUnused();
+    EXPECT_EQ(engine::Assets::preparedCount(), 1);
+
+    // A new raster scale makes prepared pictures the wrong size: they go.
+    engine::Assets::Prepare(RenderFixturePath("blue.svg"));
+    engine::Assets::FinishPreparing();
+    EXPECT_EQ(engine::Assets::preparedCount(), 2);
+    const float scale = engine::Assets::rasterScale();
+    engine::Assets::SetRasterScale(scale * 2);
+    EXPECT_EQ(engine::Assets::preparedCount(), 0);
+    engine::Assets::SetRasterScale(scale);
+    engine::Assets::Clear();
 }
 
 TEST_F(RenderTest, ResizedScreenRerasterisesSvgOnceSettledButNotPaintedTextures) {

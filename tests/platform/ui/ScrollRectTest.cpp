@@ -81,22 +81,32 @@ TEST_F(ScrollRectTest, EdgesHoldTheContentByMovementType) {
         {ScrollRect::EMovement::Clamped, 0, 0},
         {ScrollRect::EMovement::Unrestricted, -180, -180},
     };
-    scroll->SetInertia(false);
-    for (const Case& c : cases) {
-        std::string what(ScrollRect::kMovementNames[static_cast<size_t>(c.type)]);
-        content->SetAnchoredPosition({0, 0});
-        scroll->SetMovementType(c.type);
-        h.Down(centre);
-        h.Step();
-        for (int i = 1; i <= 10; ++i) {
-            h.Move(centre - Vector2{0, 10.0f * static_cast<float>(i)});
+    // With inertia too: the pull's speed must not live on once the spring has brought the list
+    // back, or the list would creep by itself with nobody touching it.
+    for (bool inertia : {false, true})
+        for (const Case& c : cases) {
+            if (inertia && c.type == ScrollRect::EMovement::Unrestricted) continue;  // glides on, as it should
+            std::string what(ScrollRect::kMovementNames[static_cast<size_t>(c.type)]);
+            if (inertia) what += " with inertia";
+            scroll->SetInertia(inertia);
+            content->SetAnchoredPosition({0, 0});
+            scroll->SetMovementType(c.type);
+            h.Down(centre);
             h.Step();
+            for (int i = 1; i <= 10; ++i) {
+                h.Move(centre - Vector2{0, 10.0f * static_cast<float>(i)});
+                h.Step();
+            }
+            EXPECT_NEAR(y(), c.duringPull, 0.05f) << what;
+            h.Up(centre - Vector2{0, 100});
+            h.StepSeconds(1);
+            EXPECT_NEAR(y(), c.afterRelease, 0.5f) << what;
+            EXPECT_EQ(scroll->velocity(), Vector2{}) << what;
+            h.StepSeconds(1);  // the spring's last hundredths of a unit
+            const float rest = y();
+            h.StepSeconds(1);
+            EXPECT_EQ(y(), rest) << what << ": still when nobody touches it";
         }
-        EXPECT_NEAR(y(), c.duringPull, 0.05f) << what;
-        h.Up(centre - Vector2{0, 100});
-        h.StepSeconds(1);
-        EXPECT_NEAR(y(), c.afterRelease, 0.5f) << what;
-    }
 }
 
 TEST_F(ScrollRectTest, PositionsTapsAndSwitchingOff) {

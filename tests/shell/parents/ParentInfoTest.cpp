@@ -1,6 +1,8 @@
 // The parents' page: the sum gate, the page's texts and links, the sound switch and the language.
 #include <gtest/gtest.h>
 
+#include <optional>
+
 #include <filesystem>
 #include <fstream>
 #include <random>
@@ -19,6 +21,7 @@
 #include "shell/parents/ParentInfo.h"
 #include "shell/parents/ParentSettings.h"
 #include "shell/flow/StringExtensions.h"
+#include "support/Catalogue.h"
 #include "support/Harness.h"
 
 using namespace engine;
@@ -303,12 +306,18 @@ protected:
         Settings::Open("");
         fs::remove_all(dir);
     }
-    void Write(const std::string& file, const std::string& text) { std::ofstream(dir / file) << text; }
+    void Write(const std::string& file, const std::string& text) { std::ofstream(dir / file, std::ios::binary) << text; }
+    // English texts for the test in place of the game's, restored afterwards.
+    std::optional<SourceTextsGuard> source;
+    void Source(std::vector<Localization::SourceText> texts) { source.emplace(std::move(texts)); }
 };
 
 TEST_F(LocaleTest, BuilderColoursLinksAndSkipsSectionsWithoutBody) {
-    Write("en.json", R"({"ParentInfo.MainHeader": "Main", "ParentInfo.Header1": "One",
-        "ParentInfo.Body1": "Read <link=\"a\">this</link> now.", "ParentInfo.Body3": "Three"})");
+    Source({{"ParentInfo.MainHeader", "Main"},
+            {"ParentInfo.Header1", "One"},
+            {"ParentInfo.Body1", "Read <link=\"a\">this</link> now."},
+            {"ParentInfo.Body3", "Three"}});
+    Localization::OverrideDeviceLanguages({"en"});
     Localization::Load(dir.string());
     Harness h;
     ParentInfoBuilder* builder = nullptr;
@@ -415,8 +424,8 @@ TEST_F(LocaleTest, SoundOffSurvivesARestart) {
 }
 
 TEST_F(LocaleTest, StartLanguageFollowsTheStoredChoiceThenTheDevice) {
-    Write("en.json", R"({"ParentInfo.Button": "Grown-ups"})");
-    Write("sv.json", R"({"ParentInfo.Button": "Vuxna"})");
+    Source({{"ParentInfo.Button", "Grown-ups"}});
+    Write("sv.mo", MoBytes({{"ParentInfo.Button", "Grown-ups", "Vuxna"}}));
     Settings::Open((dir / "data").string());
     Settings::DeleteAll();
     Localization::OverrideDeviceLanguages({"sv-SE"});
@@ -444,8 +453,8 @@ TEST_F(LocaleTest, StartLanguageFollowsTheStoredChoiceThenTheDevice) {
 }
 
 TEST_F(LocaleTest, TranslatedLabelsFollowLanguageChanges) {
-    Write("en.json", R"({"ParentInfo.Sound": "Sound"})");
-    Write("sv.json", R"({"ParentInfo.Sound": "Ljud"})");
+    Source({{"ParentInfo.Sound", "Sound"}});
+    Write("sv.mo", MoBytes({{"ParentInfo.Sound", "Sound", "Ljud"}}));
     Localization::Load(dir.string());
     Localization::SetLanguage("en");
     Harness h;

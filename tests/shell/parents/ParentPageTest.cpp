@@ -7,6 +7,7 @@
 #include "platform/core/Application.h"
 #include "platform/render/Camera.h"
 #include "platform/render/Screen.h"
+#include "platform/ui/Canvas.h"
 #include "platform/ui/TextLabel.h"
 #include "shell/FlowFixture.h"
 #include "shell/parents/ParentInfo.h"
@@ -64,18 +65,48 @@ TEST_F(FlowTest, ParentsPageOpensOnlyBehindTheSum) {
     EXPECT_FALSE(info->content->activeSelf());
 }
 
-// Where on screen the label shows the link id, found by asking the label along its lines.
-std::optional<Vector2> LinkPoint(const TextLabel* label, const std::string& id) {
+// Where the label shows the link id: the box (in the label's own units) of the link's first
+// piece, found by asking the label along its lines, and its points on screen. The canvas is
+// placed first as the next frame places it (the camera may have moved after the canvas was
+// placed in the frame just run).
+struct LinkBox {
+    const RectTransform* rect;
+    Rect box;
+    Vector2 At(float x, float y) const {
+        return Camera::main()->WorldToScreenPoint(rect->TransformPoint({x, y, 0})).xy();
+    }
+    Vector2 Centre() const { return At(box.center().x, box.center().y); }
+};
+
+std::optional<LinkBox> FindLink(const TextLabel* label, const std::string& id) {
+    Canvas::ForceUpdateCanvases();
     auto* rect = static_cast<const RectTransform*>(label->transform());
     const Rect r = rect->rect();
+    const LinkBox probe{rect, {}};
+    auto on = [&](float x, float y) { return label->GetLinkAt(probe.At(x, y)) == id; };
     for (float y = r.y + r.height - 2; y > r.y; y -= 4)
         for (float x = r.x + 2; x < r.x + r.width; x += 8) {
-            Vector2 screen = Camera::main()->WorldToScreenPoint(rect->TransformPoint({x, y, 0})).xy();
-            if (label->GetLinkAt(screen) == id) return screen;
+            if (!on(x, y)) continue;
+            float left = x, right = x, bottom = y, top = y;
+            while (on(left - 0.25f, y)) left -= 0.25f;
+            while (on(right + 0.25f, y)) right += 0.25f;
+            while (on(x, bottom - 0.25f)) bottom -= 0.25f;
+            while (on(x, top + 0.25f)) top += 0.25f;
+            return LinkBox{rect, {left, bottom, right - left, top - bottom}};
         }
     return std::nullopt;
 }
 
+std::optional<LinkBox> LinkOnPage(ParentInfoBuilder* builder, const std::string& id) {
+    for (auto& block : builder->texts)
+        if (block)
+            if (auto found = FindLink(block->gameObject()->GetComponent<TextLabel>(), id)) return found;
+    return std::nullopt;
+}
+
+// The page opens while the world's camera still makes its opening move (a camera that glides on
+// under the page is the same): the page stays where it is on screen, and a tap on a link opens
+// its address at once, but only once the sum is answered.
 TEST_F(FlowTest, ALinkOnThePageOpensItsAddressOnlyBehindTheSum) {
     LoadMain();
     ParentInfo()->SetActive(true);
@@ -97,17 +128,27 @@ TEST_F(FlowTest, ALinkOnThePageOpensItsAddressOnlyBehindTheSum) {
     ASSERT_TRUE(answerTheGate());
     h.Step();
     auto* builder = info->appInfo->GetComponent<ParentInfoBuilder>();
-    std::optional<Vector2> link;
-    for (auto& block : builder->texts)
-        if (!link && block) link = LinkPoint(block->gameObject()->GetComponent<TextLabel>(), "sdl");
-    ASSERT_TRUE(link) << "the credits show the SDL link";
+    std::optional<LinkBox> found = LinkOnPage(builder, "sdl");
+    ASSERT_TRUE(found) << "the credits show the SDL link";
+    const Vector2 link = found->Centre();
+    GameObject* cameraObject = GameObject::Find("Main Camera");
+    auto* camera = cameraObject ? cameraObject->GetComponent<MainCamera>() : nullptr;
+    ASSERT_TRUE(camera && camera->isAnimating) << "the world still moves under the page";
+    // Nobody touches it: the text stays put on screen, frame after frame.
+    for (int frame = 0; frame < 30; ++frame) {
+        h.Step();
+        std::optional<LinkBox> now = LinkOnPage(builder, "sdl");
+        ASSERT_TRUE(now);
+        EXPECT_NEAR(now->Centre().x, link.x, 0.5f) << "frame " << frame;
+        EXPECT_NEAR(now->Centre().y, link.y, 0.5f) << "frame " << frame;
+    }
     h.Tap(ScreenCentre(Find(ParentInfo(), "Close")));
     h.Step(2);
 
     // Opened again: the gate is up, and a tap where the link was opens nothing.
     info->Show();
     h.Step(2);
-    h.Tap(*link);
+    h.Tap(link);
     h.Step(2);
     EXPECT_TRUE(opened.empty());
     // That tap may have pressed a digit: the grown-up opens the page afresh and answers.
@@ -117,9 +158,26 @@ TEST_F(FlowTest, ALinkOnThePageOpensItsAddressOnlyBehindTheSum) {
     h.Step(2);
     ASSERT_TRUE(answerTheGate());
     h.Step();
-    h.Tap(*link);
-    h.Step(2);
-    EXPECT_EQ(opened, std::vector<std::string>{"https://www.libsdl.org/"});
+    // A finger anywhere on the link, up to a hair inside its edges, opens it on its first frame,
+    // under the camera that moves on; one tap, one page.
+    const std::pair<float, float> corners[] = {{0, 0}, {1, 0}, {0, 1}, {1, 1}};
+    for (auto [u, v] : corners) {
+        std::optional<LinkBox> now = LinkOnPage(builder, "sdl");
+        ASSERT_TRUE(now);
+        const float inset = 0.75f;
+        const Rect& b = now->box;
+        const Vector2 point = now->At(b.x + inset + u * (b.width - 2 * inset), b.y + inset + v * (b.height - 2 * inset));
+        const size_t before = opened.size();
+        h.Down(point);
+        h.Step();
+        EXPECT_EQ(opened.size(), before + 1) << "corner " << u << ", " << v;
+        h.StepSeconds(0.1);
+        h.Up(point);
+        h.Step(2);
+        EXPECT_EQ(opened.size(), before + 1) << "corner " << u << ", " << v;
+    }
+    EXPECT_EQ(opened, std::vector<std::string>(4, "https://www.libsdl.org/"));
+    EXPECT_TRUE(camera->isAnimating) << "the camera moved all along";
     Application::SetUrlOpener(std::move(previous));
 }
 
