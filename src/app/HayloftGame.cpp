@@ -9,8 +9,10 @@
 #include "minigames/scarecrow/ScarecrowScene.h"
 #include "minigames/sheep/SheepPenScene.h"
 #include "minigames/stable/StableScene.h"
+#include "platform/services/Localization.h"
 #include "services/audio/AudioManager.h"
 #include "shell/flow/GameFlowServices.h"
+#include "shell/flow/GameTexts.h"
 #include "shell/front/IntroScene.h"
 #include "shell/parents/ParentSettings.h"
 #include "shell/main/MainScene.h"
@@ -38,6 +40,8 @@ engine::App::Game HayloftGame(std::string version, std::vector<MiniGame> miniGam
     // The greeting, then the farm world with the game flow; the mini-games load next to "Main".
     game.scenes = {{IntroScene::kName, IntroScene::Build}, {MainScene::kName, MainScene::Build}};
     game.setUp = [miniGames = std::move(miniGames)] {
+        // The English texts every catalogue translates.
+        engine::Localization::SetSourceTexts(GameTexts::All());
         for (const MiniGame& miniGame : miniGames) MiniGames::Add(miniGame);
         // The game flow reaches the music through the audio manager of "Main", and the stored
         // sound volume through the parents' sound switch.

@@ -1,5 +1,5 @@
-// The main of the test programs above the engine: the whole game is installed before any test
-// runs, as hayloft's own main does.
+// The main of every test program: the whole game is installed before any test runs, as
+// hayloft's own main does.
 #include <gtest/gtest.h>
 
 #include "support/Game.h"

@@ -19,7 +19,6 @@
 #include "shell/flow/IngameHUD.h"
 #include "shell/world/InputTunnel.h"
 #include "shell/world/MainCamera.h"
-#include "shell/front/FrontScreens.h"
 #include "shell/flow/MiniGames.h"
 #include "shell/adapt/SafeAreaRectTransform.h"
 
@@ -171,12 +170,11 @@ GameObject* ParentsButton(GameObject* parentInfo) {
 
 }  // namespace
 
-void World::PrepareArt() {
+void World::PrepareArt(const std::vector<std::string>& frontArt) {
     engine::Assets::Prepare(kArt);
     // The front screens it opens behind, the home button and parents' page waiting in it, hints.
-    for (const std::string& art : {FrontScreens::kSkyArt, FrontScreens::kClearSkyArt, FrontScreens::kLogoArt,
-                                   FrontScreens::kHillsArt, FrontScreens::kHenArt, IngameHUD::kHomeButtonArt})
-        engine::Assets::Prepare(art);
+    for (const std::string& art : frontArt) engine::Assets::Prepare(art);
+    engine::Assets::Prepare(IngameHUD::kHomeButtonArt);
     engine::Assets::Prepare("art/parents/");
     engine::Assets::Prepare("art/hints/");
 }

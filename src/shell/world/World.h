@@ -34,8 +34,9 @@ struct Place {
 const std::vector<Place>& Places();
 
 // Starts rasterising the world's art off the game thread, for the scene that comes next (the
-// greeting calls it, so the frame that builds the world does not stall on it).
-void PrepareArt();
+// greeting calls it, so the frame that builds the world does not stall on it), with the art of
+// the front screens it opens behind.
+void PrepareArt(const std::vector<std::string>& frontArt);
 
 struct Built {
     MainCamera* camera = nullptr;
