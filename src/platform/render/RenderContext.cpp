@@ -253,6 +253,17 @@ void RenderContext::DrawSoftware(SoftwareFrame& frame, Texture* texture, const V
     }
     raster::Polygon polygon;
     if (!raster::Setup(corners, n, texture != nullptr, polygon)) return;
+    if (texture) {
+        // Art that stays turned and tinted (a lamp's still light) is drawn once into a picture,
+        // then blended 1:1 each frame.
+        const raster::Box screen{0, 0, static_cast<int>(width_), static_cast<int>(height_)};
+        if (auto picture = device_.spriteCache()->Turned(image, texture->gpuVersion(), polygon, screen)) {
+            frame.Copy(picture, picture->image(), 0, 0, picture->width, picture->height, picture->x, picture->y, {},
+                       true, clip);
+            ++drawCalls_;
+            return;
+        }
+    }
     frame.Polygon(std::move(keeper), texture ? &image : nullptr, polygon, clip);
     ++drawCalls_;
 }

@@ -1,6 +1,7 @@
 #include "platform/render/SoftwareRaster.h"
 
 #include <algorithm>
+#include <cstddef>
 #include <cmath>
 #include <cstring>
 #include <vector>
@@ -164,12 +165,9 @@ void Copy(const Pixels& dst, Box clip, const Image& src, int sx, int sy, int w, 
 
 namespace {
 
-// Where pixel i of n across a stretch of size texels samples: the texel before its centre, the
-// one after, and the weight of the latter in 1/128ths (SDL's linear stretch weighs in sevenths
-// bits too). Centres map to centres; before the first and past the last centre, the edge texel.
-struct Tap {
-    int first, second, weight;
-};
+// Where pixel i of n across a stretch of size texels samples (SDL's linear stretch weighs in
+// sevenths bits too). Centres map to centres; before the first and past the last centre, the
+// edge texel.
 Tap TapOf(int i, int n, int size) {
     const int64_t step = (int64_t{size} << 16) / n;
     const int64_t at = (int64_t{1} << 15) * size / n - (int64_t{1} << 15) + step * i;
@@ -188,7 +186,61 @@ inline uint32_t Lerp(uint32_t a, uint32_t b, uint32_t w) {
     return rb | (ag << 8);
 }
 
+#if defined(__SSE2__)
+// Lerp on two pixels in 16-bit lanes, w the weight of b in each lane (a sum stays below 32768).
+inline __m128i Lerp2(__m128i a, __m128i b, __m128i w) {
+    const __m128i v = _mm_sub_epi16(_mm_set1_epi16(128), w);
+    return _mm_srli_epi16(_mm_add_epi16(_mm_mullo_epi16(a, v), _mm_mullo_epi16(b, w)), 7);
+}
+#endif
+
 }  // namespace
+
+void FilterRowPortable(uint32_t* out, const uint32_t* r0, const uint32_t* r1, const Tap* taps, int n, int wy) {
+    const uint32_t w = static_cast<uint32_t>(wy);
+    for (int i = 0; i < n; ++i) {
+        const Tap& t = taps[i];
+        const uint32_t wx = static_cast<uint32_t>(t.weight);
+        out[i] = Lerp(r0[t.first], r0[t.second], wx);
+        if (w) out[i] = Lerp(out[i], Lerp(r1[t.first], r1[t.second], wx), w);
+    }
+}
+
+void FilterRow(uint32_t* out, const uint32_t* r0, const uint32_t* r1, const Tap* taps, int n, int wy) {
+#if defined(__SSE2__)
+    // Four pixels at a time: their texels gathered, then weighed in 16-bit lanes. Weighing by 0
+    // gives the first texel exactly, so the rows are always mixed, as the loop mixes them only
+    // when wy is not 0.
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i down = _mm_set1_epi16(static_cast<int16_t>(wy));
+    int i = 0;
+    for (; i + 4 <= n; i += 4) {
+        const Tap* t = taps + i;
+        const __m128i a = _mm_set_epi32(static_cast<int>(r0[t[3].first]), static_cast<int>(r0[t[2].first]),
+                                        static_cast<int>(r0[t[1].first]), static_cast<int>(r0[t[0].first]));
+        const __m128i b = _mm_set_epi32(static_cast<int>(r0[t[3].second]), static_cast<int>(r0[t[2].second]),
+                                        static_cast<int>(r0[t[1].second]), static_cast<int>(r0[t[0].second]));
+        const __m128i c = _mm_set_epi32(static_cast<int>(r1[t[3].first]), static_cast<int>(r1[t[2].first]),
+                                        static_cast<int>(r1[t[1].first]), static_cast<int>(r1[t[0].first]));
+        const __m128i d = _mm_set_epi32(static_cast<int>(r1[t[3].second]), static_cast<int>(r1[t[2].second]),
+                                        static_cast<int>(r1[t[1].second]), static_cast<int>(r1[t[0].second]));
+        // Each pixel's weight in its four lanes: w0 x4 w1 x4 (low pixels), w2 x4 w3 x4 (high).
+        const __m128i w = _mm_set_epi32(t[3].weight, t[2].weight, t[1].weight, t[0].weight);
+        const __m128i w16 = _mm_packs_epi32(w, w);
+        const __m128i pairs = _mm_unpacklo_epi16(w16, w16);
+        const __m128i wlo = _mm_unpacklo_epi32(pairs, pairs), whi = _mm_unpackhi_epi32(pairs, pairs);
+        const __m128i topLo = Lerp2(_mm_unpacklo_epi8(a, zero), _mm_unpacklo_epi8(b, zero), wlo);
+        const __m128i topHi = Lerp2(_mm_unpackhi_epi8(a, zero), _mm_unpackhi_epi8(b, zero), whi);
+        const __m128i bottomLo = Lerp2(_mm_unpacklo_epi8(c, zero), _mm_unpacklo_epi8(d, zero), wlo);
+        const __m128i bottomHi = Lerp2(_mm_unpackhi_epi8(c, zero), _mm_unpackhi_epi8(d, zero), whi);
+        const __m128i lo = Lerp2(topLo, bottomLo, down), hi = Lerp2(topHi, bottomHi, down);
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i), _mm_packus_epi16(lo, hi));
+    }
+    FilterRowPortable(out + i, r0, r1, taps + i, n - i, wy);
+#else
+    FilterRowPortable(out, r0, r1, taps, n, wy);
+#endif
+}
 
 void ScaledCopy(const Pixels& dst, Box clip, const Image& src, const int block[4], int dx, int dy, int w, int h,
                 bool flipX, bool flipY, Tint tint, bool blend) {
@@ -212,16 +264,9 @@ void ScaledCopy(const Pixels& dst, Box clip, const Image& src, const int block[4
         const Tap row = TapOf(flipY ? h - 1 - j : j, h, sh);
         const uint32_t* r0 = src.data + static_cast<size_t>(sy + row.first) * src.pitch + sx;
         const uint32_t* r1 = src.data + static_cast<size_t>(sy + row.second) * src.pitch + sx;
-        const uint32_t wy = static_cast<uint32_t>(row.weight);
         uint32_t* d = dst.data + static_cast<size_t>(y) * dst.pitch;
-        const Tap* column = columns.data();
         // The row's texels first, then written as a copy writes them.
-        uint32_t* texel = texels.data();
-        for (int x = box.x0; x < box.x1; ++x, ++column, ++texel) {
-            const uint32_t wx = static_cast<uint32_t>(column->weight);
-            *texel = Lerp(r0[column->first], r0[column->second], wx);
-            if (wy) *texel = Lerp(*texel, Lerp(r1[column->first], r1[column->second], wx), wy);
-        }
+        FilterRow(texels.data(), r0, r1, columns.data(), box.x1 - box.x0, row.weight);
         PutRow(d + box.x0, texels.data(), box.x1 - box.x0, tint, blend);
     }
 }
@@ -286,8 +331,12 @@ bool Setup(const Corner* c, int count, bool textured, Polygon& p) {
     return true;
 }
 
-void Draw(const Pixels& dst, Box clip, const Polygon& p, const Image* src) {
-    Box box = p.bounds.Intersect(clip).Intersect({0, 0, dst.width, dst.height});
+namespace {
+
+// Draws p within clip into the pixels of area, whose top left pixel is at out (pitch pixels a
+// row): blended, or each covered pixel set to its tinted texel as it is.
+void DrawInto(uint32_t* out, int pitch, Box area, Box clip, const Polygon& p, const Image* src, bool blend) {
+    Box box = p.bounds.Intersect(clip).Intersect(area);
     if (box.empty() || p.count < 3) return;
     if (p.oneColor && p.color.a == 0) return;
     const bool textured = p.textured && src && src->data && src->width > 0 && src->height > 0;
@@ -314,7 +363,8 @@ void Draw(const Pixels& dst, Box clip, const Polygon& p, const Image* src) {
         int x0 = std::max(box.x0, static_cast<int>(std::ceil(lo - 0.5f)));
         int x1 = std::min(box.x1, static_cast<int>(std::ceil(hi - 0.5f)));
         if (x1 <= x0) continue;
-        uint32_t* d = dst.data + static_cast<size_t>(y) * dst.pitch;
+        // d[x - area.x0] is the pixel at x of this row.
+        uint32_t* d = out + static_cast<ptrdiff_t>(y - area.y0) * pitch;
         const float xc = static_cast<float>(x0) + 0.5f;
         auto colorAt = [&](int x) -> Tint {
             if (p.oneColor) return p.color;
@@ -325,9 +375,9 @@ void Draw(const Pixels& dst, Box clip, const Polygon& p, const Image* src) {
             // A shape without texture is its colour on white.
             if (p.oneColor) {
                 row.assign(static_cast<size_t>(x1 - x0), 0xFFFFFFFFu);
-                PutRow(d + x0, row.data(), x1 - x0, p.color, true);
+                PutRow(d + (x0 - area.x0), row.data(), x1 - x0, p.color, blend);
             } else {
-                for (int x = x0; x < x1; ++x) Put(d[x], 0xFFFFFFFFu, colorAt(x), true);
+                for (int x = x0; x < x1; ++x) Put(d[x - area.x0], 0xFFFFFFFFu, colorAt(x), blend);
             }
             continue;
         }
@@ -354,14 +404,27 @@ void Draw(const Pixels& dst, Box clip, const Polygon& p, const Image* src) {
                 u += du;
                 v += dv;
             }
-            PutRow(d + x0, row.data(), x1 - x0, p.color, true);
+            PutRow(d + (x0 - area.x0), row.data(), x1 - x0, p.color, blend);
         } else {
             for (int x = x0; x < x1; ++x, u += du, v += dv) {
                 uint32_t s = texel();
-                if ((s >> 24) != 0) Put(d[x], s, colorAt(x), true);
+                if ((s >> 24) != 0) Put(d[x - area.x0], s, colorAt(x), blend);
             }
         }
     }
+}
+
+}  // namespace
+
+void Draw(const Pixels& dst, Box clip, const Polygon& p, const Image* src) {
+    DrawInto(dst.data, dst.pitch, {0, 0, dst.width, dst.height}, clip, p, src, true);
+}
+
+void DrawUnblended(uint32_t* out, Box area, const Polygon& p, const Image* src) {
+    const int w = area.x1 - area.x0;
+    if (area.empty()) return;
+    std::fill(out, out + static_cast<size_t>(w) * static_cast<size_t>(area.y1 - area.y0), 0u);
+    DrawInto(out, w, area, area, p, src, false);
 }
 
 }  // namespace engine::raster

@@ -54,6 +54,17 @@ void BlendFill(const Pixels& dst, Box box, Tint color);
 void Copy(const Pixels& dst, Box clip, const Image& src, int sx, int sy, int w, int h, int dx, int dy, Tint tint,
           bool blend);
 
+// One pixel of a linear filter across a row: the texel before the pixel's centre, the one after,
+// and the weight of the latter in 1/128ths.
+struct Tap {
+    int first = 0, second = 0, weight = 0;
+};
+// Writes n filtered pixels to out: texels first and second of row r0 weighed by each tap, then
+// weighed wy / 128 towards the same of row r1 (wy 0 to 128). Vectorised where the machine has
+// SSE2; FilterRowPortable is the plain loop, the same to the bit.
+void FilterRow(uint32_t* out, const uint32_t* r0, const uint32_t* r1, const Tap* taps, int n, int wy);
+void FilterRowPortable(uint32_t* out, const uint32_t* r0, const uint32_t* r1, const Tap* taps, int n, int wy);
+
 // Copies the block (x, y, w, h) of src scaled to the w x h box at (dx, dy), filtered linearly as
 // SDL's stretch filters, then mirrored across when flipX, upside down when flipY; tinted and
 // blended as Copy. For art whose size changes every frame (a zoom): no stretched picture is made.
@@ -95,5 +106,10 @@ inline float TexelOf(float coordinate, int size) { return coordinate * static_ca
 bool Setup(const Corner* corners, int count, bool textured, Polygon& polygon);
 // Draws polygon within clip: textured by the nearest texel of src (null: colour only), blended.
 void Draw(const Pixels& dst, Box clip, const Polygon& polygon, const Image* src);
+// The pixels of area (a box of the screen) that Draw would blend, as a picture of their own at
+// out (area's width a row): each covered pixel its tinted texel, the rest clear. Blending that
+// picture 1:1 over a target draws what Draw draws there, to the bit: art that stays turned and
+// tinted is drawn so once, then copied.
+void DrawUnblended(uint32_t* out, Box area, const Polygon& polygon, const Image* src);
 
 }  // namespace engine::raster

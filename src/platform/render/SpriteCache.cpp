@@ -3,6 +3,8 @@
 #include <SDL.h>
 
 #include <algorithm>
+#include <bit>
+#include <type_traits>
 #include <cstring>
 
 #ifdef __GLIBC__
@@ -20,6 +22,9 @@ constexpr uint64_t kKeepFrames = 30;
 // A size drawn in this many frames in a row is worth a stretched picture. A zoom, even a slow
 // one, changes a sprite's whole-pixel size sooner, so its pictures would serve a few frames only.
 constexpr uint64_t kSettledFrames = 8;
+
+// Turned pictures made in one frame, at most (but always one): a lamp's light, on a large screen.
+constexpr size_t kTurnedBytesPerFrame = size_t{4} << 20;
 
 // Freed at once, this many bytes of pictures are handed back to the system.
 constexpr size_t kReturnBytes = size_t{8} << 20;
@@ -121,15 +126,34 @@ bool SpriteCache::MakeRoom(size_t bytes) {
 SpriteCache::Key SpriteCache::KeyOf(uint64_t version, const int src[4], int width, int height, int flip) {
     Key key;
     key.version = version;
-    std::copy(src, src + 4, key.ints);
-    key.ints[4] = width;
-    key.ints[5] = height;
-    key.ints[6] = flip;
+    key.words[0] = 0;
+    for (int i = 0; i < 4; ++i) key.words[1 + i] = static_cast<uint32_t>(src[i]);
+    key.words[5] = static_cast<uint32_t>(width);
+    key.words[6] = static_cast<uint32_t>(height);
+    key.words[7] = static_cast<uint32_t>(flip);
     return key;
 }
 
-bool SpriteCache::Settled(uint64_t version, const int src[4], int width, int height, int flip) {
-    const Key key = KeyOf(version, src, width, height, flip);
+SpriteCache::Key SpriteCache::KeyOf(uint64_t version, const raster::Polygon& p, raster::Box screen) {
+    Key key;
+    key.version = version;
+    uint32_t* w = key.words;
+    auto put = [&w](auto value) {
+        if constexpr (std::is_same_v<decltype(value), float>) *w++ = std::bit_cast<uint32_t>(value);
+        else *w++ = static_cast<uint32_t>(value);
+    };
+    put(1);
+    put(p.count | (p.textured << 8) | (p.oneColor << 9));
+    // Unused corners are left as they are: zero in any polygon Setup made.
+    for (int i = 0; i < raster::Polygon::kMaxCorners; ++i) put(p.x[i]), put(p.y[i]);
+    for (int v : {p.bounds.x0, p.bounds.y0, p.bounds.x1, p.bounds.y1}) put(v);
+    for (const raster::Plane* plane : {&p.u, &p.v, &p.r, &p.g, &p.b, &p.a}) put(plane->at), put(plane->dx), put(plane->dy);
+    put((uint32_t{p.color.r} << 24) | (uint32_t{p.color.g} << 16) | (uint32_t{p.color.b} << 8) | p.color.a);
+    for (int v : {screen.x0, screen.y0, screen.x1, screen.y1}) put(v);
+    return key;
+}
+
+bool SpriteCache::SettledKey(const Key& key) {
     if (entries_.count(key)) return true;
     auto [it, added] = seen_.try_emplace(key, Seen{frame_, frame_});
     Seen& seen = it->second;
@@ -137,6 +161,18 @@ bool SpriteCache::Settled(uint64_t version, const int src[4], int width, int hei
     if (seen.lastFrame + 1 < frame_) seen.firstFrame = frame_;
     seen.lastFrame = frame_;
     return frame_ - seen.firstFrame >= kSettledFrames;
+}
+
+bool SpriteCache::Settled(uint64_t version, const int src[4], int width, int height, int flip) {
+    return SettledKey(KeyOf(version, src, width, height, flip));
+}
+
+void SpriteCache::Keep(const Key& key, const std::shared_ptr<const Picture>& picture) {
+    size_t bytes = picture->pixels.size() * sizeof(uint32_t);
+    if (MakeRoom(bytes)) {
+        bytes_ += bytes;
+        entries_.emplace(key, Entry{picture, bytes, frame_, frame_});
+    }
 }
 
 std::shared_ptr<const SpriteCache::Picture> SpriteCache::Stretched(const raster::Image& image, uint64_t version,
@@ -152,12 +188,38 @@ std::shared_ptr<const SpriteCache::Picture> SpriteCache::Stretched(const raster:
     if (!made) return nullptr;
     made->content = ContentOf(key);
     std::shared_ptr<const Picture> picture = std::move(made);
-    size_t bytes = picture->pixels.size() * sizeof(uint32_t);
-    if (MakeRoom(bytes)) {
-        bytes_ += bytes;
-        entries_.emplace(key, Entry{picture, bytes, frame_, frame_});
-    }
+    Keep(key, picture);
     return picture;
+}
+
+std::shared_ptr<const SpriteCache::Picture> SpriteCache::Turned(const raster::Image& image, uint64_t version,
+                                                                const raster::Polygon& polygon, raster::Box screen) {
+    const raster::Box area = polygon.bounds.Intersect(screen);
+    if (area.empty() || !image.data || !polygon.textured) return nullptr;
+    const Key key = KeyOf(version, polygon, screen);
+    auto it = entries_.find(key);
+    if (it == entries_.end()) {
+        if (!SettledKey(key)) return nullptr;
+        // Made only when it can be kept: a picture for one frame would cost more than the polygon.
+        // The game thread makes it, so one frame makes few; the others wait a frame or two.
+        const size_t bytes = static_cast<size_t>(area.x1 - area.x0) * static_cast<size_t>(area.y1 - area.y0) * 4;
+        if ((turnedFrame_ == frame_ && turnedBytes_ + bytes > kTurnedBytesPerFrame) || !MakeRoom(bytes)) return nullptr;
+        if (turnedFrame_ != frame_) turnedFrame_ = frame_, turnedBytes_ = 0;
+        turnedBytes_ += bytes;
+        auto made = std::make_shared<Picture>();
+        made->width = area.x1 - area.x0;
+        made->height = area.y1 - area.y0;
+        made->x = area.x0;
+        made->y = area.y0;
+        made->pixels.resize(bytes / 4);
+        raster::DrawUnblended(made->pixels.data(), area, polygon, &image);
+        made->content = ContentOf(key);
+        Keep(key, made);
+        it = entries_.find(key);
+        if (it == entries_.end()) return nullptr;
+    }
+    it->second.lastFrame = frame_;
+    return it->second.picture;
 }
 
 }  // namespace engine

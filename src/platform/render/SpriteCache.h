@@ -26,6 +26,7 @@ public:
     struct Picture {
         std::vector<uint32_t> pixels;
         int width = 0, height = 0;
+        int x = 0, y = 0;      // where a turned picture goes on the screen
         uint64_t content = 0;  // names the pixels: the same for the same block, size and texture content
         raster::Image image() const { return {pixels.data(), width, height, width, content}; }
     };
@@ -52,11 +53,21 @@ public:
     std::shared_ptr<const Picture> Stretched(const raster::Image& image, uint64_t version, const int src[4], int width,
                                              int height, int flip);
 
+    // Art that stays turned and tinted: polygon (made by raster::Setup) textured by image, whose
+    // content is named version, once it has been drawn just so for the last few frames, as a
+    // picture of what it covers of screen, ready to be blended 1:1 at its (x, y) with no tint; it
+    // draws what the polygon draws, to the bit. Null while the polygon is not settled (it moves,
+    // turns or changes colour), or when no picture can be kept for it.
+    std::shared_ptr<const Picture> Turned(const raster::Image& image, uint64_t version, const raster::Polygon& polygon,
+                                          raster::Box screen);
+
 private:
+    // Every byte of a key is set (no padding), so keys compare and hash as bytes.
     struct Key {
         uint64_t version = 0;
-        int32_t ints[7] = {};  // src, width, height, flip
-        int32_t unused = 0;    // fills what would be padding, so every byte of a key is set
+        // A stretched block: 0, src, width, height, flip. A turned polygon: 1, its corners,
+        // bounds, planes and colour, the part of the screen it is drawn in.
+        uint32_t words[46] = {};
         bool operator==(const Key& o) const;
     };
     struct KeyHash {
@@ -69,13 +80,21 @@ private:
         uint64_t firstFrame = 0;
     };
     bool MakeRoom(size_t bytes);
+    // Whether key was asked for in each of the last few frames (or is kept already).
+    bool SettledKey(const Key& key);
+    // Keeps picture under key when there is room.
+    void Keep(const Key& key, const std::shared_ptr<const Picture>& picture);
     static Key KeyOf(uint64_t version, const int src[4], int width, int height, int flip);
+    static Key KeyOf(uint64_t version, const raster::Polygon& polygon, raster::Box screen);
     static uint64_t ContentOf(const Key& key);
 
     size_t budget_ = 0;
     size_t bytes_ = 0;
     uint64_t frame_ = 1;
     std::unordered_map<Key, Entry, KeyHash> entries_;
+    // The frame that last made turned pictures, and their bytes.
+    uint64_t turnedFrame_ = 0;
+    size_t turnedBytes_ = 0;
     // Blocks and sizes asked for by Settled: since when, frame after frame, and the last frame.
     struct Seen {
         uint64_t firstFrame = 0, lastFrame = 0;

@@ -167,6 +167,94 @@ TEST(SpriteCache, ASizeSettlesAfterAFewFramesInARowAndAZoomNeverDoes) {
     EXPECT_FALSE(cache.Settled(1, src, 20, 20, 0));
 }
 
+// A w x h picture turned by angle about (cx, cy), corner colours tinted.
+raster::Polygon Turned(float cx, float cy, float angle, int w, int h, const raster::Tint (&colors)[4]) {
+    const float c = std::cos(angle), s = std::sin(angle);
+    const float lx[4] = {-0.5f, 0.5f, 0.5f, -0.5f}, ly[4] = {-0.5f, -0.5f, 0.5f, 0.5f};
+    raster::Corner k[4];
+    for (int j = 0; j < 4; ++j) {
+        float x = lx[j] * static_cast<float>(w), y = ly[j] * static_cast<float>(h);
+        k[j] = {cx + x * c - y * s, cy + x * s + y * c, raster::TexelOf(lx[j] + 0.5f, w), raster::TexelOf(ly[j] + 0.5f, h),
+                colors[j]};
+    }
+    raster::Polygon p;
+    EXPECT_TRUE(raster::Setup(k, 4, true, p));
+    return p;
+}
+
+TEST(SoftwareRaster, TurnedArtDrawnOnceThenBlendedShowsWhatThePolygonDraws) {
+    const Picture art = Noise(37, 29, 5);
+    const raster::Image image = art.image();
+    struct Case {
+        float cx, cy, angle;
+        raster::Tint colors[4];
+    };
+    const raster::Tint plain{255, 255, 255, 255}, lamp{255, 170, 40, 140}, faded{20, 255, 128, 3};
+    const Case cases[] = {
+        {40.3f, 30.6f, 0.4f, {plain, plain, plain, plain}},
+        {41.1f, 29.2f, 2.9f, {lamp, lamp, lamp, lamp}},
+        {33.7f, 35.5f, -1.2f, {faded, faded, faded, faded}},
+        {37.5f, 31.5f, 0.8f, {lamp, plain, faded, {0, 0, 0, 255}}},  // a colour gradient
+        {-4.6f, 58.2f, 1.1f, {lamp, lamp, lamp, lamp}},              // partly off the picture
+    };
+    const raster::Box screen{0, 0, 80, 64};
+    for (const Case& c : cases) {
+        const raster::Polygon polygon = Turned(c.cx, c.cy, c.angle, 37, 29, c.colors);
+        const raster::Box area = polygon.bounds.Intersect(screen);
+        ASSERT_FALSE(area.empty());
+        Picture once(area.x1 - area.x0, area.y1 - area.y0, 0x12345678u);
+        raster::DrawUnblended(once.pixels.data(), area, polygon, &image);
+        // Over noise, and clipped to a part of the screen as a frame's band clips it.
+        for (raster::Box clip : {screen, raster::Box{10, 20, 47, 41}}) {
+            Picture drawn = Noise(80, 64, 9), copied = drawn;
+            raster::Draw(drawn.target(), clip, polygon, &image);
+            raster::Copy(copied.target(), clip, once.image(), 0, 0, once.width, once.height, area.x0, area.y0, {}, true);
+            ASSERT_EQ(drawn.pixels, copied.pixels) << "angle " << c.angle << " clip " << clip.x0;
+        }
+    }
+}
+
+TEST(SpriteCache, TurnedArtIsPreparedOnceStillAndDroppedWhenItChangesOrGoes) {
+    engine::SpriteCache cache;
+    cache.SetBudget(1 << 20);
+    const Picture art = Noise(37, 29, 6);
+    const raster::Box screen{0, 0, 200, 150};
+    const raster::Tint lamp{255, 170, 40, 140};
+    const raster::Polygon still = Turned(90.2f, 70.7f, 0.6f, 37, 29, {lamp, lamp, lamp, lamp});
+    // Null until the polygon has been drawn just so for a few frames in a row, then the same
+    // picture every frame.
+    std::shared_ptr<const engine::SpriteCache::Picture> first;
+    int firstFrame = -1;
+    for (int frame = 0; frame < 12; ++frame) {
+        cache.BeginFrame();
+        auto picture = cache.Turned(art.image(), 1, still, screen);
+        if (picture && !first) first = picture, firstFrame = frame;
+        EXPECT_EQ(picture, first) << frame;
+    }
+    EXPECT_EQ(firstFrame, 8);
+    ASSERT_TRUE(first);
+    EXPECT_EQ(cache.pictures(), 1);
+    EXPECT_EQ(first->x, still.bounds.x0);
+    EXPECT_EQ(first->width, still.bounds.x1 - still.bounds.x0);
+    // Turned further, tinted otherwise, moved, or with new pixels: not the same picture, and
+    // not settled at once.
+    const raster::Tint other{255, 170, 40, 141};
+    const raster::Polygon changed[] = {Turned(90.2f, 70.7f, 0.61f, 37, 29, {lamp, lamp, lamp, lamp}),
+                                       Turned(90.2f, 70.7f, 0.6f, 37, 29, {other, other, other, other}),
+                                       Turned(91.2f, 70.7f, 0.6f, 37, 29, {lamp, lamp, lamp, lamp})};
+    for (const raster::Polygon& p : changed) EXPECT_FALSE(cache.Turned(art.image(), 1, p, screen));
+    EXPECT_FALSE(cache.Turned(art.image(), 2, still, screen));
+    // Turning every frame never settles.
+    for (int frame = 0; frame < 20; ++frame) {
+        cache.BeginFrame();
+        EXPECT_FALSE(cache.Turned(art.image(), 1, Turned(90.2f, 70.7f, 0.01f * frame, 37, 29, {lamp, lamp, lamp, lamp}), screen));
+    }
+    // No longer drawn (the turning frames above left it out): gone after a while.
+    for (int frame = 0; frame < 40; ++frame) cache.BeginFrame();
+    EXPECT_EQ(cache.pictures(), 0);
+    EXPECT_EQ(cache.bytes(), 0u);
+}
+
 TEST(SoftwareRaster, ShapesSharingAnEdgeCoverEachPixelOnce) {
     // Each shape is drawn alone, opaque, and the pixels it takes are counted.
     struct Shape {
@@ -239,6 +327,33 @@ TEST(SoftwareRaster, TheVectorisedRowWritesWhatThePlainLoopWrites) {
                     ++rows;
                 }
     EXPECT_EQ(rows, 7 * 2 * 42 * 4);
+}
+
+TEST(SoftwareRaster, TheVectorisedFilterWritesWhatThePlainLoopWrites) {
+    // Random texels and taps (weights at their ends included), rows of every width up to 41, row
+    // weights from 0 (one row alone) to 128.
+    std::mt19937 rng(12);
+    std::vector<uint32_t> r0(53), r1(53);
+    std::vector<raster::Tap> taps(41);
+    int rows = 0;
+    for (int wy : {0, 1, 64, 127, 128})
+        for (int n = 0; n <= 41; ++n)
+            for (int repeat = 0; repeat < 3; ++repeat) {
+                for (uint32_t& p : r0) p = rng();
+                for (uint32_t& p : r1) p = rng();
+                for (raster::Tap& t : taps) {
+                    t.first = static_cast<int>(rng() % 52);
+                    t.second = t.first + static_cast<int>(rng() % 2);
+                    const int pick = static_cast<int>(rng() % 4);
+                    t.weight = pick == 0 ? 0 : pick == 1 ? 127 : static_cast<int>(rng() % 128);
+                }
+                std::vector<uint32_t> fast(43, 0xABCDEF01u), plain = fast;
+                raster::FilterRow(fast.data() + 1, r0.data(), r1.data(), taps.data(), n, wy);
+                raster::FilterRowPortable(plain.data() + 1, r0.data(), r1.data(), taps.data(), n, wy);
+                ASSERT_EQ(fast, plain) << "width " << n << " row weight " << wy;
+                ++rows;
+            }
+    EXPECT_EQ(rows, 5 * 42 * 3);
 }
 
 TEST(SoftwareRaster, AFrameLooksTheSameWhateverTheNumberOfThreads) {
