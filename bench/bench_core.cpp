@@ -9,7 +9,7 @@
 #include "platform/core/Engine.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Headless.h"
-#include "platform/routine/Routine.h"
+#include "platform/core/Routine.h"
 
 #include "CountingAllocator.h"
 

@@ -10,13 +10,14 @@
 #include <fstream>
 #include <memory>
 
+#include "app/HayloftGame.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Headless.h"
 #include "platform/render/RenderSystem.h"
 #include "platform/services/Settings.h"
 #include "shell/FixtureMiniGame.h"
 #include "shell/flow/GameManager.h"
-#include "shell/world/MainScene.h"
+#include "shell/main/MainScene.h"
 
 namespace {
 
@@ -90,4 +91,11 @@ BENCHMARK(BM_MiniGamePlays)->Arg(100)->Iterations(1)->Unit(benchmark::kMilliseco
 
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+    engine::App::Install(hayloft::HayloftGame());
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

@@ -22,6 +22,7 @@
 #include <malloc.h>
 #endif
 
+#include "app/HayloftGame.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Headless.h"
 #include "platform/render/Assets.h"
@@ -126,6 +127,7 @@ int Cycles(int w, int h) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    engine::App::Install(hayloft::HayloftGame());
     std::string what = argc > 1 ? argv[1] : "";
     int w = 2048, h = 1536;
     if (argc > 2 && std::sscanf(argv[2], "%dx%d", &w, &h) != 2) {

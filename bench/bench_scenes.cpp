@@ -18,6 +18,7 @@
 #include <memory>
 #include <string>
 
+#include "app/HayloftGame.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Headless.h"
 #include "platform/render/RenderSystem.h"
@@ -140,6 +141,7 @@ void PrintTable() {
 }  // namespace
 
 int main(int argc, char** argv) {
+    engine::App::Install(hayloft::HayloftGame());
     // Our own flag goes before the benchmark library sees the rest.
     int kept = 1;
     for (int i = 1; i < argc; ++i) {

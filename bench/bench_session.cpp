@@ -34,6 +34,7 @@
 #include <string>
 #include <vector>
 
+#include "app/HayloftGame.h"
 #include "platform/app/Window.h"
 #include "platform/audio/AudioSystem.h"
 #include "platform/core/Engine.h"
@@ -45,7 +46,7 @@
 #include "platform/services/Settings.h"
 #include "shell/flow/GameManager.h"
 #include "shell/flow/MiniGames.h"
-#include "shell/world/MainScene.h"
+#include "shell/main/MainScene.h"
 #include "support/BusyScenes.h"
 
 namespace {
@@ -220,7 +221,7 @@ int RunOne(const Options& o) {
     games.push_back(worldIdle);
 
     for (const std::string& game : o.games) {
-        GameManager::StartGame(game, MiniGames::BackgroundOf(game));
+        GameManager::StartGame(game, MiniGames::Find(game)->background);
         for (int i = 0; i < 60 * 20 && !GameManager::IsGameStarted(); ++i) s.Frame(start);
         if (!GameManager::IsGameStarted()) {
             std::fprintf(stderr, "%s did not start\n", game.c_str());
@@ -279,6 +280,7 @@ std::vector<std::string> Split(const std::string& text) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    engine::App::Install(hayloft::HayloftGame());
     Options o;
     for (int i = 1; i < argc; ++i) {
         std::string a = argv[i];

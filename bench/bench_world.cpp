@@ -5,13 +5,14 @@
 
 #include <memory>
 
+#include "app/HayloftGame.h"
 #include "platform/core/Engine.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Headless.h"
 #include "platform/render/RenderSystem.h"
 #include "platform/services/Settings.h"
 #include "shell/world/MainCamera.h"
-#include "shell/world/MainScene.h"
+#include "shell/main/MainScene.h"
 
 namespace {
 
@@ -90,4 +91,11 @@ void BM_WorldRenderWithout(benchmark::State& state) {
 }
 BENCHMARK(BM_WorldRenderWithout)->DenseRange(0, 7)->Unit(benchmark::kMillisecond);
 }  // namespace
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+    engine::App::Install(hayloft::HayloftGame());
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

@@ -11,7 +11,7 @@
 
 #include "platform/core/Component.h"
 #include "platform/core/Ref.h"
-#include "platform/routine/Routine.h"
+#include "platform/core/Routine.h"
 
 namespace Pelkin::Utilities {
 

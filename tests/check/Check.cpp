@@ -6,6 +6,8 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "app/HayloftGame.h"
+
 namespace check {
 
 namespace {
@@ -56,6 +58,7 @@ int Usage() {
 }  // namespace
 
 int main(int argc, char** argv) {
+    engine::App::Install(hayloft::HayloftGame());
     if (argc < 2) return Usage();
     const std::string mode = argv[1];
     auto number = [&](int i) { return static_cast<uint32_t>(std::strtoul(argv[i], nullptr, 10)); };

@@ -26,7 +26,7 @@
 #include "shell/flow/GameManager.h"
 #include "shell/flow/IngameHUD.h"
 #include "shell/world/InputTunnel.h"
-#include "shell/world/MainScene.h"
+#include "shell/main/MainScene.h"
 
 namespace check {
 

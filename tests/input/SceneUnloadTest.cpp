@@ -11,7 +11,7 @@
 #include "platform/core/Engine.h"
 #include "platform/core/Scene.h"
 #include "platform/render/SpriteRenderer.h"
-#include "platform/routine/RoutineScheduler.h"
+#include "platform/core/RoutineScheduler.h"
 #include "platform/tween/TweenManager.h"
 
 using namespace engine;

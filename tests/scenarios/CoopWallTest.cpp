@@ -12,7 +12,7 @@
 #include "platform/render/RenderSystem.h"
 #include "platform/render/Texture.h"
 #include "platform/services/Settings.h"
-#include "shell/world/MainScene.h"
+#include "shell/main/MainScene.h"
 #include "support/Harness.h"
 
 namespace hayloft::test {

@@ -15,7 +15,7 @@
 #include "platform/services/Settings.h"
 #include "shell/flow/GameManager.h"
 #include "shell/world/MainCamera.h"
-#include "shell/world/MainScene.h"
+#include "shell/main/MainScene.h"
 #include "support/Harness.h"
 
 namespace hayloft::test {

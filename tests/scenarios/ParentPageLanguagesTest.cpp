@@ -28,7 +28,7 @@
 #include "platform/ui/TextLabel.h"
 #include "shell/flow/GameTexts.h"
 #include "shell/parents/ParentInfo.h"
-#include "shell/world/MainScene.h"
+#include "shell/main/MainScene.h"
 #include "support/Catalogue.h"
 #include "support/Harness.h"
 #include "support/ScreenShapes.h"

@@ -36,7 +36,7 @@
 #include "shell/flow/GameController.h"
 #include "shell/flow/GameManager.h"
 #include "shell/world/MainCamera.h"
-#include "shell/world/MainScene.h"
+#include "shell/main/MainScene.h"
 #include "shell/parents/ParentInfo.h"
 #include "support/Harness.h"
 #include "support/ScreenShapes.h"

@@ -7,7 +7,7 @@
 #include "platform/core/GameObject.h"
 #include "platform/core/RectTransform.h"
 #include "platform/render/Material.h"
-#include "platform/routine/RoutineScheduler.h"
+#include "platform/core/RoutineScheduler.h"
 #include "platform/tween/TweenManager.h"
 #include "platform/ui/Image.h"
 #include "services/effects/AnimateAlpha.h"

@@ -12,7 +12,7 @@
 #include "platform/render/Assets.h"
 #include "platform/render/SpriteRenderer.h"
 #include "platform/render/Texture.h"
-#include "platform/routine/Routine.h"
+#include "platform/core/Routine.h"
 #include "shell/flow/Content.h"
 #include "shell/flow/GameController.h"
 #include "shell/flow/MiniGames.h"
@@ -95,7 +95,7 @@ inline void BuildFixtureMiniGame(engine::Scene&) {
 inline std::string RegisterFixtureMiniGame(const std::string& name = "FixtureMiniGame") {
     static std::map<std::string, bool> done;
     if (!done[name]) {
-        MiniGameRegistration(name, BuildFixtureMiniGame, {0.98f, 0.93f, 0.75f, 1});
+        MiniGames::Add({name, {0.98f, 0.93f, 0.75f, 1}, BuildFixtureMiniGame, {}});
         done[name] = true;
     }
     return name;

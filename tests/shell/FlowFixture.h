@@ -16,7 +16,7 @@
 #include "shell/flow/GameFlowServices.h"
 #include "shell/flow/GameManager.h"
 #include "shell/flow/IngameHUD.h"
-#include "shell/world/MainScene.h"
+#include "shell/main/MainScene.h"
 #include "support/Harness.h"
 
 namespace hayloft::test {

@@ -14,7 +14,7 @@
 #include "platform/render/Camera.h"
 #include "shell/flow/GameManager.h"
 #include "shell/world/MainCamera.h"
-#include "shell/world/MainScene.h"
+#include "shell/main/MainScene.h"
 
 namespace hayloft::test {
 

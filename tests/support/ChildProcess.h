@@ -33,9 +33,9 @@ inline ShellResult Shell(const std::string& command) {
     return r;
 }
 
-// App::Main's exit code with the space-separated arguments in the variable, or nothing when it is
-// not set (the test was not started as a child).
-inline std::optional<int> RunAppFromEnvironment(const char* variable) {
+// App::Main's exit code for game with the space-separated arguments in the variable, or nothing
+// when it is not set (the test was not started as a child).
+inline std::optional<int> RunAppFromEnvironment(const char* variable, const engine::App::Game& game) {
     const char* args = std::getenv(variable);
     if (!args) return std::nullopt;
     std::vector<std::string> words{"hayloft"};
@@ -43,7 +43,7 @@ inline std::optional<int> RunAppFromEnvironment(const char* variable) {
     for (std::string w; in >> w;) words.push_back(w);
     std::vector<char*> argv;
     for (auto& w : words) argv.push_back(w.data());
-    return engine::App::Main(static_cast<int>(argv.size()), argv.data());
+    return engine::App::Main(static_cast<int>(argv.size()), argv.data(), game);
 }
 
 }  // namespace hayloft::test

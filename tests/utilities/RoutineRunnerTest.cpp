@@ -5,7 +5,7 @@
 
 #include "platform/core/GameObject.h"
 #include "platform/core/Scene.h"
-#include "platform/routine/Routine.h"
+#include "platform/core/Routine.h"
 #include "support/Harness.h"
 #include "utilities/RoutineRunner.h"
 

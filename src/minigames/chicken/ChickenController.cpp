@@ -147,19 +147,20 @@ bool ChickenController::StartHelp(int key) {
     switch (static_cast<EHelp>(key)) {
         case EHelp::PlayButton:
             if (helpPlayButton)
-                Helper::DisplayIndicator(TapIndicator::EType::Tap, helpPlayButton->position(), std::nullopt,
-                                         ExpireHelpCallback(), 5, -1, "", false);
+                Helper::DisplayIndicator({.at = helpPlayButton->position(), .onExpire = ExpireHelpCallback()});
             break;
         case EHelp::Chicken:
             if (CharacterChicken* c = RandomChicken())
-                Helper::DisplayIndicator(TapIndicator::EType::Tap, c->transform()->position() + Vector3{0, 1, 0},
-                                         std::nullopt, ExpireHelpCallback(), 5, -1, "", false);
+                Helper::DisplayIndicator({.at = c->transform()->position() + Vector3{0, 1, 0},
+                                          .onExpire = ExpireHelpCallback()});
             break;
         case EHelp::Egg:
             if (CharacterChicken* c = RandomChicken()) {
                 const Vector3 at = c->transform()->position();
-                Helper::DisplayIndicator(TapIndicator::EType::Drag, at + Vector3{0, 1, 0}, at - Vector3{0, 1, 0},
-                                         ExpireHelpCallback(), 5, -1, "", false);
+                Helper::DisplayIndicator({.type = TapIndicator::EType::Drag,
+                                          .at = at + Vector3{0, 1, 0},
+                                          .to = at - Vector3{0, 1, 0},
+                                          .onExpire = ExpireHelpCallback()});
             }
             break;
     }

@@ -17,7 +17,6 @@
 #include "platform/render/Assets.h"
 #include "platform/render/SpriteRenderer.h"
 #include "shell/flow/Content.h"
-#include "shell/flow/MiniGames.h"
 
 using namespace engine;
 using scenekit::Child;
@@ -27,13 +26,7 @@ using scenekit::AddGroup;
 namespace chicken {
 namespace {
 
-const std::string kArt = "art/chicken/";
-
-// Art of this mini-game's folder.
-SpriteRenderer* AddSprite(GameObject* go, const std::string& file, const std::string& layer, int order,
-                          Vector2 pivot = {0.5f, 0.5f}) {
-    return scenekit::AddSprite(go, kArt + file, layer, order, pivot);
-}
+const scenekit::ArtFolder kArt{"art/chicken/"};
 
 // The special flap goes back to standing when it ends.
 std::shared_ptr<AnimatorController> HenAnimations() {
@@ -47,13 +40,13 @@ std::shared_ptr<AnimatorController> WolfAnimations() {
 ChickenNest* MakeNest(const std::string& name, GameObject* parent, Vector3 at, int order) {
     GameObject* go = Child(name, parent, at);
     auto* nest = go->AddComponent<ChickenNest>();
-    AddSprite(Child("Back", go, {0, 0.1f, 0}), "nest_back.svg", "Default", order);
-    AddSprite(Child("Front", go, {0, -0.25f, 0}), "nest_front.svg", "Default", order + 3);
+    kArt.AddSprite(Child("Back", go, {0, 0.1f, 0}), "nest_back.svg", "Default", order);
+    kArt.AddSprite(Child("Front", go, {0, -0.25f, 0}), "nest_front.svg", "Default", order + 3);
     const float xs[] = {-0.55f, 0, 0.55f};
     for (int i = 0; i < 3; ++i) {
         // Pivot at the egg's foot, so that a rattle rocks it in the straw.
         GameObject* slot = Child("Egg" + std::to_string(i + 1), go, {xs[i], i == 1 ? -0.32f : -0.24f, 0});
-        AddSprite(slot, "egg.svg", "Default", order + 1, {0.5f, 0.05f});
+        kArt.AddSprite(slot, "egg.svg", "Default", order + 1, {0.5f, 0.05f});
         nest->eggs.push_back(slot);
     }
     return nest;
@@ -65,11 +58,11 @@ CharacterChicken* MakeHen(const std::string& name, const std::string& colour, Ga
     // Bottom-anchored so that the squash and stretch stands on her feet.
     GameObject* dance = Child("Dance", hen, {0, -1.0f, 0});
     GameObject* body = Child("Body", dance);
-    auto* bodySprite = AddSprite(Child("Drawing", body, {0, 1.0f, 0}), "hen_body_" + colour + ".svg", "Default", order);
+    auto* bodySprite = kArt.AddSprite(Child("Drawing", body, {0, 1.0f, 0}), "hen_body_" + colour + ".svg", "Default", order);
     GameObject* headAnchor = Child("HeadAnchor", body, {-0.75f, 1.75f, 0});
     GameObject* head = Child("Head", headAnchor);
-    AddSprite(head, "hen_head_" + colour + ".svg", "Default", order + 1);
-    auto* blink = AddSprite(Child("Blink", head), "hen_blink_" + colour + ".svg", "Default", order + 2);
+    kArt.AddSprite(head, "hen_head_" + colour + ".svg", "Default", order + 1);
+    auto* blink = kArt.AddSprite(Child("Blink", head), "hen_blink_" + colour + ".svg", "Default", order + 2);
 
     auto* animator = hen->AddComponent<Animator>();
     animator->controller = HenAnimations();
@@ -128,8 +121,8 @@ CharacterChicken* MakeHen(const std::string& name, const std::string& colour, Ga
 CharacterNormal* MakeWolf(GameObject* parent, Vector3 at) {
     GameObject* wolf = Child("Wolf", parent, at);
     GameObject* body = Child("Body", wolf, {0, -1.7f, 0});
-    auto* sprite = AddSprite(Child("Drawing", body, {0, 1.7f, 0}), "wolf_body.svg", "Default", 20);
-    auto* blink = AddSprite(Child("Blink", body, {0, 1.7f, 0}), "wolf_blink.svg", "Default", 21);
+    auto* sprite = kArt.AddSprite(Child("Drawing", body, {0, 1.7f, 0}), "wolf_body.svg", "Default", 20);
+    auto* blink = kArt.AddSprite(Child("Blink", body, {0, 1.7f, 0}), "wolf_blink.svg", "Default", 21);
     wolf->AddComponent<Animator>()->controller = WolfAnimations();
     wolf->AddComponent<CharacterAnimator>();
     wolf->AddComponent<BoxCollider2D>()->SetSize({2.6f, 3.3f});
@@ -153,18 +146,18 @@ void BuildChickenCoop(Scene&) {
     GameObject* props = Child("Props", root);
     content->contentGroup = props;
 
-    AddSprite(Child("Background", props), "coop.svg", "Background", 0);
+    kArt.AddSprite(Child("Background", props), "coop.svg", "Background", 0);
     // Wider screens see more wall and straw at both sides. The sides reach a hair under the
     // coop's edges (drawn behind it), so no line of the clear colour shows where they meet, and
     // each side's planks, beam and straw go on from where the coop's own leave off.
-    AddSprite(Child("WallLeft", props, {-15.33f, 0, 0}), "coop_side_left.svg", "Background", -1);
-    AddSprite(Child("WallRight", props, {15.33f, 0, 0}), "coop_side_right.svg", "Background", -1);
+    kArt.AddSprite(Child("WallLeft", props, {-15.33f, 0, 0}), "coop_side_left.svg", "Background", -1);
+    kArt.AddSprite(Child("WallRight", props, {15.33f, 0, 0}), "coop_side_right.svg", "Background", -1);
     // Square and portrait screens see the wall go on up to the roof and the straw further down.
     BackdropEdge::AddTucked(props, "WallAbove", kArt + "coop_top.svg", true);
     BackdropEdge::AddTucked(props, "StrawBelow", kArt + "straw_bottom.svg", false);
 
     GameObject* eggTemplate = Child("EggTemplate", root);
-    AddSprite(eggTemplate, "egg.svg", "Default", 2, {0.5f, 0.05f});
+    kArt.AddSprite(eggTemplate, "egg.svg", "Default", 2, {0.5f, 0.05f});
     eggTemplate->SetActive(false);
 
     auto* controllerObject = Child("Controller", root);
@@ -188,9 +181,9 @@ void BuildChickenCoop(Scene&) {
     GameObject* button = Child("PlayButton", props, {8.0f, 4.8f, 0});
     button->AddComponent<CircleCollider2D>()->SetRadius(0.85f);
     GameObject* play = Child("Play", button);
-    AddSprite(play, "button_play.svg", "Foreground", 0);
+    kArt.AddSprite(play, "button_play.svg", "Foreground", 0);
     GameObject* stop = Child("Stop", button);
-    AddSprite(stop, "button_stop.svg", "Foreground", 0);
+    kArt.AddSprite(stop, "button_stop.svg", "Foreground", 0);
     stop->SetActive(false);
     // The button itself answers every press with a pop and a bounce; the beat follows.
     auto* press = button->AddComponent<InteractionFeedback>();
@@ -219,10 +212,6 @@ void BuildChickenCoop(Scene&) {
         ChickenRandom::Create<ChickenRandom>(0.3f, 4, EChickenEffect::Fart),
         ChickenRandom::Create<ChickenRandom>(0.08f, 8, EChickenEffect::Special),
     };
-}
-
-namespace {
-const MiniGameRegistration kRegistration(kSceneName, BuildChickenCoop, {0.99f, 0.89f, 0.62f, 1});
 }
 
 }  // namespace chicken

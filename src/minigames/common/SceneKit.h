@@ -28,6 +28,15 @@ engine::GameObject* Child(const std::string& name, engine::GameObject* parent, e
 // A sprite renderer on go showing the art at path (below assets/), its pivot as given.
 engine::SpriteRenderer* AddSprite(engine::GameObject* go, const std::string& path, const std::string& layer,
                                   int order, engine::Vector2 pivot = {0.5f, 0.5f});
+// A mini-game's art folder ("art/chicken/"): its sprites by file name, its paths by kArt + file.
+struct ArtFolder {
+    std::string path;
+    engine::SpriteRenderer* AddSprite(engine::GameObject* go, const std::string& file, const std::string& layer,
+                                      int order, engine::Vector2 pivot = {0.5f, 0.5f}) const {
+        return scenekit::AddSprite(go, path + file, layer, order, pivot);
+    }
+    friend std::string operator+(const ArtFolder& folder, const std::string& file) { return folder.path + file; }
+};
 // Pitch spread of a one-shot made by AddSound (AudioSource::pitchSpread).
 inline constexpr float kTapPitchSpread = 0.03f;
 

@@ -10,7 +10,6 @@
 #include "platform/anim/AnimationClip.h"
 #include "platform/anim/Animator.h"
 #include "platform/render/SpriteRenderer.h"
-#include "shell/flow/MiniGames.h"
 
 using namespace engine;
 using scenekit::Child;
@@ -18,14 +17,14 @@ using scenekit::Child;
 namespace disco {
 namespace {
 
-const std::string kArt = "art/disco/";
+const scenekit::ArtFolder kArt{"art/disco/"};
 // Drawn a little behind the barn's sign, in front of the barn.
 constexpr int kOrder = 4;
 // Behind the world's trees (order 2), in front of its path.
 constexpr int kBehindTree = 1;
 
 SpriteRenderer* AddSprite(GameObject* go, const std::string& file, int order, Vector2 pivot = {0.5f, 0.5f}) {
-    return scenekit::AddSprite(go, kArt + file, "Default", order, pivot);
+    return kArt.AddSprite(go, file, "Default", order, pivot);
 }
 
 CharacterAnimator* MakeDancer(GameObject* party, const std::string& animal, Vector3 at) {
@@ -67,6 +66,8 @@ GameObject* BuildBall(GameObject* party) {
     return ball;
 }
 
+}  // namespace
+
 void BuildDanceParty(GameObject* place) {
     // Between the tree and the barn's left wall, on the path.
     GameObject* party = Child("DanceParty", place, {-4.8f, -0.3f, 0});
@@ -95,7 +96,4 @@ void BuildDanceParty(GameObject* place) {
     party->SetActive(true);
 }
 
-const WorldPieceRegistration kPiece(kSceneName, BuildDanceParty);
-
-}  // namespace
 }  // namespace disco

@@ -25,8 +25,3 @@ void DancingCharacters::StopDancing() {
     for (auto& character : characters)
         if (character) character->PlayAnimation(CharacterAnimator::EAnimation::Idle, 1);
 }
-
-void DancingCharacters::StartDancing() {
-    for (auto& character : characters)
-        if (character) character->PlayAnimation(CharacterAnimator::EAnimation::Dance, 1);
-}

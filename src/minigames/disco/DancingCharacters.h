@@ -33,6 +33,4 @@ public:
     void OnEnable() override;
     // Every character plays Idle at speed 1.
     void StopDancing();
-    // Every character plays Dance at speed 1.
-    void StartDancing();
 };

@@ -11,7 +11,7 @@
 #include "platform/anim/Animator.h"
 #include "platform/core/Ref.h"
 #include "platform/core/Transform.h"
-#include "platform/routine/Routine.h"
+#include "platform/core/Routine.h"
 #include "services/characters/CharacterNormal.h"
 #include "services/queues/FloatRange.h"
 

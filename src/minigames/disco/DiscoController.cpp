@@ -197,7 +197,7 @@ void DiscoController::ShowIndicator(TapIndicator::EType type, Transform* at, boo
     const Vector3 from = at->position();
     std::optional<Vector3> to;
     if (drag) to = from + Vector3{0, 2, 0};
-    Helper::DisplayIndicator(type, from, to, ExpireHelpCallback(), 5, -1, "", false);
+    Helper::DisplayIndicator({.type = type, .at = from, .to = to, .onExpire = ExpireHelpCallback()});
 }
 
 bool DiscoController::StartHelp(int key) {

@@ -19,7 +19,7 @@
 #include "platform/core/GameObject.h"
 #include "platform/core/Ref.h"
 #include "platform/core/Transform.h"
-#include "platform/routine/Routine.h"
+#include "platform/core/Routine.h"
 #include "services/hints/TapIndicator.h"
 #include "shell/flow/GameController.h"
 #include "shell/world/Scroll.h"

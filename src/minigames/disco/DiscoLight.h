@@ -5,7 +5,7 @@
 #include "platform/core/Event.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Ref.h"
-#include "platform/routine/Routine.h"
+#include "platform/core/Routine.h"
 
 class DiscoLight : public InputSelector<DiscoLight> {
 public:

@@ -5,7 +5,7 @@
 #include "platform/anim/Animator.h"
 #include "platform/core/Component.h"
 #include "platform/core/Ref.h"
-#include "platform/routine/Routine.h"
+#include "platform/core/Routine.h"
 #include "services/queues/QueueInt.h"
 
 class DiscoLights : public engine::Component {

@@ -30,7 +30,6 @@
 #include "platform/ui/Image.h"
 #include "shell/adapt/FingerSizeAdapt.h"
 #include "shell/flow/Content.h"
-#include "shell/flow/MiniGames.h"
 #include "shell/world/Scroll.h"
 
 using namespace engine;
@@ -39,13 +38,7 @@ using scenekit::Child;
 namespace disco {
 namespace {
 
-const std::string kArt = "art/disco/";
-
-// Art of this mini-game's folder.
-SpriteRenderer* AddSprite(GameObject* go, const std::string& file, const std::string& layer, int order,
-                          Vector2 pivot = {0.5f, 0.5f}) {
-    return scenekit::AddSprite(go, kArt + file, layer, order, pivot);
-}
+const scenekit::ArtFolder kArt{"art/disco/"};
 
 GameObject* UI(const std::string& name, GameObject* parent, Vector2 anchored, Vector2 size) {
     GameObject* go = GameObject::CreateUI(name, parent);
@@ -105,23 +98,23 @@ DiscoCharacter* MakeDancer(const DancerLook& look, GameObject* parent, int order
 
     GameObject* legs = Child("Legs", pose, {0, 1.3f, 0});
     legs->AddComponent<Animator>()->controller = PartAnimations("Legs");
-    AddSprite(Child("LegL", legs, {-0.38f, 0, 0}), "leg_" + a + ".svg", "Default", order, {0.5f, 0.9f});
-    AddSprite(Child("LegR", legs, {0.38f, 0, 0}), "leg_" + a + ".svg", "Default", order, {0.5f, 0.9f});
+    kArt.AddSprite(Child("LegL", legs, {-0.38f, 0, 0}), "leg_" + a + ".svg", "Default", order, {0.5f, 0.9f});
+    kArt.AddSprite(Child("LegR", legs, {0.38f, 0, 0}), "leg_" + a + ".svg", "Default", order, {0.5f, 0.9f});
 
     GameObject* body = Child("Body", pose, {0, 1.05f, 0});
     body->AddComponent<Animator>()->controller = PartAnimations("Body");
     GameObject* torso = Child("Torso", body);
-    auto* torsoSprite = AddSprite(Child("Drawing", torso), "body_" + a + ".svg", "Default", order + 1, {0.5f, 0.04f});
+    auto* torsoSprite = kArt.AddSprite(Child("Drawing", torso), "body_" + a + ".svg", "Default", order + 1, {0.5f, 0.04f});
 
     GameObject* headAnchor = Child("HeadAnchor", torso, {0, 1.62f, 0});
     GameObject* head = Child("Head", headAnchor);
-    AddSprite(head, "head_" + a + ".svg", "Default", order + 2, {0.5f, 0.06f});
-    auto* blink = AddSprite(Child("Blink", head), "blink_" + a + ".svg", "Default", order + 3, {0.5f, 0.06f});
+    kArt.AddSprite(head, "head_" + a + ".svg", "Default", order + 2, {0.5f, 0.06f});
+    auto* blink = kArt.AddSprite(Child("Blink", head), "blink_" + a + ".svg", "Default", order + 3, {0.5f, 0.06f});
 
     GameObject* arms = Child("Arms", torso, {0, 1.38f, 0});
     arms->AddComponent<Animator>()->controller = PartAnimations("Arms");
-    AddSprite(Child("ArmL", arms, {-0.78f, 0, 0}), "arm_" + a + ".svg", "Default", order + 4, {0.5f, 0.88f});
-    auto* armR = AddSprite(Child("ArmR", arms, {0.78f, 0, 0}), "arm_" + a + ".svg", "Default", order + 4, {0.5f, 0.88f});
+    kArt.AddSprite(Child("ArmL", arms, {-0.78f, 0, 0}), "arm_" + a + ".svg", "Default", order + 4, {0.5f, 0.88f});
+    auto* armR = kArt.AddSprite(Child("ArmR", arms, {0.78f, 0, 0}), "arm_" + a + ".svg", "Default", order + 4, {0.5f, 0.88f});
     armR->SetFlipX(true);
 
     auto* root = dancer->AddComponent<Animator>();
@@ -165,12 +158,12 @@ DiscoLight* MakeLamp(const LampLook& look, GameObject* parent, AudioClipPtr clic
     GameObject* turn = Child("Turn", lamp);
     turn->transform()->SetLocalEulerAngles({0, 0, look.angle});
     GameObject* flare = Child("Flare", turn, {0, -0.45f, 0});
-    auto* cone = AddSprite(flare, "flare.svg", "Background", 6, {0.5f, 1.0f});
+    auto* cone = kArt.AddSprite(flare, "flare.svg", "Background", 6, {0.5f, 1.0f});
     cone->SetColor(look.colour);
-    auto* glow = AddSprite(Child("Glow", flare, {0, -0.05f, 0}), "glow.svg", "Default", 61);
+    auto* glow = kArt.AddSprite(Child("Glow", flare, {0, -0.05f, 0}), "glow.svg", "Default", 61);
     glow->SetColor(look.colour);
-    AddSprite(Child("Can", turn), "lamp.svg", "Default", 60, {0.5f, 0.6f});
-    auto* lens = AddSprite(Child("Lens", turn, {0, -0.44f, 0}), "lens.svg", "Default", 62);
+    kArt.AddSprite(Child("Can", turn), "lamp.svg", "Default", 60, {0.5f, 0.6f});
+    auto* lens = kArt.AddSprite(Child("Lens", turn, {0, -0.44f, 0}), "lens.svg", "Default", 62);
     lens->SetColor(look.colour);
     lamp->AddComponent<CircleCollider2D>()->SetRadius(0.75f);
     // A tapped lamp nods as its flare switches.
@@ -188,7 +181,7 @@ void MakeBeam(GameObject* lights, int index, float angle, Color colour) {
     GameObject* beam = Child("Beam" + std::to_string(index), lights);
     beam->transform()->SetLocalEulerAngles({0, 0, angle});
     colour.a = 0;
-    AddSprite(beam, "beam.svg", "Background", 8, {0.5f, 1.0f})->SetColor(colour);
+    kArt.AddSprite(beam, "beam.svg", "Background", 8, {0.5f, 1.0f})->SetColor(colour);
 }
 
 DiscoButton* MakeButton(const std::string& name, GameObject* parent, Vector3 local, const std::string& art,
@@ -196,10 +189,10 @@ DiscoButton* MakeButton(const std::string& name, GameObject* parent, Vector3 loc
     GameObject* button = Child(name, parent, local);
     button->AddComponent<CircleCollider2D>()->SetRadius(0.8f);
     GameObject* ring = Child("Active", button);
-    AddSprite(ring, "button_active.svg", "Foreground", 1);
+    kArt.AddSprite(ring, "button_active.svg", "Foreground", 1);
     ring->SetActive(false);
     GameObject* visual = Child("Visual", button);
-    AddSprite(visual, art, "Foreground", 2);
+    kArt.AddSprite(visual, art, "Foreground", 2);
     auto* b = button->AddComponent<DiscoButton>();
     b->target = target;
     b->methodName = method;
@@ -279,7 +272,7 @@ void BuildDisco(Scene&) {
     GameObject* props = Child("Props", root);
     content->contentGroup = props;
 
-    AddSprite(Child("Background", props), "room.svg", "Background", 0);
+    kArt.AddSprite(Child("Background", props), "room.svg", "Background", 0);
     // Square and portrait screens see the ceiling above and the front of the stage below.
     BackdropEdge::AddTucked(props, "CeilingAbove", kArt + "ceiling_top.svg", true);
     BackdropEdge::AddTucked(props, "StageBelow", kArt + "stage_bottom.svg", false);
@@ -305,7 +298,7 @@ void BuildDisco(Scene&) {
     controller->lights = lights;
 
     GameObject* lamps = Child("Lamps", props);
-    AddSprite(Child("Truss", lamps, {0, 7.05f, 0}), "truss.svg", "Default", 59);
+    kArt.AddSprite(Child("Truss", lamps, {0, 7.05f, 0}), "truss.svg", "Default", 59);
     const AudioClipPtr click = AudioClip::Load("disco_lamp");
     const LampLook lampLooks[] = {{"LampRed", -7.0f, -28, {1.0f, 0.42f, 0.45f, 1}},
                                   {"LampYellow", -3.9f, -12, {1.0f, 0.86f, 0.35f, 1}},
@@ -323,8 +316,8 @@ void BuildDisco(Scene&) {
     GameObject* buttons = Child("Buttons", props);
     GameObject* feetPanel = Child("PanelFeet", buttons, {-3.3f, -6.3f, 0});
     GameObject* armsPanel = Child("PanelArms", buttons, {3.3f, -6.3f, 0});
-    AddSprite(Child("Panel", feetPanel, {-1.8f, 0, 0}), "panel.svg", "Foreground", 0);
-    AddSprite(Child("Panel", armsPanel, {1.8f, 0, 0}), "panel.svg", "Foreground", 0);
+    kArt.AddSprite(Child("Panel", feetPanel, {-1.8f, 0, 0}), "panel.svg", "Foreground", 0);
+    kArt.AddSprite(Child("Panel", armsPanel, {1.8f, 0, 0}), "panel.svg", "Foreground", 0);
     for (GameObject* panel : {feetPanel, armsPanel}) panel->AddComponent<FingerSizeAdapt>();
     GameObject* feet2 = nullptr;
     GameObject* arms2 = nullptr;
@@ -370,10 +363,6 @@ void BuildDisco(Scene&) {
     auto* sparkle = Child("BallSound", controllerObject)->AddComponent<AudioSource>();
     sparkle->clip = AudioClip::Load("disco_sparkle");
     controller->ballAudio = sparkle;
-}
-
-namespace {
-const MiniGameRegistration kRegistration(kSceneName, BuildDisco, {0.36f, 0.22f, 0.52f, 1});
 }
 
 }  // namespace disco

@@ -3,6 +3,7 @@
 // the move buttons along the floor and the speed slider at the right.
 #include <string>
 
+#include "platform/core/GameObject.h"
 #include "platform/core/Scene.h"
 
 namespace disco {
@@ -10,4 +11,6 @@ inline const std::string kSceneName = "Disco";
 // The root's name forms the settings keys ("timesplayed_Disco").
 inline const std::string kRootName = "Disco";
 void BuildDisco(engine::Scene& scene);
+// The dance party by the disco barn in the world, under the barn's place.
+void BuildDanceParty(engine::GameObject* place);
 }  // namespace disco

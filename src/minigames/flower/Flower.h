@@ -14,7 +14,7 @@
 #include "platform/core/Transform.h"
 #include "platform/physics/Collider2D.h"
 #include "platform/render/SpriteRenderer.h"
-#include "platform/routine/Routine.h"
+#include "platform/core/Routine.h"
 #include "platform/services/BezierSpline.h"
 
 class Flower : public engine::Component {

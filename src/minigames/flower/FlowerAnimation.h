@@ -14,7 +14,7 @@
 #include "platform/core/Event.h"
 #include "platform/core/Ref.h"
 #include "platform/render/SpriteRenderer.h"
-#include "platform/routine/Routine.h"
+#include "platform/core/Routine.h"
 #include "platform/tween/Ease.h"
 #include "utilities/EnumEx.h"
 

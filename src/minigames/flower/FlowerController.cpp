@@ -550,22 +550,25 @@ bool FlowerController::StartHelp(int key) {
                     if (s) slots.push_back(s.get());
             if (slots.empty() || !potEarthExactArea) break;
             InventoryGroupItem* slot = slots[static_cast<size_t>(Random::Range(0, static_cast<int>(slots.size())))];
-            Helper::DisplayIndicator(drag, slot->transform()->position() + Vector3{0, 1, 0}, potEarthExactArea->transform()->position(),
-                                     ExpireHelpCallback(), 5, -1, "", false);
+            Helper::DisplayIndicator({.type = drag,
+                                      .at = slot->transform()->position() + Vector3{0, 1, 0},
+                                      .to = potEarthExactArea->transform()->position(),
+                                      .onExpire = ExpireHelpCallback()});
             break;
         }
         case EHelp::WaterCan: {
             if (!waterCan || !potEarthExactArea) break;
             const Vector3 from = waterCan->transform()->position() + Vector3{0, 1.5f, 0};
             const Vector3 to{potEarthExactArea->transform()->position().x + 2, from.y, 0};
-            Helper::DisplayIndicator(drag, from, to, ExpireHelpCallback(), 5, -1, "", false);
+            Helper::DisplayIndicator({.type = drag, .at = from, .to = to, .onExpire = ExpireHelpCallback()});
             break;
         }
         case EHelp::Scissors:
             if (!scissor || !finishedFlower) break;
-            Helper::DisplayIndicator(drag, scissor->transform()->position(),
-                                     finishedFlower->transform()->position() + Vector3{0, 2, 0}, ExpireHelpCallback(), 5, -1, "",
-                                     false);
+            Helper::DisplayIndicator({.type = drag,
+                                      .at = scissor->transform()->position(),
+                                      .to = finishedFlower->transform()->position() + Vector3{0, 2, 0},
+                                      .onExpire = ExpireHelpCallback()});
             break;
         case EHelp::DragFlower: {
             if (!finishedFlower) break;
@@ -574,8 +577,11 @@ bool FlowerController::StartHelp(int key) {
                 if (c && c->collider2D()) alive.push_back(c.get());
             if (alive.empty()) break;
             FlowerCharacter* c = alive[static_cast<size_t>(Random::Range(0, static_cast<int>(alive.size())))];
-            Helper::DisplayIndicator(drag, finishedFlower->cutPointWorld(), c->collider2D()->bounds().center, ExpireHelpCallback(), 5, 1,
-                                     "", false);
+            Helper::DisplayIndicator({.type = drag,
+                                      .at = finishedFlower->cutPointWorld(),
+                                      .to = c->collider2D()->bounds().center,
+                                      .onExpire = ExpireHelpCallback(),
+                                      .iterations = 1});
             break;
         }
     }

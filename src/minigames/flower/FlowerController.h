@@ -22,7 +22,7 @@
 #include "platform/particles/ParticleSystem.h"
 #include "platform/physics/Collider2D.h"
 #include "platform/render/Material.h"
-#include "platform/routine/Routine.h"
+#include "platform/core/Routine.h"
 #include "services/audio/AudioGroupPlayer.h"
 #include "services/inventory/InventoryGroup.h"
 #include "services/effects/ParticleTrigger.h"

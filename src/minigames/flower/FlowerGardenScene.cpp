@@ -20,7 +20,6 @@
 #include "platform/render/SpriteRenderer.h"
 #include "services/effects/BounceShowChildren.h"
 #include "shell/flow/Content.h"
-#include "shell/flow/MiniGames.h"
 
 using namespace engine;
 using scenekit::Child;
@@ -30,7 +29,7 @@ using scenekit::AddGroup;
 namespace flower {
 namespace {
 
-const std::string kArt = "art/flower/";
+const scenekit::ArtFolder kArt{"art/flower/"};
 
 struct SeedColour {
     EFlowerSeed type;
@@ -43,12 +42,6 @@ const SeedColour kColours[] = {
     {EFlowerSeed::Blue, "blue", {0.31f, 0.64f, 0.88f, 1}},     {EFlowerSeed::Green, "green", {0.42f, 0.80f, 0.37f, 1}},
     {EFlowerSeed::Orange, "orange", {1.00f, 0.60f, 0.24f, 1}}, {EFlowerSeed::Black, "black", {0.33f, 0.31f, 0.40f, 1}},
 };
-
-// Art of this mini-game's folder.
-SpriteRenderer* AddSprite(GameObject* go, const std::string& file, const std::string& layer, int order,
-                          Vector2 pivot = {0.5f, 0.5f}) {
-    return scenekit::AddSprite(go, kArt + file, layer, order, pivot);
-}
 
 // The hop goes back to standing when it ends.
 std::shared_ptr<AnimatorController> CharacterAnimations(const std::string& name) {
@@ -88,7 +81,7 @@ void AddLeaf(GameObject* parent, const std::string& name, Vector3 at, bool left,
     GameObject* leaf = Child(name, parent, at);
     leaf->transform()->SetLocalEulerAngles({0, 0, degrees});
     // Pivot at the leaf's foot on the stem; the growth scales it out from there.
-    AddSprite(leaf, left ? "leaf_left.svg" : "leaf.svg", "Default", kFlowerOrder - 1, {left ? 0.98f : 0.02f, 0.5f});
+    kArt.AddSprite(leaf, left ? "leaf_left.svg" : "leaf.svg", "Default", kFlowerOrder - 1, {left ? 0.98f : 0.02f, 0.5f});
 }
 
 // Petals are scaled by the growth from 0 to 1, so a ring's size sits on its own parent.
@@ -100,7 +93,7 @@ void AddPetalRing(GameObject* petals, const std::string& prefix, PetalShape shap
     for (int i = 0; i < info.count; ++i) {
         GameObject* petal = Child(prefix + std::to_string(i + 1), ring);
         petal->transform()->SetLocalEulerAngles({0, 0, offsetDegrees + 360.0f * static_cast<float>(i) / static_cast<float>(info.count)});
-        auto* r = AddSprite(petal, info.file, "Default", order, {0.5f, 0.04f});
+        auto* r = kArt.AddSprite(petal, info.file, "Default", order, {0.5f, 0.04f});
         r->SetColor(tints[static_cast<size_t>(i) % tints.size()]);
     }
 }
@@ -113,7 +106,7 @@ Flower* MakeFlower(const std::string& name, GameObject* parent, const std::vecto
     auto* flower = go->AddComponent<Flower>();
 
     GameObject* stem = Child("Stem", go);
-    flower->mainStem = AddSprite(stem, "stem.svg", "Default", kFlowerOrder - 2, {0.5f, 0.0f});
+    flower->mainStem = kArt.AddSprite(stem, "stem.svg", "Default", kFlowerOrder - 2, {0.5f, 0.0f});
     auto* box = stem->AddComponent<BoxCollider2D>();
     box->SetSize({1.6f, kStemHeight + 1.4f});
     box->SetOffset({0, (kStemHeight + 1.4f) / 2});
@@ -137,7 +130,7 @@ Flower* MakeFlower(const std::string& name, GameObject* parent, const std::vecto
 
     GameObject* head = Child("Head", go, {0, kStemHeight, 0});
     GameObject* center = Child("Center", head);
-    AddSprite(Child("FlowerCenter", center), "center.svg", "Default", kFlowerOrder + 10)->SetColor(centre);
+    kArt.AddSprite(Child("FlowerCenter", center), "center.svg", "Default", kFlowerOrder + 10)->SetColor(centre);
     flower->animations.emplace_back(AddScalePart(center, FlowerAnimationScale::EType::Center));
 
     GameObject* petals = Child("Petals", head);
@@ -154,7 +147,7 @@ Flower* MakeFlower(const std::string& name, GameObject* parent, const std::vecto
     GameObject* stamens = Child("Stamens", head);
     const Vector3 dots[] = {{0, 0.22f, 0}, {-0.21f, 0.05f, 0}, {0.21f, 0.05f, 0}, {-0.12f, -0.2f, 0}, {0.12f, -0.2f, 0}};
     for (int i = 0; i < 5; ++i)
-        AddSprite(Child("Stamen" + std::to_string(i + 1), stamens, dots[i]), "stamen.svg", "Default", kFlowerOrder + 11);
+        kArt.AddSprite(Child("Stamen" + std::to_string(i + 1), stamens, dots[i]), "stamen.svg", "Default", kFlowerOrder + 11);
     flower->animations.emplace_back(AddScalePart(stamens, FlowerAnimationScale::EType::Stamen));
     return flower;
 }
@@ -200,7 +193,7 @@ void MakeFlowers(FlowerController* controller, GameObject* templates) {
 FlowerSeedGroup* MakeBagTemplate(const SeedColour& c, GameObject* templates, AudioSource* select) {
     GameObject* bag = Child(std::string("Bag_") + c.file, templates);
     bag->SetActive(false);
-    AddSprite(bag, std::string("bag_") + c.file + ".svg", "Foreground", 5);
+    kArt.AddSprite(bag, std::string("bag_") + c.file + ".svg", "Foreground", 5);
     auto* group = bag->AddComponent<FlowerSeedGroup>();
     group->type = c.type;
     group->minSeeds = 2;
@@ -210,7 +203,7 @@ FlowerSeedGroup* MakeBagTemplate(const SeedColour& c, GameObject* templates, Aud
     for (int i = 0; i < 2; ++i) {
         GameObject* seed = Child("Seed" + std::to_string(i + 1), bag);
         seed->transform()->SetLocalEulerAngles({0, 0, i == 0 ? 20.0f : -35.0f});
-        AddSprite(seed, std::string("seed_") + c.file + ".svg", "Foreground", 6);
+        kArt.AddSprite(seed, std::string("seed_") + c.file + ".svg", "Foreground", 6);
         seed->AddComponent<CircleCollider2D>()->SetRadius(0.13f);
         auto* body = seed->AddComponent<Rigidbody2D>();
         body->SetUseAutoMass(false);
@@ -220,7 +213,7 @@ FlowerSeedGroup* MakeBagTemplate(const SeedColour& c, GameObject* templates, Aud
 }
 
 InventoryGroup* MakeTray(GameObject* props, GameObject* templates, GameObject* controllerObject) {
-    AddSprite(Child("Shelf", props, {-8.15f, 0.35f, 0}), "shelf.svg", "Default", 2);
+    kArt.AddSprite(Child("Shelf", props, {-8.15f, 0.35f, 0}), "shelf.svg", "Default", 2);
     GameObject* trayObject = Child("Tray", props);
     trayObject->SetActive(false);
     auto* tray = trayObject->AddComponent<InventoryGroup>();
@@ -236,7 +229,7 @@ InventoryGroup* MakeTray(GameObject* props, GameObject* templates, GameObject* c
     for (int i = 0; i < 6; ++i) {
         const SeedColour& c = kColours[i];
         GameObject* icon = Child(std::string("Slot_") + c.file, trayObject, {xs[i % 2], ys[i / 2], 0});
-        AddSprite(icon, std::string("bag_") + c.file + ".svg", "Default", 4);
+        kArt.AddSprite(icon, std::string("bag_") + c.file + ".svg", "Default", 4);
         auto* iconCollider = icon->AddComponent<BoxCollider2D>();
         iconCollider->SetSize({1.45f, 1.85f});
         iconCollider->SetIsTrigger(true);
@@ -282,7 +275,7 @@ FlowerWaterCan* MakeCan(GameObject* props, GameObject* controllerObject) {
     // Waits beyond the right edge of the longest phones (21:9 ends at 17.92), far enough that a
     // hint hand pointing at it stays out of sight too.
     GameObject* go = Child("WaterCan", props, {21.0f, 1.2f, 1});
-    AddSprite(go, "can.svg", "Foreground", 20);
+    kArt.AddSprite(go, "can.svg", "Foreground", 20);
     auto* canCollider = go->AddComponent<BoxCollider2D>();
     canCollider->SetSize({3.0f, 2.4f});
     canCollider->SetIsTrigger(true);
@@ -310,8 +303,8 @@ FlowerCharacter* MakeCharacter(const std::string& name, const std::string& art, 
     // Bottom-anchored so that the hop and the breathing stand on the feet.
     GameObject* anchor = Child("Anchor", root, {0, -size.y / 2, 0});
     GameObject* body = Child("Body", anchor);
-    auto* sprite = AddSprite(Child("Drawing", body, {0, size.y / 2, 0}), art + "_body.svg", "Default", order);
-    auto* blink = AddSprite(Child("Blink", body, {0, size.y / 2, 0}), art + "_blink.svg", "Default", order + 1);
+    auto* sprite = kArt.AddSprite(Child("Drawing", body, {0, size.y / 2, 0}), art + "_body.svg", "Default", order);
+    auto* blink = kArt.AddSprite(Child("Blink", body, {0, size.y / 2, 0}), art + "_blink.svg", "Default", order + 1);
     root->AddComponent<Animator>()->controller = CharacterAnimations(name);
     root->AddComponent<CharacterAnimator>();
     // Triggers: taps find the character, thrown seeds fall through.
@@ -328,7 +321,7 @@ FlowerCharacter* MakeCharacter(const std::string& name, const std::string& art, 
 
     GameObject* armNormal = Child("ArmNormal", body, shoulder + Vector3{0, size.y / 2, 0});
     armNormal->transform()->SetLocalEulerAngles({0, 0, 8});
-    AddSprite(armNormal, art + "_arm.svg", "Foreground", 50, {0.5f, 0.86f});
+    kArt.AddSprite(armNormal, art + "_arm.svg", "Foreground", 50, {0.5f, 0.86f});
     const Vector3 holder = keepsTool ? Vector3{-shoulder.x, shoulder.y, shoulder.z} : shoulder;
     GameObject* armAttached = Child("ArmAttached", body, holder + Vector3{0, size.y / 2, 0});
     // Raised up and outwards, away from the face, so the flower stands beside the head; the
@@ -336,7 +329,7 @@ FlowerCharacter* MakeCharacter(const std::string& name, const std::string& art, 
     const float lift = keepsTool ? 155.0f : 140.0f;
     const float raise = holder.x < 0 ? -lift : lift;
     armAttached->transform()->SetLocalEulerAngles({0, 0, raise});
-    AddSprite(armAttached, art + "_arm.svg", "Foreground", 50, {0.5f, 0.86f})->SetFlipX(keepsTool);
+    kArt.AddSprite(armAttached, art + "_arm.svg", "Foreground", 50, {0.5f, 0.86f})->SetFlipX(keepsTool);
     // The paw, where a received flower is held upright.
     GameObject* node = Child("FlowerNode", armAttached, {0, -1.1f, 0});
     node->transform()->SetLocalEulerAngles({0, 0, -raise});
@@ -370,7 +363,7 @@ void BuildFlowerGarden(Scene&) {
 
     // The pot: the planted seeds become its children and it wobbles while watered.
     GameObject* pot = Child("Pot", props, {0, -4.75f, 0});
-    AddSprite(pot, "pot.svg", "Default", 10);
+    kArt.AddSprite(pot, "pot.svg", "Default", 10);
     auto* potBody = pot->AddComponent<BoxCollider2D>();
     potBody->SetSize({3.7f, 2.7f});
     potBody->SetOffset({0, -0.1f});
@@ -416,7 +409,7 @@ void BuildFlowerGarden(Scene&) {
     controller->characterScissor = bunny;
     GameObject* home = Child("ScissorHome", bunny->gameObject(), {1.15f, -0.55f, 1});
     GameObject* scissorsObject = Child("Scissors", home);
-    AddSprite(scissorsObject, "scissors.svg", "Foreground", 55, {0.5f, 0.3f});
+    kArt.AddSprite(scissorsObject, "scissors.svg", "Foreground", 55, {0.5f, 0.3f});
     auto* scissorsCollider = scissorsObject->AddComponent<BoxCollider2D>();
     scissorsCollider->SetSize({1.4f, 2.4f});
     scissorsCollider->SetOffset({0, 0.5f});
@@ -437,9 +430,9 @@ void BuildFlowerGarden(Scene&) {
     // The robin on the fence post is one of the two who admire the flowers; the wolf peeks
     // over the hedge.
     GameObject* robin = Child("Robin", props, {2.9f, 0.55f, 0});
-    SpriteRenderer* robinDrawing = AddSprite(Child("Drawing", robin, {0, 0.4f, 0}), "robin.svg", "Default", 3);
+    SpriteRenderer* robinDrawing = kArt.AddSprite(Child("Drawing", robin, {0, 0.4f, 0}), "robin.svg", "Default", 3);
     GameObject* wolf = Child("Wolf", props, {-3.2f, -0.45f, 0});
-    SpriteRenderer* wolfDrawing = AddSprite(Child("Drawing", wolf, {0, 1.0f, 0}), "wolf.svg", "Background", 2);
+    SpriteRenderer* wolfDrawing = kArt.AddSprite(Child("Drawing", wolf, {0, 1.0f, 0}), "wolf.svg", "Background", 2);
 
     MakeFlowers(controller, templates);
 
@@ -493,10 +486,4 @@ void BuildFlowerGarden(Scene&) {
     controller->audioPotTap = AddSound(controllerObject, "PotTap", "flower_pot_tap");
 }
 
-}  // namespace flower
-
-namespace flower {
-namespace {
-const MiniGameRegistration kRegistration(kSceneName, BuildFlowerGarden, {0.75f, 0.89f, 0.97f, 1});
-}
 }  // namespace flower

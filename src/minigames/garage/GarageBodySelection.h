@@ -11,7 +11,7 @@
 #include "platform/core/Component.h"
 #include "platform/core/Event.h"
 #include "platform/core/Ref.h"
-#include "platform/routine/Routine.h"
+#include "platform/core/Routine.h"
 #include "platform/tween/Ease.h"
 
 class GarageBodySelection : public engine::Component {

@@ -20,10 +20,6 @@ using EHelp = GarageController::EHelp;
 
 namespace {
 
-void PlayIfSet(const Ref<AudioSource>& source) {
-    if (source) source->Play();
-}
-
 float ClipLength(const Ref<AudioSource>& source) { return source && source->clip ? source->clip->length() : 0; }
 
 }  // namespace
@@ -83,7 +79,7 @@ void GarageController::OnDestroy() {
 
 void GarageController::OnGameStart() {
     // The welcome comes once the workshop is on screen.
-    PlayIfSet(audios.intro);
+    AudioHelpers::PlayIfSet(audios.intro);
     if (hook) {
         hook->gameObject()->SetActive(true);
         hook->RefreshStartPosition();
@@ -294,7 +290,7 @@ void GarageController::OnHookTapped() {
 void GarageController::OnPaintSelect(ColorSelect* color) {
     if (!activeBody) return;
     SendWrenchHome();
-    PlayIfSet(audios.paintSelect);
+    AudioHelpers::PlayIfSet(audios.paintSelect);
     Complete(EHelp::PaintSelect);
     if (color == activeColor.get())
         DeselectPaint();
@@ -331,12 +327,12 @@ void GarageController::UpdatePaint() {
 // --- tyres -----------------------------------------------------------------------------------
 
 void GarageController::OnWheelSelect(InventoryItem*) {
-    PlayIfSet(audios.tireDrag);
+    AudioHelpers::PlayIfSet(audios.tireDrag);
     ResetForTool();
 }
 
 void GarageController::OnWheelUse(InventoryItem* item) {
-    PlayIfSet(audios.tireDrop);
+    AudioHelpers::PlayIfSet(audios.tireDrop);
     if (!activeBody) return;
     activeBody->ChangeWheelSprite(InputManager::GetWorldPosition(), wheelDropRadius, item);
     Complete(EHelp::Tire);
@@ -397,7 +393,7 @@ void GarageController::OnOilTrigger(GameObject* hit, int) {
     GarageWheel* wheel = hit ? hit->GetComponent<GarageWheel>() : nullptr;
     if (!activeBody || !wheel) return;
     if (activeBody->DoWheelEffect(wheel, 0)) {
-        PlayIfSet(audios.oilUse);
+        AudioHelpers::PlayIfSet(audios.oilUse);
         StepAdmire(0.25f);
     }
 }
@@ -467,10 +463,10 @@ Routine GarageController::DriveCarRoutine(Ref<CharacterDraggable> driver) {
     activeBody = nullptr;
     meshPainter = nullptr;
     if (body) body->ShowDriver();
-    PlayIfSet(audios.doorOpen);
+    AudioHelpers::PlayIfSet(audios.doorOpen);
     const float door = ClipLength(audios.doorOpen);
     co_await Wait::Seconds(0.8f * door);
-    PlayIfSet(audios.engine);
+    AudioHelpers::PlayIfSet(audios.engine);
     co_await Wait::Seconds(0.2f * door);
     // As in SwitchBody, the wait captures only what needs no destroying.
     Ref<GarageController> self = this;
@@ -483,9 +479,7 @@ Routine GarageController::DriveCarRoutine(Ref<CharacterDraggable> driver) {
     if (audios.engine) audios.engine->Stop();
     if (body) Destroy(body->gameObject());
     if (shadow) shadow->gameObject()->SetActive(false);
-    isDrivingAway = false;
-    Reset(true);
-    ShowBodySelection();
+    OnVehicleDriveDone();
 }
 
 void GarageController::OnVehicleDriveDone() {
@@ -542,10 +536,13 @@ float GarageController::PreStartHelp(int key, int count) {
 
 bool GarageController::StartHelp(int key) {
     auto tap = [this](Vector3 at) {
-        Helper::DisplayIndicator(TapIndicator::EType::Tap, at, std::nullopt, ExpireHelpCallback(), 5, -1, "", false);
+        Helper::DisplayIndicator({.at = at, .onExpire = ExpireHelpCallback()});
     };
     auto drag = [this](Vector3 from, Vector3 to) {
-        Helper::DisplayIndicator(TapIndicator::EType::Drag, from, to, ExpireHelpCallback(), 5, -1, "", false);
+        Helper::DisplayIndicator({.type = TapIndicator::EType::Drag,
+                                  .at = from,
+                                  .to = to,
+                                  .onExpire = ExpireHelpCallback()});
     };
     auto bodyCentre = [this] {
         return activeBody && activeBody->collider2D() ? activeBody->collider2D()->bounds().center : Vector3{};

@@ -20,7 +20,7 @@
 #include "platform/core/Math.h"
 #include "platform/core/Ref.h"
 #include "platform/core/Transform.h"
-#include "platform/routine/Routine.h"
+#include "platform/core/Routine.h"
 #include "services/audio/AudioGroupPlayer.h"
 #include "services/characters/CharacterAnimator.h"
 #include "services/painting/ColorSelect.h"

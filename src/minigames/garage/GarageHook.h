@@ -12,7 +12,7 @@
 #include "platform/core/Ref.h"
 #include "platform/core/Transform.h"
 #include "platform/physics/Rigidbody2D.h"
-#include "platform/routine/Routine.h"
+#include "platform/core/Routine.h"
 #include "platform/tween/Ease.h"
 
 class GarageHook : public InputObject {

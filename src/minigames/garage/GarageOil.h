@@ -7,7 +7,7 @@
 #include "platform/core/Ref.h"
 #include "platform/core/Transform.h"
 #include "platform/particles/ParticleSystem.h"
-#include "platform/routine/Routine.h"
+#include "platform/core/Routine.h"
 
 class GarageOil : public Draggable<GarageOil> {
 public:

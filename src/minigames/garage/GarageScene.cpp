@@ -45,7 +45,6 @@
 #include "services/effects/ParticleTrigger.h"
 #include "services/effects/ShadowNew.h"
 #include "shell/flow/Content.h"
-#include "shell/flow/MiniGames.h"
 
 using namespace engine;
 using scenekit::Child;
@@ -54,19 +53,13 @@ using scenekit::AddSound;
 namespace garage {
 namespace {
 
-const std::string kArt = "art/garage/";
+const scenekit::ArtFolder kArt{"art/garage/"};
 constexpr float kFloorY = -3.6f;
 constexpr float kWheelRadius = 0.72f;
 constexpr float kAxleY = kFloorY + kWheelRadius;
 constexpr float kHookX = -0.5f;
 
 // --- small builders --------------------------------------------------------------------------
-
-// Art of this mini-game's folder.
-SpriteRenderer* AddSprite(GameObject* go, const std::string& file, const std::string& layer, int order,
-                          Vector2 pivot = {0.5f, 0.5f}) {
-    return scenekit::AddSprite(go, kArt + file, layer, order, pivot);
-}
 
 BoxCollider2D* AddBox(GameObject* go, Vector2 size, Vector2 offset = {}, bool trigger = true) {
     auto* box = go->AddComponent<BoxCollider2D>();
@@ -185,10 +178,10 @@ GarageBody* MakeBody(const BodyShape& s, GameObject* parent) {
 
     // The drawing frame reaches 0.45 past the sides, 0.35 above the roof and 0.7 below the axle.
     const float frameHeight = roof + 0.35f + 0.7f;
-    AddSprite(Child("Outline", go), Lower(s.name) + "_body.svg", "Default", 11, {0.5f, 0.7f / frameHeight});
+    kArt.AddSprite(Child("Outline", go), Lower(s.name) + "_body.svg", "Default", 11, {0.5f, 0.7f / frameHeight});
 
     GameObject* driver = Child("Driver", go, {s.door.x + s.door.width * 0.55f, std::min(s.door.y + s.door.height, 2.5f) - 0.45f, 0});
-    AddSprite(driver, "bird_head.svg", "Default", 12)->transform()->SetLocalScale({0.42f, 0.42f, 1});
+    kArt.AddSprite(driver, "bird_head.svg", "Default", 12)->transform()->SetLocalScale({0.42f, 0.42f, 1});
 
     GameObject* anchor = Child("AnchorPoint", go, {s.ringX, roof + 0.24f, 0});
     GameObject* entrance = Child("Entrance", go);
@@ -205,7 +198,7 @@ GarageBody* MakeBody(const BodyShape& s, GameObject* parent) {
         auto* wheelBody = wheel->AddComponent<Rigidbody2D>();
         wheelBody->SetMass(0.6f);
         wheel->AddComponent<CircleCollider2D>()->SetRadius(kWheelRadius);
-        AddSprite(wheel, "wheel_rim.svg", "Default", 13);
+        kArt.AddSprite(wheel, "wheel_rim.svg", "Default", 13);
         auto* joint = go->AddComponent<WheelJoint2D>();
         joint->SetConnectedBody(wheelBody);
         joint->SetAnchor({x, 0});
@@ -251,10 +244,10 @@ GarageHook* MakeHook(GameObject* parent) {
     // The drawings sit in a holder of their own, so a tap can swing them without the body that
     // hangs on the anchor.
     GameObject* looks = Child("Looks", go);
-    AddSprite(Child("Cable", looks, {0, 0.8f, 0}), "cable.svg", "Default", 5, {0.5f, 0});
-    AddSprite(Child("Back", looks), "hook.svg", "Default", 6);
+    kArt.AddSprite(Child("Cable", looks, {0, 0.8f, 0}), "cable.svg", "Default", 5, {0.5f, 0});
+    kArt.AddSprite(Child("Back", looks), "hook.svg", "Default", 6);
     GameObject* front = Child("Front", looks);
-    AddSprite(front, "hook_front.svg", "Default", 15);
+    kArt.AddSprite(front, "hook_front.svg", "Default", 15);
     front->SetActive(false);
     GameObject* anchor = Child("Anchor", go, {0, -0.78f, 0});
     anchor->AddComponent<Rigidbody2D>()->SetBodyType(RigidbodyType2D::Static);
@@ -280,7 +273,7 @@ GarageBodySelection* MakePanel(GameObject* parent, const std::vector<GarageBody*
     // panel's art runs on below the edge.
     GameObject* holder = Child("PanelSpot", parent, {0, -6.0f, 0});
     GameObject* go = Child("BodySelection", holder, {0, -3, 2});
-    AddSprite(go, "panel.svg", "UI", 0, {0.5f, 1 - 155.0f / 360});
+    kArt.AddSprite(go, "panel.svg", "UI", 0, {0.5f, 1 - 155.0f / 360});
     // Swallows touches between the cards, so nothing under the panel answers.
     AddBox(go, {37, 3.1f}, {0, 0});
     GameObject* entries = Child("Entries", go);
@@ -290,12 +283,12 @@ GarageBodySelection* MakePanel(GameObject* parent, const std::vector<GarageBody*
         GameObject* entry = Child(bodies[i]->gameObject()->name() + "Entry", entries, {xs[i], -0.05f, 0.1f});
         AddBox(entry, {4.4f, 2.4f});
         GameObject* normal = Child("Normal", entry);
-        AddSprite(normal, "card.svg", "UI", 1);
+        kArt.AddSprite(normal, "card.svg", "UI", 1);
         GameObject* selected = Child("Selected", entry);
-        AddSprite(selected, "card_selected.svg", "UI", 1);
+        kArt.AddSprite(selected, "card_selected.svg", "UI", 1);
         selected->SetActive(false);
         GameObject* icon = Child("Icon", entry, {0, 0.08f, 0});
-        AddSprite(icon, BodyFileName(bodies[i]) + "_icon.svg", "UI", 2);
+        kArt.AddSprite(icon, BodyFileName(bodies[i]) + "_icon.svg", "UI", 2);
         icon->transform()->SetLocalScale({0.5f, 0.5f, 1});
         auto* item = entry->AddComponent<GarageBodyItem>();
         item->normal = normal;
@@ -329,7 +322,7 @@ InventoryGroup* MakeTyreShelf(GameObject* parent, GameObject* items) {
     for (size_t i = 0; i < kTyres.size(); ++i) {
         const std::string name = "Tyre_" + kTyres[i];
         GameObject* item = Child(name, templates);
-        AddSprite(item, "tyre_" + kTyres[i] + ".svg", "Foreground", 8);
+        kArt.AddSprite(item, "tyre_" + kTyres[i] + ".svg", "Foreground", 8);
         auto* inventoryItem = item->AddComponent<InventoryItem>();
         auto* sound = item->AddComponent<AudioSource>();
         sound->clip = AudioClip::Load("garage_tyre" + std::to_string(i + 1));
@@ -337,7 +330,7 @@ InventoryGroup* MakeTyreShelf(GameObject* parent, GameObject* items) {
 
         GameObject* icon = Child(name + "Icon", go, {-8.4f + 1.75f * static_cast<float>(i), -6.4f, 0});
         AddBox(icon, {1.6f, 1.6f});
-        AddSprite(icon, "tyre_" + kTyres[i] + ".svg", "Foreground", 6);
+        kArt.AddSprite(icon, "tyre_" + kTyres[i] + ".svg", "Foreground", 6);
         auto* slot = icon->AddComponent<InventoryGroupItem>();
         slot->inventoryItem = inventoryItem;
         group->availableItems.emplace_back(slot);
@@ -355,14 +348,14 @@ ColorSelectGroup* MakePalette(GameObject* parent, Transform*& helpPaint) {
                 {"yellow", {1.0f, 0.831f, 0.353f, 1}},   {"green", {0.424f, 0.796f, 0.373f, 1}},
                 {"blue", {0.310f, 0.639f, 0.878f, 1}},   {"purple", {0.698f, 0.486f, 0.878f, 1}}};
     GameObject* ring = Child("Chosen", go);
-    AddSprite(ring, "pot_ring.svg", "Foreground", 7);
+    kArt.AddSprite(ring, "pot_ring.svg", "Foreground", 7);
     auto* group = go->AddComponent<ColorSelectGroup>();
     group->selectedBg = ring->transform();
     int i = 0;
     for (const auto& pot : pots) {
         GameObject* p = Child(std::string("Pot_") + pot.name, go, {0.3f + 1.6f * static_cast<float>(i++), -6.35f, 0});
         AddBox(p, {1.4f, 1.5f});
-        AddSprite(p, std::string("pot_") + pot.name + ".svg", "Foreground", 8);
+        kArt.AddSprite(p, std::string("pot_") + pot.name + ".svg", "Foreground", 8);
         p->AddComponent<InteractionFeedback>()->playAudio = false;
         auto* select = p->AddComponent<ColorSelect>();
         select->color = pot.color;
@@ -378,7 +371,7 @@ ColorSelectGroup* MakePalette(GameObject* parent, Transform*& helpPaint) {
 GarageOil* MakeOilCan(GameObject* parent, ParticleTrigger*& trigger) {
     GameObject* go = Child("OilCan", parent, {-8.3f, 1.35f, 0.5f});
     AddBox(go, {1.6f, 1.5f}, {0.1f, -0.05f});
-    AddSprite(Child("Drawing", go), "oil_can.svg", "Default", 30)->transform()->SetLocalScale({0.8f, 0.8f, 1});
+    kArt.AddSprite(Child("Drawing", go), "oil_can.svg", "Default", 30)->transform()->SetLocalScale({0.8f, 0.8f, 1});
     GameObject* spout = Child("Spout", go, {-0.86f, 0.6f, 0});
     auto* drops = spout->AddComponent<ParticleSystem>();
     drops->main.loop = false;
@@ -414,7 +407,7 @@ GarageWrench* MakeWrench(GameObject* parent) {
     GameObject* go = Child("Wrench", parent, {6.9f, 4.9f, 0.5f});
     // The grip: touching the jaw over a nut reaches the nut instead.
     AddBox(go, {1.9f, 0.8f}, {0.45f, 0});
-    AddSprite(Child("Drawing", go), "wrench.svg", "Default", 31)->transform()->SetLocalScale({0.85f, 0.85f, 1});
+    kArt.AddSprite(Child("Drawing", go), "wrench.svg", "Default", 31)->transform()->SetLocalScale({0.85f, 0.85f, 1});
     GameObject* pivot = Child("Pivot", go, {-0.93f, 0, 0});
     go->AddComponent<InteractionFeedback>()->playAudio = false;
     auto* wrench = go->AddComponent<GarageWrench>();
@@ -431,7 +424,7 @@ GarageWrench* MakeWrench(GameObject* parent) {
 GarageNut* MakeNutTemplate(GameObject* parent, const std::string& name, const std::string& file, float size, bool small) {
     GameObject* go = Child(name, parent);
     AddBox(go, {size, size});
-    AddSprite(go, file, "Default", 14);
+    kArt.AddSprite(go, file, "Default", 14);
     auto* nut = go->AddComponent<GarageNut>();
     nut->selectOnDown = true;
     nut->isSmall = small;
@@ -442,7 +435,7 @@ GarageNut* MakeNutTemplate(GameObject* parent, const std::string& name, const st
 std::vector<GarageDrawer*> MakeCabinet(GameObject* parent, GameObject* templates, GarageNutHandler* handler) {
     GameObject* cabinet = Child("Cabinet", parent, {-8.5f, kFloorY + 2.1f, 0});
     // Behind the car, which drives past it.
-    AddSprite(Child("Frame", cabinet), "cabinet.svg", "Default", -20);
+    kArt.AddSprite(Child("Frame", cabinet), "cabinet.svg", "Default", -20);
     const struct {
         const char* kind;
         float size;
@@ -454,9 +447,9 @@ std::vector<GarageDrawer*> MakeCabinet(GameObject* parent, GameObject* templates
         GameObject* go = Child(std::string("Drawer_") + kinds[i].kind, cabinet, {0, ys[i], 0});
         AddBox(go, {2.4f, 1.0f});
         GameObject* front = Child("Front", go);
-        AddSprite(front, std::string("drawer_") + kinds[i].kind + ".svg", "Default", -17 + i * 2);
+        kArt.AddSprite(front, std::string("drawer_") + kinds[i].kind + ".svg", "Default", -17 + i * 2);
         GameObject* inside = Child("Inside", front, {0, 0.62f, 0});
-        AddSprite(inside, std::string("inside_") + kinds[i].kind + ".svg", "Default", -18 + i * 2);
+        kArt.AddSprite(inside, std::string("inside_") + kinds[i].kind + ".svg", "Default", -18 + i * 2);
         inside->SetActive(false);
         auto* drawer = go->AddComponent<GarageDrawer>();
         drawer->nutHandler = handler;
@@ -493,9 +486,9 @@ CharacterDraggable* MakeBird(GameObject* parent) {
     GameObject* go = Child("Bird", spot, {13.5f, 0, 0.3f});
     AddBox(go, {1.4f, 1.8f}, {0, 0.9f});
     GameObject* body = Child("Body", go);
-    auto* sprite = AddSprite(Child("Drawing", body, {0, 0.91f, 0}), "bird.svg", "Default", 20);
+    auto* sprite = kArt.AddSprite(Child("Drawing", body, {0, 0.91f, 0}), "bird.svg", "Default", 20);
     sprite->transform()->SetLocalScale({0.7f, 0.7f, 1});
-    auto* blink = AddSprite(Child("Blink", body, {0, 0.91f, 0}), "bird_blink.svg", "Default", 21);
+    auto* blink = kArt.AddSprite(Child("Blink", body, {0, 0.91f, 0}), "bird_blink.svg", "Default", 21);
     blink->transform()->SetLocalScale({0.7f, 0.7f, 1});
     go->AddComponent<Animator>()->controller = BirdAnimations();
     go->AddComponent<CharacterAnimator>();
@@ -516,8 +509,8 @@ CharacterAnimator* MakeDog(GameObject* parent) {
     GameObject* go = Child("Dog", parent, {8.4f, kFloorY, 0});
     AddBox(go, {2.2f, 3.0f}, {0, 1.5f});
     GameObject* body = Child("Body", go);
-    auto* sprite = AddSprite(Child("Drawing", body, {0, 1.7f, 0}), "dog.svg", "Default", 20);
-    auto* blink = AddSprite(Child("Blink", body, {0, 1.7f, 0}), "dog_blink.svg", "Default", 21);
+    auto* sprite = kArt.AddSprite(Child("Drawing", body, {0, 1.7f, 0}), "dog.svg", "Default", 20);
+    auto* blink = kArt.AddSprite(Child("Blink", body, {0, 1.7f, 0}), "dog_blink.svg", "Default", 21);
     go->AddComponent<Animator>()->controller = DogAnimations();
     auto* animator = go->AddComponent<CharacterAnimator>();
     auto* feedback = go->AddComponent<InteractionFeedback>();
@@ -543,9 +536,9 @@ void BuildGarage(Scene&) {
     scenekit::AddBackdrop(Child("Background", props), kArt + "background.svg");
     BackdropEdge::AddTucked(props, "WallAbove", kArt + "wall_top.svg", true);
     BackdropEdge::AddTucked(props, "FloorBelow", kArt + "floor_bottom.svg", false);
-    AddSprite(Child("Beam", props, {0, 7.23f, 0}), "beam.svg", "Foreground", 0);
-    AddSprite(Child("Trolley", props, {kHookX, 7.0f, 0}), "trolley.svg", "Foreground", 1);
-    AddSprite(Child("Shelf", props, {0, -6.33f, 0}), "shelf.svg", "Foreground", 5);
+    kArt.AddSprite(Child("Beam", props, {0, 7.23f, 0}), "beam.svg", "Foreground", 0);
+    kArt.AddSprite(Child("Trolley", props, {kHookX, 7.0f, 0}), "trolley.svg", "Foreground", 1);
+    kArt.AddSprite(Child("Shelf", props, {0, -6.33f, 0}), "shelf.svg", "Foreground", 5);
 
     GameObject* ground = Child("Ground", props, {0, kFloorY - 1, 0});
     ground->SetLayer(kGroundLayer);
@@ -554,7 +547,7 @@ void BuildGarage(Scene&) {
 
     GameObject* workshop = Child("Workshop", props);
     GameObject* shadowObject = Child("Shadow", props, {0, kFloorY + 0.05f, 0});
-    AddSprite(Child("Drawing", shadowObject), "shadow.svg", "Default", 3)->transform()->SetLocalScale({1.2f, 1, 1});
+    kArt.AddSprite(Child("Drawing", shadowObject), "shadow.svg", "Default", 3)->transform()->SetLocalScale({1.2f, 1, 1});
     auto* shadow = shadowObject->AddComponent<ShadowNew>();
     shadow->scaleRange = {1, 0.3f};
     shadow->maxHeight = 10;
@@ -624,10 +617,4 @@ void BuildGarage(Scene&) {
     controller->admireTimeRange = {1, 2};
 }
 
-}  // namespace garage
-
-namespace garage {
-namespace {
-const MiniGameRegistration kRegistration(kSceneName, BuildGarage, {0.96f, 0.86f, 0.66f, 1});
-}
 }  // namespace garage

@@ -208,15 +208,19 @@ bool HouseController::StartHelp(int key) {
             std::erase_if(pots, [](const Ref<ColorSelect>& c) { return !c; });
             Ref<ColorSelect> pot = ExtensionMethods::RandomElement(pots);
             if (!pot) return false;
-            Helper::DisplayIndicator(TapIndicator::EType::Tap, pot->transform()->position(), std::nullopt,
-                                     ExpireHelpCallback(), kHelpSpeed);
+            Helper::DisplayIndicator({.at = pot->transform()->position(),
+                                      .onExpire = ExpireHelpCallback(),
+                                      .speed = kHelpSpeed});
             return true;
         }
         case EHelp::PaintBrush: {
             if (!helpTargetTransform) return false;
             const Vector3 at = helpTargetTransform->position();
-            Helper::DisplayIndicator(TapIndicator::EType::Drag, at, at - Vector3{0, 2, 0}, ExpireHelpCallback(),
-                                     kHelpSpeed);
+            Helper::DisplayIndicator({.type = TapIndicator::EType::Drag,
+                                      .at = at,
+                                      .to = at - Vector3{0, 2, 0},
+                                      .onExpire = ExpireHelpCallback(),
+                                      .speed = kHelpSpeed});
             return true;
         }
         case EHelp::PaintStamp: {
@@ -231,11 +235,15 @@ bool HouseController::StartHelp(int key) {
                     return;
                 }
                 const Vector3 target = self->helpTargetTransform->position();
-                Helper::DisplayIndicator(TapIndicator::EType::Tap, target, target, self->ExpireHelpCallback(),
-                                         kHelpSpeed);
+                Helper::DisplayIndicator({.at = target,
+                                          .to = target,
+                                          .onExpire = self->ExpireHelpCallback(),
+                                          .speed = kHelpSpeed});
             };
-            Helper::DisplayIndicator(TapIndicator::EType::Tap, helpStampTransform->position(), std::nullopt, then,
-                                     kHelpSpeed, 3);
+            Helper::DisplayIndicator({.at = helpStampTransform->position(),
+                                      .onExpire = then,
+                                      .speed = kHelpSpeed,
+                                      .iterations = 3});
             return true;
         }
     }

@@ -14,7 +14,7 @@
 #include "platform/physics/BoxCollider2D.h"
 #include "platform/render/SpriteRenderer.h"
 #include "platform/render/Texture.h"
-#include "platform/routine/Routine.h"
+#include "platform/core/Routine.h"
 #include "services/audio/AudioGroupPlayer.h"
 #include "services/painting/BrushSelect.h"
 #include "services/characters/CharacterAnimator.h"

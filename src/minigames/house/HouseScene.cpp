@@ -20,7 +20,6 @@
 #include "services/effects/ObjectActivator.h"
 #include "shell/adapt/FingerSizeAdapt.h"
 #include "shell/flow/Content.h"
-#include "shell/flow/MiniGames.h"
 
 using namespace engine;
 using scenekit::Child;
@@ -29,7 +28,7 @@ using scenekit::AddSound;
 namespace house {
 namespace {
 
-const std::string kArt = "art/house/";
+const scenekit::ArtFolder kArt{"art/house/"};
 
 // Where the picture hangs: its centre; it is drawn at its authored size (the painter paints in
 // the picture's own pixels).
@@ -51,12 +50,6 @@ const PotColour kPots[] = {
     {"Pink", {0.96f, 0.60f, 0.72f, 1}},   {"Brown", {0.70f, 0.48f, 0.25f, 1}},
 };
 
-// Art of this mini-game's folder.
-SpriteRenderer* AddSprite(GameObject* go, const std::string& file, const std::string& layer, int order,
-                          Vector2 pivot = {0.5f, 0.5f}) {
-    return scenekit::AddSprite(go, kArt + file, layer, order, pivot);
-}
-
 std::shared_ptr<Texture> BrushImage(const std::string& name) { return Assets::LoadTexture(kArt + name + ".svg"); }
 
 SpritePainter::Brush MakeBrush(const std::string& name, bool draggable, float step, AudioSource* audio) {
@@ -75,7 +68,7 @@ std::shared_ptr<AnimatorController> DogAnimations() {
 
 SpritePainter* MakeHouse(GameObject* parent, GameObject* sounds) {
     GameObject* go = Child("Picture", parent, kHouseAt);
-    AddSprite(go, "house.svg", "Default", 1);
+    kArt.AddSprite(go, "house.svg", "Default", 1);
     go->AddComponent<BoxCollider2D>()->SetSize({8.75f, 9.25f});
     auto* painter = go->AddComponent<SpritePainter>();
     AudioSource* brushSound = AddSound(sounds, "Brush", "house_brush", true);
@@ -96,17 +89,17 @@ ColorSelectGroup* MakePots(GameObject* parent, AudioSource* sound) {
     // The row of pots on its shelf, kept finger-sized around the row's middle.
     GameObject* shelf = Child("Pots", parent, {0, kPotsY, 0});
     shelf->AddComponent<FingerSizeAdapt>();
-    AddSprite(Child("Shelf", shelf, {0, -1.7f, 0}), "shelf.svg", "Default", 5);
+    kArt.AddSprite(Child("Shelf", shelf, {0, -1.7f, 0}), "shelf.svg", "Default", 5);
     GameObject* glow = Child("Chosen", shelf);
-    AddSprite(glow, "pot_highlight.svg", "Default", 10);
+    kArt.AddSprite(glow, "pot_highlight.svg", "Default", 10);
     auto* group = shelf->AddComponent<ColorSelectGroup>();
     group->selectedBg = glow->transform();
     const int count = static_cast<int>(std::size(kPots));
     for (int i = 0; i < count; ++i) {
         const float x = (static_cast<float>(i) - (count - 1) / 2.0f) * kPotsSpacing;
         GameObject* pot = Child(std::string("Pot") + kPots[i].name, shelf, {x, 0, 0});
-        AddSprite(pot, "pot.svg", "Default", 11);
-        AddSprite(Child("Paint", pot), "pot_paint.svg", "Default", 12)->SetColor(kPots[i].color);
+        kArt.AddSprite(pot, "pot.svg", "Default", 11);
+        kArt.AddSprite(Child("Paint", pot), "pot_paint.svg", "Default", 12)->SetColor(kPots[i].color);
         pot->AddComponent<CircleCollider2D>()->SetRadius(0.8f);
         auto* select = pot->AddComponent<ColorSelect>();
         select->color = kPots[i].color;
@@ -127,7 +120,7 @@ struct Tools {
 Tools MakeTools(GameObject* parent, AudioSource* sound) {
     GameObject* board = Child("Tools", parent, {kToolsX, kToolsFootY, 0});
     board->AddComponent<FingerSizeAdapt>();
-    AddSprite(Child("Board", board, {0, 3.28f, 0}), "tool_board.svg", "Default", 4);  // its post behind the shelf
+    kArt.AddSprite(Child("Board", board, {0, 3.28f, 0}), "tool_board.svg", "Default", 4);  // its post behind the shelf
     auto* activator = board->AddComponent<ObjectActivator>();
     // The paint part of each picture (white, tinted) and its colour before any paint is chosen.
     const struct {
@@ -144,15 +137,15 @@ Tools MakeTools(GameObject* parent, AudioSource* sound) {
     Tools out;
     for (int i = 0; i < 5; ++i) {
         GameObject* button = Child(std::string("Tool") + tools[i].name, board, {0, 3.6f - 1.8f * i - kToolsFootY, 0});
-        AddSprite(button, "tool_button.svg", "Default", 10);
-        if (tools[i].icon) AddSprite(Child("Icon", button, {0, 0.06f, 0}), tools[i].icon, "Default", 12);
+        kArt.AddSprite(button, "tool_button.svg", "Default", 10);
+        if (tools[i].icon) kArt.AddSprite(Child("Icon", button, {0, 0.06f, 0}), tools[i].icon, "Default", 12);
         if (tools[i].paint) {
-            SpriteRenderer* paint = AddSprite(Child("Paint", button, {0, 0.06f, 0}), tools[i].paint, "Default", 13);
+            SpriteRenderer* paint = kArt.AddSprite(Child("Paint", button, {0, 0.06f, 0}), tools[i].paint, "Default", 13);
             paint->SetColor(tools[i].idle);
             out.tints.push_back({paint, tools[i].idle});
         }
         GameObject* ring = Child("Selected", button, {0, 0.06f, 0});
-        AddSprite(ring, "tool_selected.svg", "Default", 11);
+        kArt.AddSprite(ring, "tool_selected.svg", "Default", 11);
         ring->SetActive(false);
         activator->deactivateObjects.push_back(ring);
         button->AddComponent<CircleCollider2D>()->SetRadius(0.82f);
@@ -173,8 +166,8 @@ CharacterNormal* MakeDog(GameObject* parent) {
     GameObject* dog = Child("Pip", parent, {-7.6f, -4.1f, 0});
     GameObject* body = Child("Body", dog);
     // Feet at the object's origin, so that the hop squashes on the ground.
-    auto* sprite = AddSprite(Child("Drawing", body, {0, 1.7f, 0}), "dog.svg", "Default", 20);
-    auto* blink = AddSprite(Child("Blink", body, {0, 1.7f, 0}), "dog_blink.svg", "Default", 21);
+    auto* sprite = kArt.AddSprite(Child("Drawing", body, {0, 1.7f, 0}), "dog.svg", "Default", 20);
+    auto* blink = kArt.AddSprite(Child("Blink", body, {0, 1.7f, 0}), "dog_blink.svg", "Default", 21);
     dog->AddComponent<Animator>()->controller = DogAnimations();
     dog->AddComponent<CharacterAnimator>();
     auto* collider = dog->AddComponent<BoxCollider2D>();
@@ -255,7 +248,7 @@ void BuildHouse(Scene&) {
 
     // Drawn as it is, not stretched; the pot shelf and the tool board are their own pictures, so
     // they grow with the pots and buttons on them.
-    AddSprite(Child("Garden", props), "background.svg", "Background", 0);
+    kArt.AddSprite(Child("Garden", props), "background.svg", "Background", 0);
     BackdropEdge::AddAboveAndBelow(props, kArt + "background_above.svg", kArt + "background_below.svg");
 
     GameObject* sounds = Child("Sounds", root);
@@ -285,10 +278,6 @@ void BuildHouse(Scene&) {
     controller->helpTargetTransform = Child("HelpTarget", painter->gameObject(), {-1.9f, 1.0f, 0})->transform();
     // The picture is drawn 1.25 times the world's house: handed over at the world's size.
     controller->storedPixelsPerUnit = 125;
-}
-
-namespace {
-const MiniGameRegistration kRegistration(kSceneName, BuildHouse, {1.0f, 0.95f, 0.86f, 1});
 }
 
 }  // namespace house

@@ -116,10 +116,7 @@ bool ScareController::RunGame() {
 bool ScareController::HandleMessage(std::string_view name, const MessageArg& arg) {
     if (name == "ShowInventory") {
         std::string spot;
-        if (const auto* text = std::get_if<std::string>(&arg))
-            spot = *text;
-        else if (InputTunnel* button = InputTunnel::sender())
-            spot = button->methodValue;
+        if (const auto* text = std::get_if<std::string>(&arg)) spot = *text;
         ShowInventory(spot);
         return true;
     }
@@ -343,11 +340,14 @@ bool ScareController::CanRunHelp(int key) {
 }
 
 void ScareController::ShowTap(const Ref<Transform>& at) {
-    if (at) Helper::DisplayIndicator(TapIndicator::EType::Tap, at->position(), std::nullopt, ExpireHelpCallback(), 5);
+    if (at) Helper::DisplayIndicator({.at = at->position(), .onExpire = ExpireHelpCallback()});
 }
 
 void ScareController::ShowDrag(Vector3 from, Vector3 to) {
-    Helper::DisplayIndicator(TapIndicator::EType::Drag, from, to, ExpireHelpCallback(), 5);
+    Helper::DisplayIndicator({.type = TapIndicator::EType::Drag,
+                              .at = from,
+                              .to = to,
+                              .onExpire = ExpireHelpCallback()});
 }
 
 bool ScareController::StartHelp(int key) {

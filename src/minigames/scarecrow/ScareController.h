@@ -16,7 +16,7 @@
 #include "platform/core/GameObject.h"
 #include "platform/core/Ref.h"
 #include "platform/core/Transform.h"
-#include "platform/routine/Routine.h"
+#include "platform/core/Routine.h"
 #include "services/audio/AudioGroupPlayer.h"
 #include "services/queues/FloatRange.h"
 #include "services/effects/GoMove.h"

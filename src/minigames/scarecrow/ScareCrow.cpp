@@ -90,16 +90,6 @@ void ScareCrow::Wiggle() {
     if (audioTap) audioTap->Play();
 }
 
-float ScareCrow::PlayScare() {
-    const std::string state = scareAnimations.Fetch();
-    if (!animator || state.empty()) return 0;
-    animator->Play(state, 0, 0);
-    if (!animator->controller) return 0;
-    for (const auto& clip : animator->controller->clips())
-        if (clip && clip->name == state) return clip->length;
-    return 0;
-}
-
 void ScareCrow::Undress(std::function<void()> onDone) { StartRoutine(UndressRoutine(std::move(onDone))); }
 
 Routine ScareCrow::UndressRoutine(std::function<void()> onDone) {

@@ -14,7 +14,7 @@
 #include "platform/core/Ref.h"
 #include "platform/particles/ParticleSystem.h"
 #include "platform/physics/BoxCollider2D.h"
-#include "platform/routine/Routine.h"
+#include "platform/core/Routine.h"
 #include "platform/tween/Ease.h"
 #include "services/effects/GroupControl.h"
 #include "services/inventory/InventoryItem.h"
@@ -27,7 +27,6 @@ public:
 
     std::vector<engine::Ref<GroupControl>> groups;  // one per gear spot; names contain the spot's
     engine::Ref<engine::GameObject> baseObject;     // the bare look
-    QueueString scareAnimations;
     engine::Ref<engine::AudioSource> audioItemSelect, audioItemDrop;
     // A pat on the scarecrow: its small shake and this rustle. Optional.
     engine::Ref<engine::AudioSource> audioTap;
@@ -50,8 +49,6 @@ public:
     void PlayPreScare();
     // Answers a tap: the small shake, with the rustle.
     void Wiggle();
-    // Plays the next scare state; the length of its clip, 0 when there is none.
-    float PlayScare();
     void Undress(std::function<void()> onDone);
 
     // The answer to the trays' question whether a released piece lands: always false.

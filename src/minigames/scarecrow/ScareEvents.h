@@ -9,7 +9,7 @@
 #include "platform/core/Component.h"
 #include "platform/core/Ref.h"
 #include "platform/particles/ParticleSystem.h"
-#include "platform/routine/Routine.h"
+#include "platform/core/Routine.h"
 #include "services/queues/QueueAudio.h"
 #include "services/queues/QueueString.h"
 #include "services/queues/UniqueQueueComponent.h"

@@ -23,7 +23,6 @@
 #include "services/inventory/InventoryGroup.h"
 #include "shell/flow/Content.h"
 #include "shell/world/InputTunnel.h"
-#include "shell/flow/MiniGames.h"
 
 using namespace engine;
 using scenekit::Child;
@@ -32,18 +31,12 @@ using scenekit::AddGroup;
 namespace scarecrow {
 namespace {
 
-const std::string kArt = "art/scarecrow/";
+const scenekit::ArtFolder kArt{"art/scarecrow/"};
 // The large head in the painting view is the worn one this many times larger.
 constexpr float kHeadScale = 4.5f;
 // Where the scarecrow's foot stands, and its head above that.
 const Vector3 kScarecrowFoot{0.6f, -5.5f, 0};
 const Vector3 kHeadLocal{0, 7.35f, 0};
-
-// Art of this mini-game's folder.
-SpriteRenderer* AddSprite(GameObject* go, const std::string& file, const std::string& layer, int order,
-                          Vector2 pivot = {0.5f, 0.5f}) {
-    return scenekit::AddSprite(go, kArt + file, layer, order, pivot);
-}
 
 AudioSource* AddSound(GameObject* parent, const std::string& name, const std::string& clip, float volume = 1) {
     auto* source = scenekit::AddSound(parent, name, clip);
@@ -84,9 +77,9 @@ Animator* MakeBird(const std::string& name, const std::string& colour, GameObjec
     GameObject* bird = Child(name, parent, at);
     if (faceLeft) bird->transform()->SetLocalScale({-1, 1, 1});
     GameObject* body = Child("Body", bird);
-    AddSprite(body, "bird_" + colour + ".svg", "Default", order, {0.5f, 0.02f});
+    kArt.AddSprite(body, "bird_" + colour + ".svg", "Default", order, {0.5f, 0.02f});
     GameObject* wing = Child("Wing", body, {-0.12f, 0.95f, 0});
-    AddSprite(wing, "bird_wing_" + colour + ".svg", "Default", order + 1, {0.85f, 0.7f});
+    kArt.AddSprite(wing, "bird_wing_" + colour + ".svg", "Default", order + 1, {0.85f, 0.7f});
     auto* tap = bird->AddComponent<CircleCollider2D>();
     tap->SetRadius(0.9f);
     tap->SetOffset({0, 0.8f});
@@ -102,7 +95,7 @@ InputTunnel* MakeButton(const std::string& name, GameObject* parent, Vector3 at,
     GameObject* button = Child(name, parent, at);
     button->AddComponent<CircleCollider2D>()->SetRadius(radius);
     GameObject* visual = Child("Visual", button);
-    AddSprite(visual, face, "Foreground", 5);
+    kArt.AddSprite(visual, face, "Foreground", 5);
     auto* tunnel = button->AddComponent<InputTunnel>();
     tunnel->target = target;
     tunnel->methodName = method;
@@ -244,8 +237,6 @@ void BuildScarecrow(Scene&) {
     auto* crowAnimator = crowObject->AddComponent<Animator>();
     crowAnimator->controller = ScarecrowAnimations();
     crow->animator = crowAnimator;
-    crow->scareAnimations.SetupFrom({std::string("ScareJump"), std::string("ScareSpin"), std::string("ScareShake"),
-                                     std::string("ScareGrow")});
     crow->undressItemDuration = 0.25f;
     crow->undressEaseType = Ease::OutQuad;
     crow->audioItemSelect = AddSound(crowObject, "ItemSelect", "scarecrow_select");
@@ -280,7 +271,7 @@ void BuildScarecrow(Scene&) {
 
     GameObject* body = Child("Body", crowObject);
     GameObject* bare = Child("Base", body);
-    AddSprite(bare, "base.svg", "Default", 10, {0.5f, 0});
+    kArt.AddSprite(bare, "base.svg", "Default", 10, {0.5f, 0});
     crow->baseObject = bare;
 
     auto brush = Assets::LoadTexture(kArt + "brush.svg");
@@ -302,7 +293,7 @@ void BuildScarecrow(Scene&) {
 
         // The tray: a wooden shelf with the pieces of this spot.
         GameObject* tray = Child(spot.name, traysObject);
-        AddSprite(Child("Shelf", tray), "tray.svg", "Foreground", 0);
+        kArt.AddSprite(Child("Shelf", tray), "tray.svg", "Foreground", 0);
         auto* pop = tray->AddComponent<PopIn>();
         pop->fromScale = 0.6f;
         pop->duration = 0.3f;
@@ -326,13 +317,13 @@ void BuildScarecrow(Scene&) {
                 picture = Child(piece.name, worn);
                 picture->transform()->SetLocalScale({spot.pieceScale, spot.pieceScale, 1});
             }
-            AddSprite(picture, piece.file, "Default", spot.order);
+            kArt.AddSprite(picture, piece.file, "Default", spot.order);
             if (spot.pieceScale != 1) controller->headPainters.push_back(MakePainter(picture, brush, eraser, nullptr));
             group->objects.emplace_back(worn);
 
             GameObject* item = Child(piece.name, templates);
             item->transform()->SetLocalScale({spot.pieceScale * 0.9f, spot.pieceScale * 0.9f, 1});
-            AddSprite(Child("Picture", item), piece.file, "Default", 30);
+            kArt.AddSprite(Child("Picture", item), piece.file, "Default", 30);
             auto* inventoryItem = item->AddComponent<InventoryItem>();
             item->SetActive(false);
 
@@ -341,7 +332,7 @@ void BuildScarecrow(Scene&) {
             const float iconScale = spot.pieceScale * spot.iconScale;
             GameObject* iconPicture = Child("Picture", icon);
             iconPicture->transform()->SetLocalScale({iconScale, iconScale, 1});
-            AddSprite(iconPicture, piece.file, "Foreground", 2);
+            kArt.AddSprite(iconPicture, piece.file, "Foreground", 2);
             icon->AddComponent<BoxCollider2D>()->SetSize({3.2f, 2.2f});
             auto* groupItem = icon->AddComponent<InventoryGroupItem>();
             groupItem->inventoryItem = inventoryItem;
@@ -419,7 +410,7 @@ void BuildScarecrow(Scene&) {
         const Piece& piece = Spots()[1].pieces[i];
         // At the scene's origin: the painters test stroke ends in their own space against it.
         GameObject* large = Child(piece.name, paintView);
-        AddSprite(large, piece.file, "Default", 5);
+        kArt.AddSprite(large, piece.file, "Default", 5);
         ScarePainter::PaintGroup group;
         group.large = MakePainter(large, brush, eraser, scribble);
         group.scaleOffset = kHeadScale;
@@ -519,8 +510,3 @@ void BuildScarecrow(Scene&) {
 }
 
 }  // namespace scarecrow
-
-namespace {
-const MiniGameRegistration kRegistration(scarecrow::kSceneName, scarecrow::BuildScarecrow,
-                                                    {0.75f, 0.89f, 0.97f, 1});
-}

@@ -194,23 +194,23 @@ bool SheepController::StartHelp(int key) {
     auto at = [](const Ref<Transform>& t) { return t ? t->position() : Vector3{}; };
     switch (static_cast<EHelp>(key)) {
         case EHelp::Shower:
-            Helper::DisplayIndicator(TapIndicator::EType::Tap, at(helpShower), std::nullopt, ExpireHelpCallback(), kHintSpeed);
+            Helper::DisplayIndicator({.at = at(helpShower), .onExpire = ExpireHelpCallback(), .speed = kHintSpeed});
             break;
         case EHelp::Hairdryer:
         case EHelp::Scissors:
         case EHelp::DragAccessories: ShowDragHint(static_cast<EHelp>(key)); break;
         case EHelp::Coloring: {
             Ref<SheepController> self = this;
-            Helper::DisplayIndicator(TapIndicator::EType::Tap, at(helpColoring), std::nullopt,
-                                     [self](bool fromUserInput) {
-                                         if (self) self->ShowColoringRub(fromUserInput);
-                                     },
-                                     kHintSpeed);
+            auto thenRub = [self](bool fromUserInput) {
+                if (self) self->ShowColoringRub(fromUserInput);
+            };
+            Helper::DisplayIndicator({.at = at(helpColoring), .onExpire = thenRub, .speed = kHintSpeed});
             break;
         }
         case EHelp::BarberSpinner:
-            Helper::DisplayIndicator(TapIndicator::EType::Tap, at(helpBarberSpinner), std::nullopt, ExpireHelpCallback(),
-                                     kHintSpeed);
+            Helper::DisplayIndicator({.at = at(helpBarberSpinner),
+                                      .onExpire = ExpireHelpCallback(),
+                                      .speed = kHintSpeed});
             break;
     }
     return true;
@@ -232,22 +232,26 @@ Transform* SheepController::DragHintStart(EHelp key) const {
 void SheepController::ShowDragHint(EHelp key) {
     const Vector3 sheep = helpSheep ? helpSheep->position() : Vector3{};
     if (Transform* from = DragHintStart(key)) {
-        Helper::DisplayIndicator(TapIndicator::EType::Drag, from->position(), sheep, ExpireHelpCallback(), kHintSpeed);
+        Helper::DisplayIndicator({.type = TapIndicator::EType::Drag,
+                                  .at = from->position(),
+                                  .to = sheep,
+                                  .onExpire = ExpireHelpCallback(),
+                                  .speed = kHintSpeed});
         return;
     }
     // The slot is on another page: the hand taps the pole, and once the child has turned the
     // page it shows the drag (or the pole again while the page is still another).
     Ref<SheepController> self = this;
-    Helper::DisplayIndicator(TapIndicator::EType::Tap, helpBarberSpinner ? helpBarberSpinner->position() : Vector3{},
-                             std::nullopt,
-                             [self, key](bool fromUserInput) {
-                                 if (!self) return;
-                                 if (fromUserInput)
-                                     self->ShowDragHint(key);
-                                 else
-                                     self->ExpireHelp(false);
-                             },
-                             kHintSpeed);
+    auto thenDrag = [self, key](bool fromUserInput) {
+        if (!self) return;
+        if (fromUserInput)
+            self->ShowDragHint(key);
+        else
+            self->ExpireHelp(false);
+    };
+    Helper::DisplayIndicator({.at = helpBarberSpinner ? helpBarberSpinner->position() : Vector3{},
+                              .onExpire = thenDrag,
+                              .speed = kHintSpeed});
 }
 
 void SheepController::ShowColoringRub(bool fromUserInput) {
@@ -258,8 +262,11 @@ void SheepController::ShowColoringRub(bool fromUserInput) {
         return;
     }
     const Vector3 c = helpSheep->position();
-    Helper::DisplayIndicator(TapIndicator::EType::Drag, c - Vector3{1, 1, 1}, c + Vector3{1, 1, 1}, ExpireHelpCallback(),
-                             kHintSpeed);
+    Helper::DisplayIndicator({.type = TapIndicator::EType::Drag,
+                              .at = c - Vector3{1, 1, 1},
+                              .to = c + Vector3{1, 1, 1},
+                              .onExpire = ExpireHelpCallback(),
+                              .speed = kHintSpeed});
 }
 
 void SheepController::DumpState(nlohmann::json& out) const {

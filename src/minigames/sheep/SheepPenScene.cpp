@@ -33,7 +33,6 @@
 #include "services/inventory/InventoryGroup.h"
 #include "services/inventory/InventoryGroupItem.h"
 #include "shell/flow/Content.h"
-#include "shell/flow/MiniGames.h"
 
 using namespace engine;
 using scenekit::Child;
@@ -43,7 +42,7 @@ using scenekit::AddGroup;
 namespace sheep {
 namespace {
 
-const std::string kArt = "art/sheep/";
+const scenekit::ArtFolder kArt{"art/sheep/"};
 constexpr float kPi = 3.14159265358979f;
 
 // Where the sheep's body is centred, and the size of its skin.
@@ -60,12 +59,6 @@ int WoolLayer() {
             layer = candidate;
         }
     return layer < 0 ? 0 : layer;
-}
-
-// Art of this mini-game's folder.
-SpriteRenderer* AddSprite(GameObject* go, const std::string& file, const std::string& layer, int order,
-                          Vector2 pivot = {0.5f, 0.5f}) {
-    return scenekit::AddSprite(go, kArt + file, layer, order, pivot);
 }
 
 GameObject* UI(const std::string& name, GameObject* parent, Vector2 anchored, Vector2 size) {
@@ -102,15 +95,15 @@ SheepCharacter* MakeSheep(GameObject* parent) {
         GameObject* go = Child(leg.name, body, {leg.x, -1.45f, 0});
         // The far pair is drawn a little darker behind the near pair.
         const bool far = leg.name[std::string(leg.name).size() - 1] == 'B';
-        auto* r = AddSprite(Child("Drawing", go), "sheep_leg.svg", "Default", far ? 3 : 4, {0.5f, 0.97f});
+        auto* r = kArt.AddSprite(Child("Drawing", go), "sheep_leg.svg", "Default", far ? 3 : 4, {0.5f, 0.97f});
         if (far) r->SetColor({0.85f, 0.85f, 0.85f, 1});
     }
     GameObject* tail = Child("Tail", body, {3.25f, 0.6f, 0});
-    AddSprite(Child("Drawing", tail, {0.1f, 0.05f, 0}), "wool_tuft.svg", "Default", 9)->transform()->SetLocalScale(
+    kArt.AddSprite(Child("Drawing", tail, {0.1f, 0.05f, 0}), "wool_tuft.svg", "Default", 9)->transform()->SetLocalScale(
         {0.55f, 0.55f, 1});
     GameObject* head = Child("Head", body, {-3.3f, 1.3f, 0});
-    auto* face = AddSprite(Child("Drawing", head), "sheep_head.svg", "Default", 60, {0.6f, 0.2f});
-    auto* blink = AddSprite(Child("Blink", head), "sheep_blink.svg", "Default", 61, {0.6f, 0.2f});
+    auto* face = kArt.AddSprite(Child("Drawing", head), "sheep_head.svg", "Default", 60, {0.6f, 0.2f});
+    auto* blink = kArt.AddSprite(Child("Blink", head), "sheep_blink.svg", "Default", 61, {0.6f, 0.2f});
     // Where a hat or glasses sit: the face and the fringe above it, moving with the head. On
     // "Ignore Raycast", so taps still reach the sheep's own collider.
     GameObject* headArea = Child("HeadArea", head, {-0.3f, 0.95f, 0});
@@ -148,7 +141,7 @@ SheepWool* MakeTuft(const std::string& name, GameObject* parent, Vector3 at, flo
     GameObject* go = Child(name, parent, at);
     go->SetLayer(layer);
     go->transform()->SetLocalEulerAngles({0, 0, upDegrees});
-    AddSprite(go, "wool_tuft.svg", "Default", 20);
+    kArt.AddSprite(go, "wool_tuft.svg", "Default", 20);
     go->AddComponent<CircleCollider2D>()->SetRadius(0.72f);
     return go->AddComponent<SheepWool>();
 }
@@ -181,7 +174,7 @@ SheepWoolController* MakeCoat(GameObject* parent) {
     auto* controller = coat->AddComponent<SheepWoolController>();
 
     GameObject* skin = Child("Skin", coat, kBodyCentre);
-    AddSprite(skin, "sheep_body.svg", "Default", 10);
+    kArt.AddSprite(skin, "sheep_body.svg", "Default", 10);
     auto* capsule = skin->AddComponent<CapsuleCollider2D>();
     capsule->SetDirection(CapsuleDirection2D::Horizontal);
     capsule->SetSize({kSkinWidth - 0.2f, kSkinHeight - 0.2f});
@@ -279,7 +272,7 @@ SheepShower* MakeShower(GameObject* parent, int woolLayer, Transform*& helpPoint
     GameObject* anchor = Child("ShowerAnchor", parent, {kBodyCentre.x, 5.6f, 0});
     // A rect under a plain parent: its anchored position is its local position in world units.
     GameObject* go = GameObject::CreateUI("Shower", anchor);
-    AddSprite(Child("Drawing", go), "shower.svg", "Foreground", 0, {0.5f, 270.0f / 2200});
+    kArt.AddSprite(Child("Drawing", go), "shower.svg", "Foreground", 0, {0.5f, 270.0f / 2200});
     auto* box = go->AddComponent<BoxCollider2D>();
     box->SetSize({3.8f, 3.3f});
     box->SetOffset({0.2f, -0.85f});
@@ -299,15 +292,15 @@ SheepShower* MakeShower(GameObject* parent, int woolLayer, Transform*& helpPoint
 
 ColorSelectGroup* MakePalette(GameObject* parent, Transform*& helpPoint) {
     GameObject* palette = Child("Palette", parent, {8.75f, 0.9f, 0});
-    AddSprite(Child("Shelf", palette), "shelf.svg", "Default", 70);
+    kArt.AddSprite(Child("Shelf", palette), "shelf.svg", "Default", 70);
     GameObject* ring = Child("Selected", palette);
-    AddSprite(ring, "yarn_ring.svg", "Default", 71);
+    kArt.AddSprite(ring, "yarn_ring.svg", "Default", 71);
     const Color colours[] = {{0.95f, 0.31f, 0.29f, 1}, {1.0f, 0.60f, 0.24f, 1}, {1.0f, 0.83f, 0.35f, 1},
                              {0.42f, 0.80f, 0.37f, 1}, {0.31f, 0.64f, 0.88f, 1}, {0.70f, 0.49f, 0.88f, 1}};
     const AudioClipPtr tap = AudioClip::Load("pop");
     for (int i = 0; i < 6; ++i) {
         GameObject* ball = Child("Yarn" + std::to_string(i + 1), palette, {0, 3.75f - 1.5f * static_cast<float>(i), 0.2f});
-        AddSprite(ball, "yarn.svg", "Default", 72)->SetColor(colours[i]);
+        kArt.AddSprite(ball, "yarn.svg", "Default", 72)->SetColor(colours[i]);
         ball->AddComponent<CircleCollider2D>()->SetRadius(0.7f);
         auto* select = ball->AddComponent<ColorSelect>();
         select->color = colours[i];
@@ -330,7 +323,7 @@ template <class T>
 T* MakeItem(const std::string& name, GameObject* templates, const std::string& art, float scale, float radius) {
     GameObject* go = Child(name, templates);
     go->transform()->SetLocalScale({scale, scale, 1});
-    AddSprite(Child("Drawing", go), art, "Foreground", 5);
+    kArt.AddSprite(Child("Drawing", go), art, "Foreground", 5);
     go->AddComponent<CircleCollider2D>()->SetRadius(radius);
     T* item = go->AddComponent<T>();
     go->SetActive(false);
@@ -387,8 +380,8 @@ std::vector<Slot> ToolPage(GameObject* templates) {
     GameObject* scissors = Child("Scissors", templates);
     scissors->transform()->SetLocalScale({0.85f, 0.85f, 1});
     const Vector2 screw{0.5f, 130.0f / 270};
-    AddSprite(Child("BladeA", scissors), "scissors_a.svg", "Foreground", 5, screw);
-    AddSprite(Child("BladeB", scissors), "scissors_b.svg", "Foreground", 6, screw);
+    kArt.AddSprite(Child("BladeA", scissors), "scissors_a.svg", "Foreground", 5, screw);
+    kArt.AddSprite(Child("BladeB", scissors), "scissors_b.svg", "Foreground", 6, screw);
     scissors->AddComponent<CircleCollider2D>()->SetRadius(1.0f);
     auto* animator = scissors->AddComponent<Animator>();
     animator->controller = ScissorAnimations();
@@ -595,7 +588,3 @@ void BuildSheepPen(Scene&) {
 }
 
 }  // namespace sheep
-
-namespace {
-const MiniGameRegistration kRegistration(sheep::kSceneName, sheep::BuildSheepPen, {0.75f, 0.89f, 0.97f, 1});
-}

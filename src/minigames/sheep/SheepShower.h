@@ -9,7 +9,7 @@
 #include "platform/core/Event.h"
 #include "platform/core/Ref.h"
 #include "platform/particles/ParticleSystem.h"
-#include "platform/routine/Routine.h"
+#include "platform/core/Routine.h"
 #include "platform/tween/Ease.h"
 
 class SheepShower : public engine::Component {

@@ -15,7 +15,7 @@
 #include "platform/particles/ParticleSystem.h"
 #include "platform/physics/CapsuleCollider2D.h"
 #include "platform/physics/Collider2D.h"
-#include "platform/routine/Routine.h"
+#include "platform/core/Routine.h"
 #include "services/effects/ParticleTrigger.h"
 
 class SheepWoolController : public engine::Component {

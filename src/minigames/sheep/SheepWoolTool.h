@@ -9,7 +9,7 @@
 #include "platform/core/Event.h"
 #include "platform/core/Ref.h"
 #include "platform/core/Transform.h"
-#include "platform/routine/Routine.h"
+#include "platform/core/Routine.h"
 #include "services/inventory/InventoryItem.h"
 
 class SheepWoolTool : public InventoryItem {

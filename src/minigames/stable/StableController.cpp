@@ -99,13 +99,15 @@ bool StableController::CanRunHelp(int key) {
 bool StableController::StartHelp(int key) {
     auto at = [](const Ref<Transform>& t) { return t->position(); };
     auto drag = [this](Vector3 from, Vector3 to) {
-        Helper::DisplayIndicator(TapIndicator::EType::Drag, from, to, ExpireHelpCallback(), 5);
+        Helper::DisplayIndicator({.type = TapIndicator::EType::Drag,
+                                  .at = from,
+                                  .to = to,
+                                  .onExpire = ExpireHelpCallback()});
     };
     switch (static_cast<EHelp>(key)) {
         case EHelp::ColorSelect:
             if (helpPaint)
-                Helper::DisplayIndicator(TapIndicator::EType::Tap, at(helpPaint), std::nullopt, ExpireHelpCallback(),
-                                         5);
+                Helper::DisplayIndicator({.at = at(helpPaint), .onExpire = ExpireHelpCallback()});
             break;
         case EHelp::ColorApply:
             if (helpHorse) drag(at(helpHorse) - Vector3{1, 1, 1}, at(helpHorse) + Vector3{1, 1, 1});
@@ -124,8 +126,7 @@ bool StableController::StartHelp(int key) {
             break;
         case EHelp::Chest:
             if (helpChest)
-                Helper::DisplayIndicator(TapIndicator::EType::Tap, at(helpChest), std::nullopt, ExpireHelpCallback(),
-                                         5);
+                Helper::DisplayIndicator({.at = at(helpChest), .onExpire = ExpireHelpCallback()});
             break;
         case EHelp::Blanket:
             if (helpBlanket && helpHorse) drag(at(helpBlanket), at(helpHorse));

@@ -28,7 +28,6 @@
 #include "services/effects/ObjectActivator.h"
 #include "services/painting/SpritePainter.h"
 #include "shell/flow/Content.h"
-#include "shell/flow/MiniGames.h"
 
 using namespace engine;
 using scenekit::Child;
@@ -38,7 +37,7 @@ using scenekit::AddGroup;
 namespace stable {
 namespace {
 
-const std::string kArt = "art/stable/";
+const scenekit::ArtFolder kArt{"art/stable/"};
 const Color kOutline{0x5A / 255.0f, 0x3A / 255.0f, 0x22 / 255.0f, 1};
 // The horse's hair before any yarn: a warm chestnut over the white strand drawings.
 const Color kHairStart{0.66f, 0.42f, 0.27f, 1};
@@ -46,16 +45,10 @@ const Color kHairStart{0.66f, 0.42f, 0.27f, 1};
 const Vector3 kHorseFrame{0.8f, -1.6f, 0};
 // The chest's three drawings share one 380 x 440 frame.
 
-// Art of this mini-game's folder.
-SpriteRenderer* AddSprite(GameObject* go, const std::string& file, const std::string& layer, int order,
-                          Vector2 pivot = {0.5f, 0.5f}) {
-    return scenekit::AddSprite(go, kArt + file, layer, order, pivot);
-}
-
 StableItem* MakeItem(const std::string& name, StableItem::EType type, const std::string& file, GameObject* parent,
                      Vector3 at, Vector2 size, int order) {
     GameObject* go = Child(name, parent, at);
-    AddSprite(go, file, "Default", order);
+    kArt.AddSprite(go, file, "Default", order);
     go->AddComponent<BoxCollider2D>()->SetSize(size);
     // Lifted by a finger, it hops a little (the controller's pick-up sound goes with it).
     auto* hop = go->AddComponent<InteractionFeedback>();
@@ -87,7 +80,7 @@ StableHorseHair* MakeHair(const std::string& name, GameObject* horse, Vector3 ce
             GameObject* lock = Child(std::string(style) + std::to_string(i + 1), go, strands[i].at - centre);
             lock->transform()->SetLocalEulerAngles({0, 0, strands[i].angle});
             // Rooted at the top: a lock hangs from where it grows.
-            AddSprite(lock, prefix + style + ".svg", "Default", order + static_cast<int>(i), {0.5f, 0.95f})
+            kArt.AddSprite(lock, prefix + style + ".svg", "Default", order + static_cast<int>(i), {0.5f, 0.95f})
                 ->SetColor(kHairStart);
             group.objects.emplace_back(lock);
         }
@@ -103,7 +96,7 @@ GroupControl* MakeVariants(const std::string& name, GameObject* horse, const std
     auto* group = go->AddComponent<GroupControl>();
     for (const std::string& colour : colours) {
         GameObject* variant = Child(prefix + colour, go);
-        AddSprite(variant, prefix + colour + ".svg", "Default", order);
+        kArt.AddSprite(variant, prefix + colour + ".svg", "Default", order);
         // The touch area lies in front of the horse's own colliders, so a touch finds it first.
         GameObject* touch =
             Child("Touch", variant, {touchCentre.x - kHorseFrame.x, touchCentre.y - kHorseFrame.y, 0.3f});
@@ -124,7 +117,7 @@ void BuildStable(Scene&) {
     content->contentGroup = props;
 
     // Drawn as it is, not stretched: its bales and window stand where they were drawn.
-    AddSprite(Child("Background", props), "stable.svg", "Background", 0);
+    kArt.AddSprite(Child("Background", props), "stable.svg", "Background", 0);
     BackdropEdge::AddAboveAndBelow(props, kArt + "stable_above.svg", kArt + "stable_below.svg");
 
     GameObject* controllerObject = Child("Controller", root);
@@ -142,18 +135,18 @@ void BuildStable(Scene&) {
         float x;
     } bridleHooks[] = {{"red", -8.6f}, {"blue", -6.8f}};
     for (const auto& b : bridleHooks) {
-        AddSprite(Child(std::string("Hook_") + b.colour, wallLeft, {b.x, 4.0f, 0}), "hook.svg", "Default", 2);
+        kArt.AddSprite(Child(std::string("Hook_") + b.colour, wallLeft, {b.x, 4.0f, 0}), "hook.svg", "Default", 2);
         MakeItem(std::string("bridle_") + b.colour, StableItem::EType::Bridle,
                  std::string("bridle_item_") + b.colour + ".svg", wallLeft, {b.x + 0.1f, 2.78f, 0}, {1.6f, 2.2f}, 4);
     }
-    AddSprite(Child("Rack", wallLeft, {-7.7f, -0.6f, 0}), "rack.svg", "Default", 1);
+    kArt.AddSprite(Child("Rack", wallLeft, {-7.7f, -0.6f, 0}), "rack.svg", "Default", 1);
     MakeItem("saddle", StableItem::EType::Saddle, "saddle.svg", wallLeft, {-7.2f, 0.3f, 0}, {2.4f, 2.0f}, 8);
     Transform* helpSaddle = Child("HelpSaddle", wallLeft, {-7.2f, 0.4f, 0})->transform();
 
     // The yarn basket on the floor.
     GameObject* basket = Child("Basket", props, {-7.4f, -5.5f, 0});
-    AddSprite(Child("Back", basket), "basket_back.svg", "Default", 1);
-    AddSprite(Child("Front", basket), "basket_front.svg", "Default", 8);
+    kArt.AddSprite(Child("Back", basket), "basket_back.svg", "Default", 1);
+    kArt.AddSprite(Child("Front", basket), "basket_front.svg", "Default", 8);
     const struct {
         const char* name;
         Color colour;
@@ -170,7 +163,7 @@ void BuildStable(Scene&) {
         ++ballIndex;
         ball->GetComponent<SpriteRenderer>()->SetColor(y.colour);
         GameObject* tip = Child("Tip", ball->gameObject(), {-0.2f, 0.85f, 0});
-        SpriteRenderer* tuft = AddSprite(tip, "yarn_tuft.svg", "Default", 10);
+        SpriteRenderer* tuft = kArt.AddSprite(tip, "yarn_tuft.svg", "Default", 10);
         tuft->SetColor(y.colour);
         auto* aim = ball->gameObject()->AddComponent<StableYarnAim>();
         aim->visual = tuft;
@@ -181,7 +174,7 @@ void BuildStable(Scene&) {
 
     // Right wall: the tool shelf.
     GameObject* shelf = Child("Shelf", props, {7.3f, 1.2f, 0});
-    AddSprite(shelf, "shelf.svg", "Default", 1);
+    kArt.AddSprite(shelf, "shelf.svg", "Default", 1);
     MakeItem("brush", StableItem::EType::Brush, "brush.svg", shelf, {-1.1f, 0.9f, 0}, {2.2f, 1.3f}, 3);
     MakeItem("comb", StableItem::EType::Comb, "comb.svg", shelf, {1.05f, 0.72f, 0}, {2.4f, 1.1f}, 3);
     Transform* helpBrush = Child("HelpBrush", shelf, {-1.1f, 0.9f, 0})->transform();
@@ -190,10 +183,10 @@ void BuildStable(Scene&) {
     // The chest: closed, or open with the blankets inside.
     GameObject* chest = Child("Chest", props, {7.3f, -4.4f, 0});
     GameObject* closed = Child("Closed", chest);
-    AddSprite(closed, "chest_closed.svg", "Default", 1);
+    kArt.AddSprite(closed, "chest_closed.svg", "Default", 1);
     GameObject* open = Child("Open", chest);
-    AddSprite(Child("Back", open), "chest_open.svg", "Default", 1);
-    AddSprite(Child("Front", open), "chest_front.svg", "Default", 4);
+    kArt.AddSprite(Child("Back", open), "chest_open.svg", "Default", 1);
+    kArt.AddSprite(Child("Front", open), "chest_front.svg", "Default", 4);
     GameObject* inside = Child("Inside", open);
     // The middle blanket lies on top of the other two, in the picture and for touches.
     const struct {
@@ -229,13 +222,13 @@ void BuildStable(Scene&) {
 
     // --- The rocking horse. The stand does not rock: it carries the floor shadow.
     GameObject* stand = Child("HorseStand", props, {-1.0f, 0.0f, 0});
-    AddSprite(Child("Shadow", stand, {0, -5.85f, 0}), "shadow.svg", "Default", 0);
+    kArt.AddSprite(Child("Shadow", stand, {0, -5.85f, 0}), "shadow.svg", "Default", 0);
     GameObject* horseObject = Child("Horse", stand);
     horseObject->AddComponent<BoxCollider2D>()->SetSize({6.8f, 5.6f});
     horseObject->GetComponent<BoxCollider2D>()->SetOffset({0.7f, -1.7f});
-    AddSprite(Child("Rocker", horseObject, {0, -5.25f, 0}), "rocker.svg", "Default", 2);
+    kArt.AddSprite(Child("Rocker", horseObject, {0, -5.25f, 0}), "rocker.svg", "Default", 2);
     GameObject* bodyObject = Child("Body", horseObject, kHorseFrame);
-    AddSprite(bodyObject, "horse_body.svg", "Default", 5);
+    kArt.AddSprite(bodyObject, "horse_body.svg", "Default", 5);
     auto* painter = bodyObject->AddComponent<SpritePainter>();
     {
         SpritePainter::Brush b;
@@ -249,8 +242,8 @@ void BuildStable(Scene&) {
         painter->ignoreColor = kOutline;
         painter->ignoreMaxDiff = 0.12f;
     }
-    AddSprite(Child("Face", horseObject, kHorseFrame), "horse_face.svg", "Default", 6);
-    AddSprite(Child("Eye", horseObject, {2.96f, 0.24f, 0}), "horse_eye.svg", "Default", 6);
+    kArt.AddSprite(Child("Face", horseObject, kHorseFrame), "horse_face.svg", "Default", 6);
+    kArt.AddSprite(Child("Eye", horseObject, {2.96f, 0.24f, 0}), "horse_eye.svg", "Default", 6);
     // The toy blinks now and then.
     auto blink = std::make_shared<AnimatorController>();
     blink->name = "StableHorse";
@@ -291,7 +284,7 @@ void BuildStable(Scene&) {
         MakeHair("Tail", horseObject, {-2.75f, -3.0f, 0}, 1.4f, "tail_",
                  {{{-2.05f, -1.85f, 0}, -22}, {{-2.15f, -1.95f, 0}, -36}, {{-2.22f, -2.05f, 0}, -50}}, 3));
     GameObject* handle = Child("Handle", horseObject, {2.0f, -0.45f, 0.4f});
-    AddSprite(handle, "handle.svg", "Default", 15);
+    kArt.AddSprite(handle, "handle.svg", "Default", 15);
     horse->rotateBox = handle->AddComponent<BoxCollider2D>();
     horse->rotateBox->SetSize({1.4f, 1.1f});
     horse->chestOpenObject = open;
@@ -338,7 +331,7 @@ void BuildStable(Scene&) {
 
     // --- The paint board along the top.
     GameObject* board = Child("Palette", props, {0.3f, 6.25f, 0});
-    AddSprite(board, "palette.svg", "Foreground", 0);
+    kArt.AddSprite(board, "palette.svg", "Foreground", 0);
     auto* colorGroup = board->AddComponent<ColorSelectGroup>();
     const Color pots[] = {{0.949f, 0.314f, 0.294f, 1}, {1.0f, 0.604f, 0.235f, 1},   {1.0f, 0.831f, 0.353f, 1},
                           {0.424f, 0.796f, 0.373f, 1}, {0.310f, 0.639f, 0.878f, 1}, {0.698f, 0.486f, 0.878f, 1},
@@ -353,7 +346,7 @@ void BuildStable(Scene&) {
         colorGroup->colors.emplace_back(select);
     }
     GameObject* ring = Child("Chosen", board);
-    AddSprite(ring, "palette_ring.svg", "Foreground", 1);
+    kArt.AddSprite(ring, "palette_ring.svg", "Foreground", 1);
     colorGroup->selectedBg = ring->transform();
     controller->colorGroup = colorGroup;
     controller->helpPaint = Child("HelpPaint", board, {(78 + 124 * 2 - 450) / 100.0f, -0.1f, 0})->transform();
@@ -368,7 +361,3 @@ void BuildStable(Scene&) {
 }
 
 }  // namespace stable
-
-namespace {
-const MiniGameRegistration kRegistration(stable::kSceneName, stable::BuildStable, {0.96f, 0.86f, 0.66f, 1});
-}

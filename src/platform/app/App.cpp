@@ -34,19 +34,19 @@ namespace engine {
 
 namespace {
 
-App::StartHandler& Handler() {
-    static App::StartHandler handler;
-    return handler;
-}
-
-std::string& Version() {
-    static std::string version;
-    return version;
+// The installed game's start and version.
+struct Installed {
+    App::StartHandler start;
+    std::string version;
+};
+Installed& Current() {
+    static Installed installed;
+    return installed;
 }
 
 // The start scene; false when the name is unknown (SceneManager has logged it).
 bool StartScene(const std::string& name) {
-    if (auto& handler = Handler()) return handler(name);
+    if (auto& start = Current().start) return start(name);
     if (!name.empty()) return SceneManager::LoadScene(name) != nullptr;
     if (SceneManager::IsRegistered("Main")) return SceneManager::LoadScene("Main") != nullptr;
     // Nothing to show yet: an empty scene in the camera's colour.
@@ -109,11 +109,14 @@ private:
 
 }  // namespace
 
-void App::SetStartHandler(StartHandler handler) { Handler() = std::move(handler); }
+void App::Install(const Game& game) {
+    for (const Game::Scene& scene : game.scenes) SceneManager::RegisterBuilder(scene.name, scene.build);
+    if (game.setUp) game.setUp();
+    Current() = {game.start, game.version};
+}
 
-void App::SetVersion(std::string version) { Version() = std::move(version); }
-
-int App::Main(int argc, char** argv) {
+int App::Main(int argc, char** argv, const Game& game) {
+    Install(game);
     std::string error;
     auto options = CommandLine::Parse(argc, argv, error);
     if (!options) {
@@ -155,7 +158,8 @@ App::Running* App::Begin(const CommandLine& options, int& exitCode) {
         return nullptr;
     }
     if (options.version) {
-        std::printf("Hayloft %s\n", Version().empty() ? "(unknown version)" : Version().c_str());
+        const std::string& version = Current().version;
+        std::printf("Hayloft %s\n", version.empty() ? "(unknown version)" : version.c_str());
         return nullptr;
     }
     std::optional<Replay> replay;

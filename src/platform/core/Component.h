@@ -1,6 +1,6 @@
 #pragma once
 // Component: behaviour attached to a GameObject. The engine calls the lifecycle hooks below in
-// the order the frame function documents (Engine.cpp).
+// the order the frame function documents (frame/Frame.cpp).
 #include <cstdint>
 #include <string>
 #include <string_view>

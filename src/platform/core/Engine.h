@@ -53,11 +53,9 @@ public:
     static Engine& Get();
     static Engine* Current();
 
-    // One whole frame. realDelta is the real time since the last frame in seconds.
+    // One whole frame (frame/Frame.cpp). realDelta is the real time since the last frame in
+    // seconds. The loop that calls it is the program's own (App::Run, the test harness).
     void Frame(double realDelta);
-    // Runs frames until quit; with realtime the loop sleeps to hold the target frame rate,
-    // otherwise it steps a simulated 1/60 s per frame as fast as it can. maxSeconds <= 0: no limit.
-    void Run(bool realtime, double maxSeconds = 0);
 
     void SetPlatform(Platform* platform) { platform_ = platform; }
     // Adds a module someone else owns; it must be removed before it dies.

@@ -9,7 +9,7 @@
 #include "platform/core/Log.h"
 #include "platform/core/RectTransform.h"
 #include "platform/core/Scene.h"
-#include "platform/routine/RoutineScheduler.h"
+#include "platform/core/RoutineScheduler.h"
 
 namespace engine {
 

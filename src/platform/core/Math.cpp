@@ -1,5 +1,6 @@
 #include "platform/core/Math.h"
 
+#include <algorithm>
 #include <cstring>
 
 namespace engine {
@@ -155,6 +156,22 @@ void Bounds::Encapsulate(Vector3 p) {
     lo = {std::min(lo.x, p.x), std::min(lo.y, p.y), std::min(lo.z, p.z)};
     hi = {std::max(hi.x, p.x), std::max(hi.y, p.y), std::max(hi.z, p.z)};
     SetMinMax(lo, hi);
+}
+
+float math::SmoothDamp(float current, float target, float& velocity, float smoothTime, float dt) {
+    smoothTime = std::max(0.0001f, smoothTime);
+    float omega = 2 / smoothTime;
+    float x = omega * dt;
+    float decay = 1 / (1 + x + 0.48f * x * x + 0.235f * x * x * x);
+    float change = current - target;
+    float temp = (velocity + omega * change) * dt;
+    velocity = (velocity - omega * temp) * decay;
+    float out = target + (change + temp) * decay;
+    if ((target - current > 0) == (out > target)) {
+        out = target;
+        velocity = dt > 0 ? (out - target) / dt : 0;
+    }
+    return out;
 }
 
 }  // namespace engine

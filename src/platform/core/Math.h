@@ -165,6 +165,9 @@ inline float DeltaAngle(float a, float b) {
     float d = Repeat(b - a, 360.0f);
     return d > 180.0f ? d - 360.0f : d;
 }
+// Critically damped spring from current towards target (the classic game smoothing): reaches it
+// in about smoothTime, updates velocity and never passes the target.
+float SmoothDamp(float current, float target, float& velocity, float smoothTime, float dt);
 }  // namespace math
 
 }  // namespace engine

@@ -62,7 +62,7 @@ enum class LoadSceneMode { Single, Additive };
 class SceneManager {
 public:
     using Builder = std::function<void(Scene&)>;
-    // Builders are registered once per process (usually at static initialisation).
+    // Builders are registered once per process, before the first load (App::Install).
     static void RegisterBuilder(const std::string& name, Builder builder);
     static bool IsRegistered(const std::string& name);
 
@@ -86,13 +86,6 @@ public:
     static Event<>& OnReleaseUnusedAssets();
     // Raised after a scene finished loading, with its name.
     static Event<const std::string&>& OnSceneLoaded();
-};
-
-// Registers a scene builder at static initialisation: static SceneRegistration reg("Main", Build);
-struct SceneRegistration {
-    SceneRegistration(const std::string& name, SceneManager::Builder builder) {
-        SceneManager::RegisterBuilder(name, std::move(builder));
-    }
 };
 
 }  // namespace engine

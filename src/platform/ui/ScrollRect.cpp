@@ -22,24 +22,6 @@ float RubberDelta(float overStretching, float viewSize) {
     return (1 - 1 / (std::abs(overStretching) * 0.55f / viewSize + 1)) * viewSize * (overStretching < 0 ? -1.0f : 1.0f);
 }
 
-// Critically damped spring from current towards target (the classic game smoothing); updates
-// velocity and never overshoots the target.
-float SmoothDamp(float current, float target, float& velocity, float smoothTime, float dt) {
-    smoothTime = std::max(0.0001f, smoothTime);
-    float omega = 2 / smoothTime;
-    float x = omega * dt;
-    float decay = 1 / (1 + x + 0.48f * x * x + 0.235f * x * x * x);
-    float change = current - target;
-    float temp = (velocity + omega * change) * dt;
-    velocity = (velocity - omega * temp) * decay;
-    float out = target + (change + temp) * decay;
-    if ((target - current > 0) == (out > target)) {
-        out = target;
-        velocity = dt > 0 ? (out - target) / dt : 0;
-    }
-    return out;
-}
-
 bool SameBox(Vector2 aMin, Vector2 aMax, Vector2 bMin, Vector2 bMax) { return aMin == bMin && aMax == bMax; }
 
 }  // namespace
@@ -186,7 +168,7 @@ void ScrollRect::LateUpdate() {
                 float& v = At(velocity_, axis);
                 if (movementType_ == EMovement::Elastic && At(offset, axis) != 0) {
                     float now = At(content->anchoredPosition(), axis);
-                    At(position, axis) = SmoothDamp(now, now + At(offset, axis), v, elasticity_, dt);
+                    At(position, axis) = math::SmoothDamp(now, now + At(offset, axis), v, elasticity_, dt);
                     if (std::abs(v) < 1) v = 0;
                 } else if (inertia_) {
                     v *= std::pow(decelerationRate_, dt);

@@ -5,7 +5,7 @@
 
 #include "platform/audio/AudioSource.h"
 #include "platform/core/Ref.h"
-#include "platform/routine/Routine.h"
+#include "platform/core/Routine.h"
 
 class AudioHelpers {
 public:
@@ -19,6 +19,11 @@ public:
                                        bool pauseWhenDone);
 
     static constexpr float kFadeSeconds = 0.15f;
+
+    // Plays source from its start; a sound left unset is simply not heard.
+    static void PlayIfSet(const engine::Ref<engine::AudioSource>& source) {
+        if (source) source->Play();
+    }
 
 private:
     static engine::Routine Run(engine::Ref<engine::AudioSource> audioSource, float aliveTime,

@@ -12,7 +12,7 @@
 #include "platform/audio/AudioSource.h"
 #include "platform/core/Component.h"
 #include "platform/core/Ref.h"
-#include "platform/routine/Routine.h"
+#include "platform/core/Routine.h"
 #include "services/audio/DataMapping.h"
 #include "utilities/EnumEx.h"
 

@@ -3,7 +3,7 @@
 // a pitch drawn from pitchRange, then removes itself when the clip has had time to end (the
 // source stays).
 #include "platform/core/Component.h"
-#include "platform/routine/Routine.h"
+#include "platform/core/Routine.h"
 #include "services/queues/FloatRange.h"
 
 class AudioSourcePlay : public engine::Component {

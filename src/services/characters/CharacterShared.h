@@ -9,7 +9,7 @@
 #include "platform/core/Random.h"
 #include "platform/core/Ref.h"
 #include "platform/render/Renderer.h"
-#include "platform/routine/Routine.h"
+#include "platform/core/Routine.h"
 #include "services/characters/CharacterAnimator.h"
 #include "services/effects/FrameTime.h"
 

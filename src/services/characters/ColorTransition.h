@@ -3,7 +3,7 @@
 // object and active children from startColor to endColor over duration, after delay.
 #include "platform/core/Component.h"
 #include "platform/core/Math.h"
-#include "platform/routine/Routine.h"
+#include "platform/core/Routine.h"
 
 class ColorTransition : public engine::Component {
 public:

@@ -7,7 +7,7 @@
 #include "platform/core/Math.h"
 #include "platform/core/Ref.h"
 #include "platform/render/SpriteRenderer.h"
-#include "platform/routine/Routine.h"
+#include "platform/core/Routine.h"
 
 class AnimateAlpha : public engine::Component {
 public:

@@ -9,7 +9,7 @@
 #include "platform/core/GameObject.h"
 #include "platform/core/Ref.h"
 #include "platform/particles/ParticleSystem.h"
-#include "platform/routine/Routine.h"
+#include "platform/core/Routine.h"
 
 class ParticleTrigger : public engine::Component {
 public:

@@ -8,7 +8,7 @@
 #include "platform/core/Ref.h"
 #include "platform/render/Material.h"
 #include "platform/render/SpriteRenderer.h"
-#include "platform/routine/Routine.h"
+#include "platform/core/Routine.h"
 #include "platform/tween/Ease.h"
 
 class SpriteAppear {

@@ -119,10 +119,6 @@ bool HelpController::HasKey(int key) const {
     return std::find(helpKeys.begin(), helpKeys.end(), key) != helpKeys.end();
 }
 
-bool HelpController::HasAnyKey(const std::vector<int>& keys) const {
-    return std::any_of(keys.begin(), keys.end(), [this](int k) { return HasKey(k); });
-}
-
 int HelpController::RunCount(int key) const {
     auto it = runCount.find(key);
     return it == runCount.end() ? -1 : it->second;

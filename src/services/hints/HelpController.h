@@ -41,7 +41,6 @@ public:
     bool HasKey(int key) const;
     bool IsCompleted(int key) const { return !HasKey(key); }
     bool HasAnyKeys() const { return !helpKeys.empty(); }
-    bool HasAnyKey(const std::vector<int>& keys) const;
 
     bool isHelping() const { return isHelping_; }
     const std::optional<int>& currentKey() const { return currentKey_; }

@@ -45,12 +45,10 @@ TapIndicator* Helper::Choose() {
     return first;
 }
 
-void Helper::DisplayIndicator(TapIndicator::EType type, engine::Vector3 worldStart,
-                              std::optional<engine::Vector3> worldTarget, std::function<void(bool)> onExpire,
-                              float speed, int overrideIterations, std::string targetText, bool /*useShadow*/) {
+void Helper::DisplayIndicator(const Hint& hint) {
     if (TapIndicator* indicator = Choose())
-        indicator->Show(type, engine::Color::white(), worldStart, worldTarget, speed, std::move(targetText),
-                        overrideIterations, std::move(onExpire), false);
+        indicator->Show(hint.type, engine::Color::white(), hint.at, hint.to, hint.speed, hint.text, hint.iterations,
+                        hint.onExpire, false);
 }
 
 void Helper::DisplayIndicatorRotate(engine::Vector3 center, engine::Vector3 startAt, float degrees, float speed,

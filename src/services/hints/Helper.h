@@ -26,13 +26,20 @@ public:
     void OnDestroy() override;
     void OnApplicationPause(bool paused) override;
 
-    // Shows a tap (no worldTarget) or a drag hint on tapIndicator, or on tapIndicator2 while the
-    // first one is showing. onExpire hears false when the hand ran out, true when touched away.
-    static void DisplayIndicator(TapIndicator::EType type, engine::Vector3 worldStart,
-                                 std::optional<engine::Vector3> worldTarget = std::nullopt,
-                                 std::function<void(bool)> onExpire = {}, float speed = 5,
-                                 int overrideIterations = -1, std::string targetText = "",
-                                 bool useShadow = false);
+    // One hint: a tap at `at`, or a drag from `at` to `to`. onExpire hears false when the hand ran
+    // out, true when it was touched away.
+    struct Hint {
+        TapIndicator::EType type = TapIndicator::EType::Tap;
+        engine::Vector3 at = {};
+        std::optional<engine::Vector3> to = std::nullopt;
+        std::function<void(bool)> onExpire = nullptr;
+        float speed = 5;
+        int iterations = -1;  // the hand's own count
+        std::string text = "";
+    };
+    // Shows the hint on tapIndicator, or on tapIndicator2 while the first one is showing:
+    //   Helper::DisplayIndicator({.type = TapIndicator::EType::Drag, .at = from, .to = to});
+    static void DisplayIndicator(const Hint& hint);
     // Circles around center from startAt over degrees at speed degrees/s, iterations times.
     static void DisplayIndicatorRotate(engine::Vector3 center, engine::Vector3 startAt, float degrees, float speed,
                                        int iterations, std::function<void(bool)> onExpire);

@@ -10,7 +10,7 @@
 #include "platform/core/Time.h"
 #include "platform/core/Transform.h"
 #include "platform/physics/Collider2D.h"
-#include "platform/routine/Routine.h"
+#include "platform/core/Routine.h"
 #include "platform/tween/Tweens.h"
 #include "platform/ui/TextLabel.h"
 

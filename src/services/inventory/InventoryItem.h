@@ -13,6 +13,7 @@
 #include "platform/core/Ref.h"
 #include "platform/physics/Collider2D.h"
 #include "platform/render/Sprite.h"
+#include "services/audio/AudioHelpers.h"
 
 class InventoryGroup;
 
@@ -61,10 +62,10 @@ public:
     virtual void OnReleasedUpdate();
     virtual void Use();
     virtual bool OnCanUse() { return false; }
-    virtual void OnSelect() { PlayIfSet(audioSelect); }
-    virtual void OnUse() { PlayIfSet(audioUse); }
-    virtual void OnPickup() { PlayIfSet(audioPickup); }
-    virtual void OnReturn() { PlayIfSet(audioReturn); }
+    virtual void OnSelect() { AudioHelpers::PlayIfSet(audioSelect); }
+    virtual void OnUse() { AudioHelpers::PlayIfSet(audioUse); }
+    virtual void OnPickup() { AudioHelpers::PlayIfSet(audioPickup); }
+    virtual void OnReturn() { AudioHelpers::PlayIfSet(audioReturn); }
 
     void Setup(InventoryGroup* owner);
     void ForceReleasedState(bool released) { hasBeenReleased = released; }
@@ -77,11 +78,6 @@ public:
     std::shared_ptr<engine::Sprite> GetItemSprite() const;
 
     void DumpState(nlohmann::json& out) const override;
-
-private:
-    static void PlayIfSet(const engine::Ref<engine::AudioSource>& source) {
-        if (source) source->Play();
-    }
 };
 
 template <class T>

@@ -1,7 +1,7 @@
 #include "services/painting/ColorSelectGroup.h"
 
 #include "platform/core/GameObject.h"
-#include "platform/routine/Routine.h"
+#include "platform/core/Routine.h"
 
 using namespace engine;
 

@@ -4,7 +4,7 @@
 #include "platform/core/Component.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Ref.h"
-#include "platform/routine/Routine.h"
+#include "platform/core/Routine.h"
 #include "services/queues/QueueSceneObject.h"
 
 class BirdFront : public engine::Component {

@@ -77,7 +77,7 @@ void Rattler::Shake() {
     if (!target) return;
     if ((rattlers.size() == 1 || rattlers.size() == 2) && item->key == helpKey) {
         const engine::Vector3 at = target->position() - engine::Vector3{0, kHintBelow, 0};
-        Helper::DisplayIndicator(TapIndicator::EType::Tap, at, std::nullopt, {}, 5);
+        Helper::DisplayIndicator({.at = at});
     }
     engine::tween::Scale(target.get(), scale, duration)
         ->SetEase(easeType)

@@ -5,7 +5,7 @@
 #include "platform/audio/AudioSource.h"
 #include "platform/core/Ref.h"
 #include "platform/core/Transform.h"
-#include "platform/routine/Routine.h"
+#include "platform/core/Routine.h"
 #include "services/characters/CharacterAnimator.h"
 #include "shell/ambience/SceneTracker.h"
 

@@ -6,7 +6,7 @@
 #include <string>
 
 #include "platform/core/Ref.h"
-#include "platform/routine/Routine.h"
+#include "platform/core/Routine.h"
 
 class Content;
 

@@ -131,7 +131,6 @@ void GameController::OnGameSpeedChange(float delta) {
 
 float GameController::playTime() const { return engine::Time::timeSinceLevelLoad() - startedPlayingTime; }
 
-void GameController::SetPlayTime(float value) { startedPlayingTime = engine::Time::timeSinceLevelLoad() - value; }
 
 std::string GameController::ParentName() const {
     engine::GameObject* parent = gameObject() ? gameObject()->parent() : nullptr;

@@ -75,9 +75,8 @@ public:
     float GetSpeedDelta() const { return speedDelta; }
     int GetNumTimesPlayed() const { return numTimesPlayed; }
     float GetTriggerHelpInSeconds() const { return triggerHelpInSeconds; }
-    // Seconds since the game started (scaled time since the scene load); setting it moves the start.
+    // Seconds since the game started (scaled time since the scene load).
     float playTime() const;
-    void SetPlayTime(float value);
 
     // "timesplayed_" + N and "gamespeed_" + N; N empty when the controller has no parent.
     std::string TimesPlayedKey() const;

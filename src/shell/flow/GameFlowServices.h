@@ -1,7 +1,7 @@
 #pragma once
 // The game flow's calls into services that other parts of the game provide: the music and the
-// stored sound volume. Each call does nothing until its service has plugged a handler in
-// (usually at static initialisation); tests plug in recorders.
+// stored sound volume. Each call does nothing until its service has plugged a handler in (the
+// game's description does at start-up); tests plug in recorders.
 #include <functional>
 
 class GameFlowServices {

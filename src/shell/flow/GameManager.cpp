@@ -15,7 +15,8 @@
 #include "shell/flow/GameController.h"
 #include "shell/flow/GameFlowServices.h"
 #include "shell/flow/IngameHUD.h"
-#include "shell/world/MiniGameCamera.h"
+#include "shell/flow/MiniGames.h"
+#include "shell/flow/MiniGameCamera.h"
 #include "utilities/RoutineRunner.h"
 
 using engine::Camera;
@@ -65,7 +66,20 @@ void GameManager::EnableTunnels(bool enable) {
 
 void GameManager::StartGame(const std::string& gameName, engine::Color bgColor) {
     if (!instance) throw std::runtime_error("GameMananger instance null!");
+    if (instance->isGameStarting) {
+        Log::Warning("Already starting game...");
+        return;
+    }
     RoutineRunner::StartRoutine(StartRoad(gameName, bgColor));
+}
+
+void GameManager::StartGame(const MiniGame& game) {
+    // A sign tapped in a world without the game flow: said, not thrown through the button.
+    if (!instance) {
+        Log::Error("GameMananger instance null!");
+        return;
+    }
+    StartGame(game.name, game.background);
 }
 
 Routine GameManager::StartRoad(std::string gameName, engine::Color bgColor) {
@@ -120,6 +134,10 @@ Routine GameManager::StartRoad(std::string gameName, engine::Color bgColor) {
 
 void GameManager::RestoreWorld() {
     isGameStarting = false;
+    ShowWorld();
+}
+
+void GameManager::ShowWorld() {
     isGameStarted = false;
     isGameEnding = false;
     if (Camera* main = Camera::main()) main->SetBackgroundColor(mainColor);
@@ -174,13 +192,8 @@ void GameManager::EndGame() {
 void GameManager::EndGameTransition() {
     IngameHUD::Hide();
     engine::Time::SetTimeScale(1);
-    isGameStarted = false;
-    isGameEnding = false;
-    if (Camera* main = Camera::main()) main->SetBackgroundColor(mainColor);
-    if (MiniGameCamera* cam = camera()) cam->ResetCameraForMainMenu();
     GameFlowServices::PlayMainTheme();
-    if (parentInfo) parentInfo->SetActive(true);
-    if (mainContent) mainContent->SetActive(true);
+    ShowWorld();
 }
 
 void GameManager::DumpState(nlohmann::json& out) const {

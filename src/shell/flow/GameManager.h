@@ -1,7 +1,7 @@
 #pragma once
-// GameManager: the one owner of the game flow in "Main". It takes a start request (a scene name
-// and a background colour), hides the world, loads the mini-game, shows it and switches its
-// controller on; EndGame ends it and brings the world back.
+// GameManager: the one owner of the game flow in "Main". It takes a start request (a start sign's
+// mini-game, or a scene name and a background colour), hides the world, loads the mini-game,
+// shows it and switches its controller on; EndGame ends it and brings the world back.
 #include <string>
 #include <vector>
 
@@ -11,10 +11,11 @@
 #include "platform/core/Log.h"
 #include "platform/core/Math.h"
 #include "platform/core/Ref.h"
-#include "platform/routine/Routine.h"
+#include "platform/core/Routine.h"
 
 class Content;
 class MiniGameCamera;
+struct MiniGame;
 
 class GameManager : public engine::Component {
 public:
@@ -42,19 +43,13 @@ public:
     static bool IsGameStarted() { return instance && instance->isGameStarted; }
     static bool IsGameEnding() { return instance && instance->isGameEnding; }
 
-    // A start button's request: its scene name (methodValue) and background (gameBgColor).
-    // Ignored with the warning "Already starting game..." while a start is under way.
-    template <class Button>
-    void StartGame(const Button& button) {
-        if (isGameStarting) {
-            engine::Log::Warning("Already starting game...");
-            return;
-        }
-        StartGame(button.methodValue, button.gameBgColor);
-    }
-    // Starts the start road on the shared routine runner. Throws std::runtime_error
-    // "GameMananger instance null!" when there is no GameManager.
+    // Starts the start road on the shared routine runner. Ignored with the warning "Already
+    // starting game..." while a start is under way. Throws std::runtime_error "GameMananger
+    // instance null!" when there is no GameManager.
     static void StartGame(const std::string& gameName, engine::Color bgColor);
+    // A start sign's request: its mini-game with the game's background. Without a GameManager
+    // it logs the same error and does nothing.
+    static void StartGame(const MiniGame& game);
     // Ends the running mini-game (the home button); logs and does nothing when none runs.
     static void EndGame();
     // The unload's callback at the end of EndGame: the world, its colour and music come back.
@@ -71,5 +66,7 @@ private:
     void OnWorldReady();
     // A start whose scene could not be loaded: back to the world as it was.
     void RestoreWorld();
+    // The world, its colour, camera and parents' page back; no game started or ending.
+    void ShowWorld();
     MiniGameCamera* camera() const;
 };

@@ -74,10 +74,3 @@ const std::vector<engine::Localization::SourceText>& GameTexts::All() {
     };
     return texts;
 }
-
-namespace {
-struct Register {
-    Register() { engine::Localization::SetSourceTexts(GameTexts::All()); }
-};
-const Register g_register;
-}  // namespace

@@ -1,14 +1,18 @@
 #pragma once
 // IngameHUD: the overlay above a running mini-game (the home button), faded in when the game is
 // shown and out when it ends. Static operations act on the one instance and do nothing without.
+#include <string>
+
 #include "platform/core/Component.h"
 #include "platform/core/Event.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Ref.h"
-#include "platform/routine/Routine.h"
+#include "platform/core/Routine.h"
 
 class IngameHUD : public engine::Component {
 public:
+    static inline const std::string kHomeButtonArt = "art/hud/home.svg";
+
     // Tuned.
     engine::Ref<engine::GameObject> content;     // the visible group; carries a canvas group to fade
     engine::Ref<engine::GameObject> homeButton;
@@ -28,7 +32,6 @@ public:
     static void OnGameEnd();
     // The home button: ends the mini-game.
     static void GoToMainMenu();
-    static void ShowQuestionInfo() {}
 
     void Awake() override;
     void OnEnable() override;

@@ -1,6 +1,7 @@
 #pragma once
-// The mini-game scenes the game knows, with the background colour their start button gives.
-// `hayloft --scene NAME` starts a known mini-game through the game flow; other scenes load as
+// The mini-games the game knows: each one's scene, the background its start gives the camera and
+// what it adds to its place in the world. The game's description adds them at start-up;
+// `hayloft --scene NAME` starts a known mini-game through the game flow, other scenes load as
 // they are.
 #include <functional>
 #include <string>
@@ -9,35 +10,23 @@
 #include "platform/core/Math.h"
 #include "platform/core/Scene.h"
 
+// Something a mini-game adds to its place in the world (the disco's dance party by its barn),
+// built with the place's object, whose origin is the foot of the place's art.
+using WorldPiece = std::function<void(engine::GameObject* place)>;
+
+struct MiniGame {
+    std::string name;  // its scene's name
+    engine::Color background = engine::Color::white();
+    engine::SceneManager::Builder build;
+    WorldPiece worldPiece;  // may be empty
+};
+
 class MiniGames {
 public:
     MiniGames() = delete;
-    static void Register(const std::string& sceneName, engine::Color bgColor = engine::Color::white());
-    static bool IsMiniGame(const std::string& sceneName);
-    // White for a name never registered.
-    static engine::Color BackgroundOf(const std::string& sceneName);
-
-    // Something a mini-game adds to its place in the world (the disco's dance party by its barn),
-    // built with the place's object, whose origin is the foot of the place's art.
-    using WorldPiece = std::function<void(engine::GameObject* place)>;
-    static void RegisterWorldPiece(const std::string& sceneName, WorldPiece piece);
-    // Nothing for a place without a piece.
-    static const WorldPiece* WorldPieceOf(const std::string& sceneName);
-};
-
-//   static WorldPieceRegistration piece("Disco", BuildDanceParty);
-struct WorldPieceRegistration {
-    WorldPieceRegistration(const std::string& sceneName, MiniGames::WorldPiece piece) {
-        MiniGames::RegisterWorldPiece(sceneName, std::move(piece));
-    }
-};
-
-// Registers a mini-game's scene builder and the mini-game at static initialisation:
-//   static MiniGameRegistration reg("Garage", BuildGarage, {0.95f, 0.9f, 0.8f, 1});
-struct MiniGameRegistration {
-    MiniGameRegistration(const std::string& sceneName, engine::SceneManager::Builder builder,
-                         engine::Color bgColor = engine::Color::white()) {
-        engine::SceneManager::RegisterBuilder(sceneName, std::move(builder));
-        MiniGames::Register(sceneName, bgColor);
-    }
+    // Registers the game's scene builder and keeps the game (a second one of a name replaces it).
+    static void Add(MiniGame game);
+    // Null for a name never added; the pointer stays valid until the same name is added again.
+    static const MiniGame* Find(const std::string& sceneName);
+    static bool IsMiniGame(const std::string& sceneName) { return Find(sceneName) != nullptr; }
 };

@@ -8,6 +8,7 @@
 #include "platform/core/Time.h"
 #include "platform/tween/Tweens.h"
 #include "services/audio/AudioManager.h"
+#include "shell/front/FrontScreens.h"
 #include "shell/world/World.h"
 
 using engine::Wait;
@@ -33,7 +34,8 @@ engine::Routine Intro::StartUp() {
     loadOperation_ = engine::SceneManager::LoadSceneAsync(kNextScene);
     loadOperation_.SetAllowSceneActivation(false);
     // The world's art is rasterised while the greeting plays, not in the frame it comes in.
-    World::PrepareArt();
+    World::PrepareArt({FrontScreens::kSkyArt, FrontScreens::kClearSkyArt, FrontScreens::kLogoArt,
+                       FrontScreens::kHillsArt, FrontScreens::kHenArt});
 
     engine::Vector3 endPoint;
     if (content) {

@@ -10,7 +10,7 @@
 #include "platform/core/RectTransform.h"
 #include "platform/core/Ref.h"
 #include "platform/core/Scene.h"
-#include "platform/routine/Routine.h"
+#include "platform/core/Routine.h"
 #include "platform/tween/Ease.h"
 #include "platform/ui/CanvasGroup.h"
 #include "platform/ui/TextLabel.h"

@@ -195,7 +195,3 @@ void IntroScene::Build(engine::Scene&) {
     intro->easeType = engine::Ease::OutBack;
     intro->endEaseType = engine::Ease::InBack;
 }
-
-namespace {
-const engine::SceneRegistration kIntro(IntroScene::kName, IntroScene::Build);
-}  // namespace

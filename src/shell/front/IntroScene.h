@@ -1,6 +1,6 @@
 #pragma once
 // The start-up scene "Intro": a camera, the run's music, and the greeting panel with the hen on
-// the canvas, driven by Intro. Registered under kName at static initialisation.
+// the canvas, driven by Intro. The game's description registers it under kName.
 #include <string>
 
 #include "platform/core/Scene.h"

@@ -11,7 +11,7 @@
 #include "platform/core/GameObject.h"
 #include "platform/core/Ref.h"
 #include "platform/core/Transform.h"
-#include "platform/routine/Routine.h"
+#include "platform/core/Routine.h"
 #include "shell/flow/ContentSlider.h"
 
 class SceneSlider : public ContentSlider {

@@ -311,5 +311,3 @@ void HyperTextLinkOpen::Open(const std::string& id) const {
             return;
         }
 }
-
-void NormalLinkOpen::OpenUrl() const { engine::Application::OpenURL(urlAndroid); }

@@ -12,7 +12,7 @@
 #include "platform/core/RectTransform.h"
 #include "platform/core/Ref.h"
 #include "platform/render/Camera.h"
-#include "platform/routine/Routine.h"
+#include "platform/core/Routine.h"
 #include "platform/ui/CanvasGroup.h"
 #include "platform/ui/TextLabel.h"
 
@@ -153,13 +153,4 @@ public:
     void Awake() override;
     void OnDestroy() override;
     void Open(const std::string& id) const;
-};
-
-// A button that opens one address.
-class NormalLinkOpen : public engine::Component {
-public:
-    std::string urlAndroid;
-    std::string urliOS;  // not read on this platform
-
-    void OpenUrl() const;
 };

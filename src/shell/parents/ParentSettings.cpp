@@ -17,7 +17,6 @@
 #include "platform/render/Assets.h"
 #include "platform/tween/Tweens.h"
 #include "platform/ui/TextScript.h"
-#include "shell/flow/GameFlowServices.h"
 #include "shell/flow/GameTexts.h"
 #include "shell/flow/StringExtensions.h"
 
@@ -47,13 +46,6 @@ void SoundOnOff::UpdateImage() {
 }
 
 void SoundOnOff::DumpState(nlohmann::json& out) const { out["on"] = engine::AudioListener::volume() > 0; }
-
-namespace {
-struct SoundHook {
-    SoundHook() { GameFlowServices::handlers().applyStoredSoundVolume = [] { SoundOnOff::Initialize(); }; }
-};
-const SoundHook g_soundHook;
-}  // namespace
 
 // --- LanguangeSelector ---
 

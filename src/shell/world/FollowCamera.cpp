@@ -7,25 +7,7 @@
 #include "platform/core/Time.h"
 #include "platform/render/Camera.h"
 
-namespace {
-// Critically damped spring towards target: reaches it in about smoothTime without overshoot.
-float SmoothDamp(float current, float target, float& velocity, float smoothTime, float dt) {
-    smoothTime = std::max(0.0001f, smoothTime);
-    float omega = 2.0f / smoothTime;
-    float x = omega * dt;
-    float decay = 1.0f / (1.0f + x + 0.48f * x * x + 0.235f * x * x * x);
-    float change = current - target;
-    float temp = (velocity + omega * change) * dt;
-    velocity = (velocity - omega * temp) * decay;
-    float result = target + (change + temp) * decay;
-    // Never pass the target.
-    if ((target - current > 0) == (result > target)) {
-        result = target;
-        velocity = dt > 0 ? (result - target) / dt : 0;
-    }
-    return result;
-}
-}  // namespace
+using engine::math::SmoothDamp;
 
 void FollowCamera::Awake() {
     targetPos = transform()->position();

@@ -10,16 +10,10 @@
 using engine::Ease;
 using engine::Vector3;
 
-namespace {
-engine::Ref<InputTunnel> g_sender;
-}
-
 engine::Event<const std::string&>& InputTunnel::OnClick() {
     static engine::Event<const std::string&> event;
     return event;
 }
-
-InputTunnel* InputTunnel::sender() { return g_sender.get(); }
 
 void InputTunnel::Start() {
     if (!target)
@@ -72,6 +66,7 @@ engine::Routine InputTunnel::EventRoutine() {
     }
 
     OnClick().Raise(methodValue);
+    if (onFire) onFire();
     Send();
 
     isRunningEvent = false;
@@ -81,13 +76,10 @@ engine::Routine InputTunnel::EventRoutine() {
 void InputTunnel::Send() {
     engine::GameObject* receiver = target.get();
     if (!receiver || methodName.empty()) return;
-    engine::Ref<InputTunnel> previous = g_sender;
-    g_sender = this;
     if (methodValue.empty())
         receiver->SendMessage(methodName);
     else
         receiver->SendMessage(methodName, methodValue);
-    g_sender = previous;
 }
 
 void InputTunnel::DumpState(nlohmann::json& out) const {

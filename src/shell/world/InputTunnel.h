@@ -1,8 +1,10 @@
 #pragma once
-// InputTunnel: a button in the world (start buttons, commands in scenes). A finger that goes
+// InputTunnel: a button in the world (start signs, commands in scenes). A finger that goes
 // down on it and lifts over it within 0.25 world units of where it went down fires it: the
-// visual bounces, OnClick is raised with methodValue and target is sent the named message
-// methodName. Needs a 2D collider on its own object; ignores touches while a mini-game starts.
+// visual bounces, OnClick is raised with methodValue, onFire runs and target is sent the named
+// message methodName. Needs a 2D collider on its own object; ignores touches while a mini-game
+// starts.
+#include <functional>
 #include <string>
 
 #include "platform/core/Event.h"
@@ -10,7 +12,7 @@
 #include "platform/core/Math.h"
 #include "platform/core/Ref.h"
 #include "platform/core/Transform.h"
-#include "platform/routine/Routine.h"
+#include "platform/core/Routine.h"
 
 class InputTunnel : public engine::Component {
 public:
@@ -22,23 +24,19 @@ public:
 
     // Tuned.
     engine::Ref<engine::GameObject> target;  // unset at the first frame: the GameManager's object
-    std::string methodName;                  // the message asked of target ("StartGame")
-    std::string methodValue;                 // for start buttons: the scene name
+    std::string methodName;                  // the message asked of target, if any
+    std::string methodValue;                 // for start signs: the scene name
+    std::function<void()> onFire;            // a start sign starts its mini-game here
     float pressScale = 0.9f;
     engine::Ref<engine::Transform> bounceTransform;
     float bounceDuration = 0.3f;
     engine::Vector3 bounceTarget{1, 1, 1};
-    engine::Color gameBgColor = engine::Color::white();
     bool deactivateSelf = false;
 
     // State.
     bool isRunningEvent = false;
     bool hasSelected = false;
     engine::Vector3 selectPosition;
-
-    // The button whose message is being delivered right now, null otherwise. A named message's
-    // argument is a plain value, so receivers that need the button itself ask here.
-    static InputTunnel* sender();
 
     void Start() override;
     void Update() override;

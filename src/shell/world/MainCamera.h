@@ -9,7 +9,7 @@
 #include "platform/physics/BoxCollider2D.h"
 #include "platform/services/VirtualCamera.h"
 #include "shell/adapt/AdaptBase.h"
-#include "shell/world/MiniGameCamera.h"
+#include "shell/flow/MiniGameCamera.h"
 
 class MainCamera : public AdaptBase, public MiniGameCamera {
 public:

@@ -16,10 +16,9 @@
 #include "platform/ui/Canvas.h"
 #include "platform/ui/Image.h"
 #include "shell/flow/GameManager.h"
+#include "shell/flow/IngameHUD.h"
 #include "shell/world/InputTunnel.h"
 #include "shell/world/MainCamera.h"
-#include "shell/world/MainScene.h"
-#include "shell/front/FrontScreens.h"
 #include "shell/flow/MiniGames.h"
 #include "shell/adapt/SafeAreaRectTransform.h"
 
@@ -136,13 +135,13 @@ InputTunnel* StartButton(GameObject* place, const World::Place& p) {
     Sprite(holder, "Sign", p.sign, {0.5f, 0.5f}, {0, 0, 0}, kSignDiameter, "Foreground", 1);
 
     auto* tunnel = button->AddComponent<InputTunnel>();
-    tunnel->methodName = "StartGame";
     tunnel->methodValue = p.sceneName;
     tunnel->bounceTransform = holder->transform();
     tunnel->bounceDuration = 0.3f;
     tunnel->bounceTarget = {1.18f, 1.18f, 1};
     tunnel->pressScale = 0.9f;
-    tunnel->gameBgColor = MiniGames::IsMiniGame(p.sceneName) ? MiniGames::BackgroundOf(p.sceneName) : p.bgColor;
+    // A sign whose game is not part of this build stays hidden (StartButtonShelf).
+    if (const MiniGame* game = MiniGames::Find(p.sceneName)) tunnel->onFire = [game] { GameManager::StartGame(*game); };
     return tunnel;
 }
 
@@ -171,27 +170,25 @@ GameObject* ParentsButton(GameObject* parentInfo) {
 
 }  // namespace
 
-void World::PrepareArt() {
+void World::PrepareArt(const std::vector<std::string>& frontArt) {
     engine::Assets::Prepare(kArt);
     // The front screens it opens behind, the home button and parents' page waiting in it, hints.
-    for (const std::string& art : {FrontScreens::kSkyArt, FrontScreens::kClearSkyArt, FrontScreens::kLogoArt,
-                                   FrontScreens::kHillsArt, FrontScreens::kHenArt, MainScene::kHomeButtonArt})
-        engine::Assets::Prepare(art);
+    for (const std::string& art : frontArt) engine::Assets::Prepare(art);
+    engine::Assets::Prepare(IngameHUD::kHomeButtonArt);
     engine::Assets::Prepare("art/parents/");
     engine::Assets::Prepare("art/hints/");
 }
 
 const std::vector<World::Place>& World::Places() {
     static const std::vector<Place> places = {
-        {"House", "house.svg", "sign_house.svg", -44.8f, 6.6f, {4.2f, -1.0f}, {1.0f, 0.95f, 0.86f, 1}},
-        {"Garage", "garage.svg", "sign_garage.svg", -32.0f, 7.2f, {4.4f, -1.0f}, {0.84f, 0.92f, 0.98f, 1}},
-        {"FlowerGarden", "flower_garden.svg", "sign_flower_garden.svg", -19.2f, 6.8f, {4.0f, -1.0f},
-         {0.78f, 0.92f, 0.98f, 1}},
-        {"ChickenCoop", "chicken_coop.svg", "sign_chicken_coop.svg", -6.4f, 6.0f, {3.9f, -1.0f}, {1.0f, 0.94f, 0.76f, 1}},
-        {"Disco", "disco_barn.svg", "sign_disco.svg", 6.4f, 7.4f, {4.5f, -1.0f}, {0.25f, 0.17f, 0.37f, 1}},
-        {"SheepPen", "sheep_pen.svg", "sign_sheep_pen.svg", 19.2f, 7.2f, {4.4f, -1.0f}, {0.80f, 0.93f, 0.80f, 1}},
-        {"Scarecrow", "scarecrow.svg", "sign_scarecrow.svg", 32.0f, 6.0f, {3.9f, -1.0f}, {0.98f, 0.90f, 0.74f, 1}},
-        {"Stable", "stable.svg", "sign_stable.svg", 44.8f, 7.4f, {4.0f, -1.0f}, {0.95f, 0.88f, 0.78f, 1}},
+        {"House", "house.svg", "sign_house.svg", -44.8f, 6.6f, {4.2f, -1.0f}},
+        {"Garage", "garage.svg", "sign_garage.svg", -32.0f, 7.2f, {4.4f, -1.0f}},
+        {"FlowerGarden", "flower_garden.svg", "sign_flower_garden.svg", -19.2f, 6.8f, {4.0f, -1.0f}},
+        {"ChickenCoop", "chicken_coop.svg", "sign_chicken_coop.svg", -6.4f, 6.0f, {3.9f, -1.0f}},
+        {"Disco", "disco_barn.svg", "sign_disco.svg", 6.4f, 7.4f, {4.5f, -1.0f}},
+        {"SheepPen", "sheep_pen.svg", "sign_sheep_pen.svg", 19.2f, 7.2f, {4.4f, -1.0f}},
+        {"Scarecrow", "scarecrow.svg", "sign_scarecrow.svg", 32.0f, 6.0f, {3.9f, -1.0f}},
+        {"Stable", "stable.svg", "sign_stable.svg", 44.8f, 7.4f, {4.0f, -1.0f}},
     };
     return places;
 }
@@ -207,7 +204,7 @@ World::Built World::BuildWorld(GameObject* worldRoot, GameObject* cameraObject, 
         place->transform()->SetLocalPosition({p.x, kGroundLine, 0});
         Sprite(place, "Art", p.art, {0.5f, 0}, {0, 0, 0}, p.width, "Default", 3);
         built.tunnels.push_back(StartButton(place, p));
-        if (const MiniGames::WorldPiece* piece = MiniGames::WorldPieceOf(p.sceneName)) (*piece)(place);
+        if (const MiniGame* game = MiniGames::Find(p.sceneName); game && game->worldPiece) game->worldPiece(place);
     }
     auto* shelf = worldRoot->AddComponent<StartButtonShelf>();
     for (InputTunnel* t : built.tunnels) shelf->buttons.push_back(t);
@@ -246,25 +243,6 @@ MainCamera* World::BuildCameraRig(GameObject* cameraObject, engine::Bounds world
     cam->moveSpeed = 5;
     cam->moveSpeedZoom = 9;
     return cam;
-}
-
-bool StartGameReceiver::HandleMessage(std::string_view name, const engine::MessageArg& arg) {
-    if (name != "StartGame") return false;
-    GameManager* manager = GameManager::GetInstance();
-    if (!manager) {
-        engine::Log::Error("GameMananger instance null!");
-        return true;
-    }
-    if (InputTunnel* button = InputTunnel::sender()) {
-        manager->StartGame(*button);
-    } else if (const auto* scene = std::get_if<std::string>(&arg)) {
-        if (manager->isGameStarting) {
-            engine::Log::Warning("Already starting game...");
-            return true;
-        }
-        GameManager::StartGame(*scene, MiniGames::BackgroundOf(*scene));
-    }
-    return true;
 }
 
 void StartButtonShelf::OnEnable() { Refresh(); }

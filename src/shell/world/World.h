@@ -28,15 +28,15 @@ struct Place {
     float x;                // centre of the place
     float width;            // world units the place art is drawn at
     engine::Vector2 signOffset;  // the sign's centre from the place's foot
-    engine::Color bgColor;  // camera background of the mini-game when it does not give one
 };
 
 // Left to right.
 const std::vector<Place>& Places();
 
 // Starts rasterising the world's art off the game thread, for the scene that comes next (the
-// greeting calls it, so the frame that builds the world does not stall on it).
-void PrepareArt();
+// greeting calls it, so the frame that builds the world does not stall on it), with the art of
+// the front screens it opens behind.
+void PrepareArt(const std::vector<std::string>& frontArt);
 
 struct Built {
     MainCamera* camera = nullptr;
@@ -54,13 +54,6 @@ MainCamera* BuildCameraRig(engine::GameObject* cameraObject, engine::Bounds worl
 Built BuildWorld(engine::GameObject* worldRoot, engine::GameObject* cameraObject, engine::GameObject* parentInfo);
 
 }  // namespace World
-
-// On the GameManager's object: turns a start button's "StartGame" message into
-// GameManager::StartGame(button).
-class StartGameReceiver : public engine::Component {
-public:
-    bool HandleMessage(std::string_view name, const engine::MessageArg& arg) override;
-};
 
 // On the world root: shows the start buttons whose mini-game scene is registered, hides the
 // others; checked whenever the world comes back.

@@ -22,7 +22,7 @@
 #include "platform/core/RectTransform.h"
 #include "shell/flow/GameManager.h"
 #include "shell/flow/IngameHUD.h"
-#include "shell/world/MainScene.h"
+#include "shell/main/MainScene.h"
 #include "support/Harness.h"
 #include "support/TouchProbe.h"
 

@@ -26,7 +26,7 @@
 #include "services/painting/ColorSelect.h"
 #include "services/painting/SpritePainter.h"
 #include "shell/flow/GameManager.h"
-#include "shell/world/MainScene.h"
+#include "shell/main/MainScene.h"
 #include "support/Harness.h"
 
 using namespace engine;

@@ -38,7 +38,7 @@
 #include "services/hints/TapIndicator.h"
 #include "shell/flow/GameController.h"
 #include "shell/flow/GameManager.h"
-#include "shell/world/MainScene.h"
+#include "shell/main/MainScene.h"
 #include "support/Harness.h"
 
 using namespace engine;

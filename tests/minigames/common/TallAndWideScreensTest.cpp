@@ -33,7 +33,7 @@
 #include "shell/flow/GameController.h"
 #include "shell/flow/GameManager.h"
 #include "shell/world/InputTunnel.h"
-#include "shell/world/MainScene.h"
+#include "shell/main/MainScene.h"
 #include "support/Harness.h"
 
 using namespace engine;

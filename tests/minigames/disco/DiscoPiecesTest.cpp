@@ -17,7 +17,7 @@
 #include "platform/ui/Canvas.h"
 #include "platform/ui/Image.h"
 #include "services/TempStore.h"
-#include "shell/world/MainScene.h"
+#include "shell/main/MainScene.h"
 #include "support/Harness.h"
 
 using namespace engine;

@@ -21,7 +21,7 @@
 #include "platform/render/Camera.h"
 #include "services/TempStore.h"
 #include "shell/flow/GameManager.h"
-#include "shell/world/MainScene.h"
+#include "shell/main/MainScene.h"
 #include "support/Harness.h"
 #include "support/TouchProbe.h"
 #include "utilities/Binder.h"

@@ -18,7 +18,7 @@
 #include "services/hints/Helper.h"
 #include "services/hints/TapIndicator.h"
 #include "shell/flow/GameManager.h"
-#include "shell/world/MainScene.h"
+#include "shell/main/MainScene.h"
 #include "support/Harness.h"
 #include "support/TouchProbe.h"
 

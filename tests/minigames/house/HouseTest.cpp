@@ -21,7 +21,7 @@
 #include "shell/flow/GameManager.h"
 #include "shell/ambience/GlobalSprite.h"
 #include "shell/flow/IngameHUD.h"
-#include "shell/world/MainScene.h"
+#include "shell/main/MainScene.h"
 #include "support/Harness.h"
 
 using namespace engine;

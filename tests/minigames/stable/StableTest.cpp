@@ -26,7 +26,7 @@
 #include "services/TempStore.h"
 #include "shell/flow/GameManager.h"
 #include "shell/flow/IngameHUD.h"
-#include "shell/world/MainScene.h"
+#include "shell/main/MainScene.h"
 #include "support/Harness.h"
 
 using namespace engine;

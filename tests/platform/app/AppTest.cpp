@@ -61,7 +61,12 @@ void BuildAppFixture(engine::Scene&) {
     auto* counter = engine::GameObject::Create("Counter")->AddComponent<TapCounter>();
     counter->marker = marker;
 }
-const engine::SceneRegistration kFixture("AppFixture", BuildAppFixture);
+// A game of the fixture alone.
+const engine::App::Game kFixtureGame = [] {
+    engine::App::Game game;
+    game.scenes = {{"AppFixture", BuildAppFixture}};
+    return game;
+}();
 
 const char* kReplay =
     "at 0.2 down 0 2w 1w\n"
@@ -106,6 +111,7 @@ TEST(AppTest, HeadlessReplayTouchesDumpsAndScreenshots) {
     options.replayFile = ReplayIn(dir);
     options.seed = 7;
     options.dataDir = dir.string();
+    engine::App::Install(kFixtureGame);
     ASSERT_EQ(engine::App::Run(options), 0);
 
     auto dump = ReadJson(dir / "dump.json");
@@ -126,7 +132,7 @@ TEST(AppTest, HeadlessReplayTouchesDumpsAndScreenshots) {
 
 // Runs App::Main with the arguments in HAYLOFT_APP_CHILD; only used as the child of the next test.
 TEST(AppChild, DISABLED_RunFromEnvironment) {
-    std::optional<int> code = RunAppFromEnvironment("HAYLOFT_APP_CHILD");
+    std::optional<int> code = RunAppFromEnvironment("HAYLOFT_APP_CHILD", kFixtureGame);
     if (!code) GTEST_SKIP() << "runs only as a child process";
     EXPECT_EQ(*code, 0);
 }
@@ -142,6 +148,7 @@ TEST(AppTest, WindowUnderXvfbGivesTheSameDumpAsHeadless) {
                                   "--replay",   ReplayIn(headless), "--data-dir", headless.string()};
     auto parsed = engine::CommandLine::Parse(args, error);
     ASSERT_TRUE(parsed) << error;
+    engine::App::Install(kFixtureGame);
     ASSERT_EQ(engine::App::Run(*parsed), 0);
 
     std::string childArgs = common + window.string() + " --replay " + ReplayIn(window);

@@ -42,7 +42,12 @@ void BuildBrowserFixture(engine::Scene&) {
     camera->AddComponent<engine::Camera>();
     engine::GameObject::Create("Link")->AddComponent<LinkTapper>();
 }
-const engine::SceneRegistration kFixture("BrowserFixture", BuildBrowserFixture);
+// A game of the fixture alone.
+const engine::App::Game kFixtureGame = [] {
+    engine::App::Game game;
+    game.scenes = {{"BrowserFixture", BuildBrowserFixture}};
+    return game;
+}();
 
 fs::path TempDir(const std::string& name) {
     fs::path dir = fs::path(::testing::TempDir()) / (name + "_" + std::to_string(::getpid()));
@@ -76,7 +81,7 @@ std::vector<std::string> Lines(const fs::path& file) {
 
 // Runs App::Main with the arguments in HAYLOFT_BROWSER_CHILD; only used as the child of the next test.
 TEST(BrowserChild, DISABLED_RunFromEnvironment) {
-    std::optional<int> code = RunAppFromEnvironment("HAYLOFT_BROWSER_CHILD");
+    std::optional<int> code = RunAppFromEnvironment("HAYLOFT_BROWSER_CHILD", kFixtureGame);
     if (!code) GTEST_SKIP() << "runs only as a child process";
     EXPECT_EQ(*code, 0);
 }
@@ -125,6 +130,7 @@ TEST(Browser, AHeadlessRunKeepsItsRecordingOpener) {
     options.scene = "BrowserFixture";
     options.replayFile = WriteReplay(dir);
     options.dataDir = dir.string();
+    engine::App::Install(kFixtureGame);
     EXPECT_EQ(engine::App::Run(options), 0);
     EXPECT_EQ(opened, std::vector<std::string>{kAddress});
     engine::Application::SetUrlOpener(std::move(previous));

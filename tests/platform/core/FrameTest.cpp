@@ -8,7 +8,7 @@
 #include "platform/core/Input.h"
 #include "platform/core/Random.h"
 #include "platform/core/Time.h"
-#include "platform/routine/Routine.h"
+#include "platform/core/Routine.h"
 #include "support/Harness.h"
 
 using namespace engine;

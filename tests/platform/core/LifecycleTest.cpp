@@ -6,8 +6,8 @@
 
 #include "platform/core/Engine.h"
 #include "platform/core/GameObject.h"
-#include "platform/routine/Routine.h"
-#include "platform/routine/RoutineScheduler.h"
+#include "platform/core/Routine.h"
+#include "platform/core/RoutineScheduler.h"
 #include "support/Harness.h"
 
 using namespace engine;

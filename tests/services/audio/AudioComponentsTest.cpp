@@ -8,7 +8,7 @@
 #include "platform/physics/PhysicsTestKit.h"
 #include "services/AudioFixture.h"
 #include "services/audio/AudioHelpers.h"
-#include "services/audio/AudioParticleCollision.h"
+#include "services/effects/AudioParticleCollision.h"
 #include "services/audio/AudioSourcePlay.h"
 #include "services/audio/AudioStarter.h"
 #include "services/effects/ParticleTrigger.h"

@@ -8,7 +8,7 @@
 #include "platform/core/GameObject.h"
 #include "platform/core/Random.h"
 #include "platform/core/RectTransform.h"
-#include "platform/routine/RoutineScheduler.h"
+#include "platform/core/RoutineScheduler.h"
 #include "platform/tween/Tweens.h"
 #include "platform/ui/Image.h"
 #include "services/characters/AnimationRotationFix.h"
@@ -16,7 +16,7 @@
 #include "services/characters/CharacterNormalUI.h"
 #include "services/characters/ColorTransition.h"
 #include "services/characters/ObjectEnabler.h"
-#include "services/queues/QueueCharacterNormal.h"
+#include "services/characters/QueueCharacterNormal.h"
 #include "services/SceneFixture.h"
 
 using namespace engine;

@@ -14,7 +14,7 @@
 #include "platform/render/Material.h"
 #include "platform/render/Sprite.h"
 #include "platform/render/Texture.h"
-#include "platform/routine/RoutineScheduler.h"
+#include "platform/core/RoutineScheduler.h"
 #include "platform/tween/Tweens.h"
 #include "platform/ui/HorizontalLayoutGroup.h"
 #include "platform/ui/Image.h"

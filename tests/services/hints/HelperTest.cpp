@@ -31,8 +31,11 @@ TEST_F(HelperHands, BuiltWithTwoHiddenHandsDrawnOverEverything) {
 
 TEST_F(HelperHands, TwoHintsAtOnceUseTheTwoHands) {
     Outcome a, b, c;
-    Helper::DisplayIndicator(TapIndicator::EType::Tap, {-2, 0, 0}, std::nullopt, a.Callback());
-    Helper::DisplayIndicator(TapIndicator::EType::Drag, {2, 0, 0}, Vector3{2, 3, 0}, b.Callback());
+    Helper::DisplayIndicator({.at = {-2, 0, 0}, .onExpire = a.Callback()});
+    Helper::DisplayIndicator({.type = TapIndicator::EType::Drag,
+                              .at = {2, 0, 0},
+                              .to = Vector3{2, 3, 0},
+                              .onExpire = b.Callback()});
     EXPECT_TRUE(Visible(first()));
     EXPECT_TRUE(Visible(second()));
     EXPECT_EQ(first()->type(), TapIndicator::EType::Tap);
@@ -41,14 +44,14 @@ TEST_F(HelperHands, TwoHintsAtOnceUseTheTwoHands) {
     ASSERT_TRUE(UntilCalls(a, 1, 8));
     EXPECT_TRUE(b.calls.empty()) << "each hand reports to its own caller";
     EXPECT_TRUE(Visible(second()));
-    Helper::DisplayIndicator(TapIndicator::EType::Tap, {0, 0, 0}, std::nullopt, c.Callback());
+    Helper::DisplayIndicator({.at = {0, 0, 0}, .onExpire = c.Callback()});
     EXPECT_TRUE(Visible(first())) << "a free first hand is taken again";
     EXPECT_EQ(first()->transform()->position(), (Vector3{0, 0, 0}));
 }
 
 TEST_F(HelperHands, StopHelpingHidesBothHandsWithoutCallbacks) {
     Outcome a, b;
-    Helper::DisplayIndicator(TapIndicator::EType::Tap, {-2, 0, 0}, std::nullopt, a.Callback());
+    Helper::DisplayIndicator({.at = {-2, 0, 0}, .onExpire = a.Callback()});
     Helper::DisplayIndicatorRotate({2, 0, 0}, {2, 1, 0}, 360, 120, 1, b.Callback());
     h.StepSeconds(0.5);
     Helper::StopHelping();
@@ -62,7 +65,7 @@ TEST_F(HelperHands, StopHelpingHidesBothHandsWithoutCallbacks) {
 TEST_F(HelperHands, PausingOrResumingTheAppHidesTheHandsWithoutCallbacks) {
     for (bool paused : {true, false}) {
         Outcome o;
-        Helper::DisplayIndicator(TapIndicator::EType::Tap, {0, 0, 0}, std::nullopt, o.Callback());
+        Helper::DisplayIndicator({.at = {0, 0, 0}, .onExpire = o.Callback()});
         h.StepSeconds(0.2);
         h.driver().platform().Pause(paused);
         h.Step();
@@ -84,7 +87,7 @@ TEST(HelperAlone, StaticCallsWithoutAHelperDoNoHarm) {
     hayloft::test::Harness h;
     h.BuildScene("Empty", [](Scene&) {});
     Outcome o;
-    Helper::DisplayIndicator(TapIndicator::EType::Tap, {0, 0, 0}, std::nullopt, o.Callback());
+    Helper::DisplayIndicator({.at = {0, 0, 0}, .onExpire = o.Callback()});
     Helper::DisplayIndicatorRotate({0, 0, 0}, {0, 1, 0}, 360, 120, 1, o.Callback());
     Helper::HideIndicator();
     Helper::CleanUp();

@@ -23,8 +23,7 @@ TEST_F(HintHand, TapHintPlaysDoubleTapsThenReportsThatItRanOut) {
         SCOPED_TRACE(c.overrideIterations);
         Outcome o;
         const float t0 = Now();
-        Helper::DisplayIndicator(TapIndicator::EType::Tap, {2, 1, 3}, std::nullopt, o.Callback(), 5,
-                                 c.overrideIterations);
+        Helper::DisplayIndicator({.at = {2, 1, 3}, .onExpire = o.Callback(), .iterations = c.overrideIterations});
         ASSERT_TRUE(Visible(first()));
         EXPECT_EQ(first()->type(), TapIndicator::EType::Tap);
         EXPECT_EQ(first()->transform()->position(), (Vector3{2, 1, 0})) << "placed at the start, z 0";
@@ -50,7 +49,7 @@ TEST_F(HintHand, TunedValuesSetAfterBuildingAreUsed) {
     first()->iterations = 1;
     Outcome o;
     const float t0 = Now();
-    Helper::DisplayIndicator(TapIndicator::EType::Tap, {0, 0, 0}, std::nullopt, o.Callback());
+    Helper::DisplayIndicator({.at = {0, 0, 0}, .onExpire = o.Callback()});
     h.StepSeconds(1);
     EXPECT_NEAR(first()->transform()->localScale().x, 0.5f, 0.01f);
     ASSERT_TRUE(UntilCalls(o, 1, 6));
@@ -61,7 +60,10 @@ TEST_F(HintHand, DragHintPressesMovesReleasesAndRests) {
     Outcome o;
     const float t0 = Now();
     auto at = [&](float seconds) { h.RunUntil([&] { return Now() - t0 >= seconds; }); };
-    Helper::DisplayIndicator(TapIndicator::EType::Drag, {-3, 0, 0}, Vector3{2, 0, 4}, o.Callback(), 5, -1);
+    Helper::DisplayIndicator({.type = TapIndicator::EType::Drag,
+                              .at = {-3, 0, 0},
+                              .to = Vector3{2, 0, 4},
+                              .onExpire = o.Callback()});
     EXPECT_EQ(first()->type(), TapIndicator::EType::Drag);
     // Each drag: 0.5 press, 0.15 pause, the move (5 units at 5 units/s), 0.5 release, 2 rest.
     at(0.6f);
@@ -112,7 +114,7 @@ TEST_F(HintHand, RotateHintCirclesOnceFromItsStartPoint) {
 
 TEST_F(HintHand, StopHidesAtOnceAndCallsBackOnlyWhenAsked) {
     Outcome o;
-    Helper::DisplayIndicator(TapIndicator::EType::Tap, {0, 0, 0}, std::nullopt, o.Callback());
+    Helper::DisplayIndicator({.at = {0, 0, 0}, .onExpire = o.Callback()});
     h.StepSeconds(0.3);
     first()->Stop(false, false);
     EXPECT_FALSE(Visible(first()));
@@ -120,7 +122,7 @@ TEST_F(HintHand, StopHidesAtOnceAndCallsBackOnlyWhenAsked) {
     h.StepSeconds(8);
     EXPECT_TRUE(o.calls.empty()) << "a stopped hand never reports";
 
-    Helper::DisplayIndicator(TapIndicator::EType::Tap, {0, 0, 0}, std::nullopt, o.Callback());
+    Helper::DisplayIndicator({.at = {0, 0, 0}, .onExpire = o.Callback()});
     first()->Stop(true, true);
     ASSERT_EQ(o.calls.size(), 1u);
     EXPECT_TRUE(o.calls[0].fromUserInput);
@@ -128,7 +130,7 @@ TEST_F(HintHand, StopHidesAtOnceAndCallsBackOnlyWhenAsked) {
 
 TEST_F(HintHand, AHandWhoseChainIsKilledElsewhereEndsAsRunOut) {
     Outcome o;
-    Helper::DisplayIndicator(TapIndicator::EType::Tap, {0, 0, 0}, std::nullopt, o.Callback());
+    Helper::DisplayIndicator({.at = {0, 0, 0}, .onExpire = o.Callback()});
     h.StepSeconds(0.3);
     tween::KillAll();
     ASSERT_TRUE(UntilCalls(o, 1, 0.5));
@@ -141,7 +143,7 @@ constexpr Vector2 kOnHand{0.3f, -0.6f};
 
 TEST_F(HintHand, TapHintTouchedOnTheHandEndsAQuarterSecondLaterReportingTrue) {
     Outcome o;
-    Helper::DisplayIndicator(TapIndicator::EType::Tap, {2, 1, 0}, std::nullopt, o.Callback());
+    Helper::DisplayIndicator({.at = {2, 1, 0}, .onExpire = o.Callback()});
     h.StepSeconds(0.3);
     TouchDown({2 + kOnHand.x, 1 + kOnHand.y});
     const float touched = Now();
@@ -157,7 +159,7 @@ TEST_F(HintHand, TapHintTouchedOnTheHandEndsAQuarterSecondLaterReportingTrue) {
 
 TEST_F(HintHand, TapHintTouchedElsewhereGoesOn) {
     Outcome o;
-    Helper::DisplayIndicator(TapIndicator::EType::Tap, {2, 1, 0}, std::nullopt, o.Callback());
+    Helper::DisplayIndicator({.at = {2, 1, 0}, .onExpire = o.Callback()});
     h.StepSeconds(0.3);
     TouchDown({-5, -4});
     TouchUp({-5, -4});
@@ -174,7 +176,10 @@ TEST_F(HintHand, TapHintTouchedElsewhereGoesOn) {
 
 TEST_F(HintHand, DragHintTouchedAnywhereAfterItsFirstFullDragIsDismissed) {
     Outcome o;
-    Helper::DisplayIndicator(TapIndicator::EType::Drag, {-3, 0, 0}, Vector3{2, 0, 0}, o.Callback());
+    Helper::DisplayIndicator({.type = TapIndicator::EType::Drag,
+                              .at = {-3, 0, 0},
+                              .to = Vector3{2, 0, 0},
+                              .onExpire = o.Callback()});
     h.StepSeconds(1);
     TouchDown({-5, -4});
     TouchUp({-5, -4});

@@ -51,7 +51,7 @@ public:
     bool StartHelp(int key) override {
         if (static_cast<EHelp>(key) == EHelp::Pet) return GameController::StartHelp(key);
         hintStarts.push_back(Now());
-        Helper::DisplayIndicator(TapIndicator::EType::Tap, {1, 1, 0}, std::nullopt, ExpireHelpCallback());
+        Helper::DisplayIndicator({.at = {1, 1, 0}, .onExpire = ExpireHelpCallback()});
         return true;
     }
     std::string HelpKeyName(int key) const override { return NameOfKey<EHelp>(key); }

@@ -5,7 +5,7 @@
 #include <stdexcept>
 
 #include "platform/core/Time.h"
-#include "platform/routine/RoutineScheduler.h"
+#include "platform/core/RoutineScheduler.h"
 #include "platform/services/Settings.h"
 #include "platform/tween/Tweens.h"
 #include "shell/flow/Content.h"
@@ -156,14 +156,10 @@ TEST_F(FlowTest, ThreePlaysCountThreeAlsoAfterARestart) {
 
 TEST_F(FlowTest, AStartDuringAStartIsRefused) {
     GameManager* gm = LoadMain();
-    struct Button {
-        std::string methodValue;
-        Color gameBgColor;
-    };
-    gm->StartGame(Button{game, Color{0.2f, 0.4f, 0.6f, 1}});
+    GameManager::StartGame(game, Color{0.2f, 0.4f, 0.6f, 1});
     h.Step();
     Content* first = LoadedContent();
-    gm->StartGame(Button{"Elsewhere", Color::black()});
+    GameManager::StartGame("Elsewhere", Color::black());
     EXPECT_TRUE(h.HasLog(LogLevel::Warning, "Already starting game..."));
     ASSERT_TRUE(h.RunUntil([] { return GameManager::IsGameStarted(); }, 300));
     EXPECT_EQ(gm->content.get(), first);

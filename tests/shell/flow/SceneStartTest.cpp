@@ -14,7 +14,7 @@
 #include "shell/DumpReading.h"
 #include "shell/FixtureMiniGame.h"
 #include "shell/flow/GameManager.h"
-#include "shell/world/MainScene.h"
+#include "shell/main/MainScene.h"
 #include "support/Harness.h"
 
 namespace hayloft::test {

@@ -376,7 +376,7 @@ TEST_F(MainWorld, ATapDuringTheOpeningDoesNothingAndAfterItStartsTheGameAndHomeR
     h.Tap(OnScreen(stable));
     ASSERT_TRUE(h.RunUntil([] { return GameManager::IsGameStarted(); }, 600));
     EXPECT_EQ(Camera::main()->transform()->position().xy(), (Vector2{0, 0}));
-    EXPECT_EQ(Camera::main()->backgroundColor(), stable->gameBgColor);
+    EXPECT_EQ(Camera::main()->backgroundColor(), MiniGames::Find("Stable")->background);
 
     GameManager::EndGame();
     ASSERT_TRUE(h.RunUntil([this] { return Idle(); }, 600));

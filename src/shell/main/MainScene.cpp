@@ -1,8 +1,7 @@
-#include "shell/world/MainScene.h"
+#include "shell/main/MainScene.h"
 
 #include "input/InputManager.h"
 #include "services/audio/AudioManagerBuilder.h"
-#include "platform/app/App.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Log.h"
 #include "platform/core/RectTransform.h"
@@ -74,7 +73,7 @@ GameObject* BuildHUD() {
     rect->SetSizeDelta({kHomeButtonSize, kHomeButtonSize});
     rect->SetAnchoredPosition({kSafeMargin, -kSafeMargin});
     auto* image = home->AddComponent<engine::Image>();
-    image->SetSprite(engine::Assets::LoadSprite(MainScene::kHomeButtonArt));
+    image->SetSprite(engine::Assets::LoadSprite(IngameHUD::kHomeButtonArt));
     image->SetPreserveAspect(true);
     home->AddComponent<PressBounce>();
     home->AddComponent<engine::Button>()->onClick().Add(hud, [] { IngameHUD::GoToMainMenu(); });
@@ -108,7 +107,6 @@ void MainScene::Build(engine::Scene&) {
     World::Built built = World::BuildWorld(world, cameraObject, nullptr);
 
     GameObject* managerObject = GameObject::Create("GameManager");
-    managerObject->AddComponent<StartGameReceiver>();
     auto* manager = managerObject->AddComponent<GameManager>();
     manager->cameraControl = built.camera;
     for (InputTunnel* tunnel : built.tunnels) manager->tunnels.emplace_back(tunnel);
@@ -131,18 +129,10 @@ bool MainScene::Start(const std::string& sceneName) {
     if (!SceneManager::LoadScene(kName)) return false;
     FrontScreens::Skip();
     try {
-        GameManager::StartGame(sceneName, MiniGames::BackgroundOf(sceneName));
+        GameManager::StartGame(sceneName, MiniGames::Find(sceneName)->background);
     } catch (const std::exception& e) {
         engine::Log::Error(e.what());
         return false;
     }
     return true;
 }
-
-namespace {
-const engine::SceneRegistration kMain(MainScene::kName, MainScene::Build);
-const bool kStartHandler = [] {
-    engine::App::SetStartHandler(MainScene::Start);
-    return true;
-}();
-}  // namespace

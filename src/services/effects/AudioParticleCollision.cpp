@@ -1,4 +1,4 @@
-#include "services/audio/AudioParticleCollision.h"
+#include "services/effects/AudioParticleCollision.h"
 
 void AudioParticleCollision::OnCollision(engine::GameObject*, int) {
     if (!audioSource || audioSource->isPlaying()) return;

@@ -1,4 +1,4 @@
-#include "platform/routine/Routine.h"
+#include "platform/core/Routine.h"
 
 #include "platform/core/Engine.h"
 

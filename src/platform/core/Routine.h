@@ -18,7 +18,7 @@
 #include <functional>
 #include <utility>
 
-#include "platform/routine/Coroutine.h"
+#include "platform/core/Coroutine.h"
 
 namespace engine {
 

@@ -7,7 +7,7 @@
 
 #include "platform/core/Component.h"
 #include "platform/core/Object.h"
-#include "platform/routine/Routine.h"
+#include "platform/core/Routine.h"
 
 namespace engine {
 
