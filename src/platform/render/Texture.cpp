@@ -217,7 +217,10 @@ std::shared_ptr<Texture> Texture::RasteriseSVG(const std::string& path, int widt
                                  std::sqrt(static_cast<double>(kMaxRasterPixels) / (double(w) * h))});
     const int pw = fit < 1 ? std::max(1, static_cast<int>(w * fit)) : static_cast<int>(w);
     const int ph = fit < 1 ? std::max(1, static_cast<int>(h * fit)) : static_cast<int>(h);
-    SDL_Surface* s = IMG_LoadSizedSVG_RW(SDL_RWFromConstMem(text.data(), static_cast<int>(text.size())), pw, ph);
+    // This loader leaves its source open: closed here, or every picture leaks one.
+    SDL_RWops* source = SDL_RWFromConstMem(text.data(), static_cast<int>(text.size()));
+    SDL_Surface* s = source ? IMG_LoadSizedSVG_RW(source, pw, ph) : nullptr;
+    if (source) SDL_RWclose(source);
     if (!s) {
         reason = IMG_GetError();
         return nullptr;
