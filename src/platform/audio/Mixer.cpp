@@ -182,33 +182,42 @@ void Mixer::MixSpan(const Voice& v, float* out, int n, double step, float gain, 
     }
 }
 
+Mixer::Span Mixer::NextSpan(Voice& v, int frames, int& i, float& target) {
+    switch (v.state) {
+        case State::Free: return Span::Silent;
+        case State::Waiting: {
+            const int64_t n = std::min<int64_t>(v.delay, frames - i);
+            v.delay -= n;
+            i += static_cast<int>(n);
+            if (v.delay <= 0) v.state = State::Playing;
+            return Span::Waited;
+        }
+        case State::Paused:
+            if (v.delay > 0 || v.gain <= 0) {
+                v.gain = 0;
+                return Span::Silent;
+            }
+            target = 0;
+            return Span::Sound;
+        case State::Stopping:
+            if (v.gain <= 0) {
+                v.state = State::Free;
+                return Span::Stopped;
+            }
+            target = 0;
+            return Span::Sound;
+        case State::Playing: target = v.volume; return Span::Sound;
+    }
+    return Span::Silent;
+}
+
 void Mixer::MixVoice(Voice& v, float* out, int frames) {
     int i = 0;
     while (i < frames) {
         float target = 0;
-        switch (v.state) {
-            case State::Free: return;
-            case State::Waiting: {
-                const int64_t n = std::min<int64_t>(v.delay, frames - i);
-                v.delay -= n;
-                i += static_cast<int>(n);
-                if (v.delay <= 0) v.state = State::Playing;
-                continue;
-            }
-            case State::Paused:
-                if (v.delay > 0 || v.gain <= 0) {
-                    v.gain = 0;
-                    return;
-                }
-                break;
-            case State::Stopping:
-                if (v.gain <= 0) {
-                    v.state = State::Free;
-                    return;
-                }
-                break;
-            case State::Playing: target = v.volume; break;
-        }
+        const Span span = NextSpan(v, frames, i, target);
+        if (span == Span::Waited) continue;
+        if (span != Span::Sound) return;
         const double step = v.pitch * v.rateRatio;
         if (step <= 0) return;  // pitch 0: held in place, silent
 
@@ -326,30 +335,10 @@ void Mixer::MixSequence(Voice& v, uint32_t slot, float* out, int frames) {
     int i = 0;
     while (i < frames) {
         float target = 0;
-        switch (v.state) {
-            case State::Free: return;
-            case State::Waiting: {
-                const int64_t n = std::min<int64_t>(v.delay, frames - i);
-                v.delay -= n;
-                i += static_cast<int>(n);
-                if (v.delay <= 0) v.state = State::Playing;
-                continue;
-            }
-            case State::Paused:
-                if (v.delay > 0 || v.gain <= 0) {
-                    v.gain = 0;
-                    return;  // the clock and the notes hold where they are
-                }
-                break;
-            case State::Stopping:
-                if (v.gain <= 0) {
-                    v.state = State::Free;
-                    StopNotes(slot);
-                    return;
-                }
-                break;
-            case State::Playing: target = v.volume; break;
-        }
+        const Span span = NextSpan(v, frames, i, target);
+        if (span == Span::Waited) continue;
+        if (span == Span::Stopped) StopNotes(slot);
+        if (span != Span::Sound) return;  // paused: the clock and the notes hold where they are
         const int n = std::min(kChunk, frames - i);
 
         // The beat clock: notes whose start falls in this span begin at their own frame.

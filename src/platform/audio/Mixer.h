@@ -132,6 +132,10 @@ private:
     };
     Voice* Find(VoiceHandle h);
     const Voice* Find(VoiceHandle h) const;
+    // What a voice's state asks of the span from frame i: a wait that used frames (Waited, i moved
+    // on), nothing more this call (Silent), the fade-out just ended (Stopped), or Sound towards target.
+    enum class Span { Waited, Silent, Stopped, Sound };
+    static Span NextSpan(Voice& v, int frames, int& i, float& target);
     void MixVoice(Voice& v, float* out, int frames);
     // A sequenced voice: its beat clock starts notes, which are mixed under its ramped gain.
     void MixSequence(Voice& v, uint32_t slot, float* out, int frames);
