@@ -164,6 +164,20 @@ void Copy(const Pixels& dst, Box clip, const Image& src, int sx, int sy, int w, 
 }
 
 namespace {
+// Rows y0 to y1 of box (clamped to it).
+Box Rows(Box box, int y0, int y1) { return {box.x0, std::max(box.y0, y0), box.x1, std::min(box.y1, y1)}; }
+}  // namespace
+
+Box CopyCover(Box clip, const Image& src, int sx, int sy, int w, int h, int dx, int dy, Tint tint, bool blend) {
+    const Box written = Box{std::max(dx, dx - sx), std::max(dy, dy - sy), std::min(dx + w, dx - sx + src.width),
+                            std::min(dy + h, dy - sy + src.height)}.Intersect(clip);
+    if (!blend) return written;
+    // A solid texel blended at full alpha (tinted or not) replaces what was there.
+    if (tint.a != 255 || src.solidBottom <= src.solidTop) return {};
+    return Rows(written, dy - sy + src.solidTop, dy - sy + src.solidBottom);
+}
+
+namespace {
 
 // Where pixel i of n across a stretch of size texels samples (SDL's linear stretch weighs in
 // sevenths bits too). Centres map to centres; before the first and past the last centre, the
@@ -269,6 +283,36 @@ void ScaledCopy(const Pixels& dst, Box clip, const Image& src, const int block[4
         FilterRow(texels.data(), r0, r1, columns.data(), box.x1 - box.x0, row.weight);
         PutRow(d + box.x0, texels.data(), box.x1 - box.x0, tint, blend);
     }
+}
+
+Box ScaledCover(Box clip, const Image& src, const int block[4], int dx, int dy, int w, int h, bool flipY, Tint tint,
+                bool blend) {
+    const int sy = std::max(0, block[1]);
+    const int sw = std::min(src.width, block[0] + block[2]) - std::max(0, block[0]);
+    const int sh = std::min(src.height, block[1] + block[3]) - sy;
+    if (w <= 0 || h <= 0 || sw <= 0 || sh <= 0) return {};
+    const Box written = Box{dx, dy, dx + w, dy + h}.Intersect(clip);
+    if (!blend) return written;
+    // Every texel a solid row's (both rows a pixel mixes): blended at full alpha, it replaces
+    // what was there, filtered or not.
+    const int top = std::max(0, src.solidTop - sy), bottom = std::min(sh, src.solidBottom - sy);
+    if (tint.a != 255 || bottom <= top) return {};
+    // Both rows a pixel mixes only grow down the stretch: the rows within [top, bottom) are
+    // those from the first whose upper row is in to the first whose lower row is out.
+    auto firstWhere = [&](auto pred) {
+        int lo = 0, hi = h;
+        while (lo < hi) {
+            const int mid = lo + (hi - lo) / 2;
+            if (pred(TapOf(mid, h, sh))) hi = mid;
+            else lo = mid + 1;
+        }
+        return lo;
+    };
+    const int from = firstWhere([&](const Tap& t) { return t.first >= top; });
+    const int to = firstWhere([&](const Tap& t) { return t.second >= bottom; });
+    if (to <= from) return {};
+    // Mirrored upside down, row j shows the stretch's row h - 1 - j.
+    return flipY ? Rows(written, dy + h - to, dy + h - from) : Rows(written, dy + from, dy + to);
 }
 
 bool Setup(const Corner* c, int count, bool textured, Polygon& p) {

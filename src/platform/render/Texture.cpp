@@ -382,21 +382,31 @@ void Texture::Upload() {
 void Texture::NoteNewContent(const Region& r) {
     static uint64_t versions = 0;
     gpuVersion_ = ++versions;
-    // A whole region decides afresh; a part can only keep an opaque texture opaque.
-    bool whole = r.x == 0 && r.y == 0 && r.w == width_ && r.h == height_;
-    if (whole || gpuOpaque_) {
-        const uint32_t* first = pixels_.data() + static_cast<size_t>(r.y) * static_cast<size_t>(width_) + static_cast<size_t>(r.x);
-        bool opaque = true;
-        for (int row = 0; row < r.h && opaque; ++row) {
-            const uint32_t* p = first + static_cast<size_t>(row) * static_cast<size_t>(width_);
-            for (int i = 0; i < r.w; ++i)
-                if ((p[i] >> 24) != 0xFFu) {
-                    opaque = false;
-                    break;
-                }
+    // A whole region decides afresh; a part can only keep opaque what it leaves opaque.
+    const bool whole = r.x == 0 && r.y == 0 && r.w == width_ && r.h == height_;
+    if (whole) solidTop_ = 0, solidBottom_ = height_;
+    const int top = std::max(r.y, solidTop_), bottom = std::min(r.y + r.h, solidBottom_);
+    // The rows of the solid run that the region touched, and whether each stays solid.
+    int bestTop = 0, bestBottom = 0, runTop = solidTop_;
+    auto endRun = [&](int end) {
+        if (end - runTop > bestBottom - bestTop) bestTop = runTop, bestBottom = end;
+    };
+    bool changed = false;
+    for (int row = top; row < bottom; ++row) {
+        const uint32_t* p = pixels_.data() + static_cast<size_t>(row) * static_cast<size_t>(width_) + static_cast<size_t>(r.x);
+        bool solid = true;
+        for (int i = 0; i < r.w && solid; ++i) solid = (p[i] >> 24) == 0xFFu;
+        if (!solid) {
+            endRun(row);
+            runTop = row + 1;
+            changed = true;
         }
-        gpuOpaque_ = opaque;
     }
+    if (changed) {
+        endRun(solidBottom_);
+        solidTop_ = bestTop, solidBottom_ = bestBottom;
+    }
+    gpuOpaque_ = solidTop_ == 0 && solidBottom_ == height_;
 }
 
 const uint32_t* Texture::SoftwarePixels() {
