@@ -15,6 +15,7 @@
 //   --idle-seconds=S   how long nobody touches a game before its idle frames (default 60)
 //   --window           draw into a window (a display, or Xvfb, must be there) instead of offscreen
 //   --games=A,B        only these mini-games (default all eight)
+//   --slow=MS          also prints each frame slower than MS (its phase, number, wall and CPU time)
 // On a shared machine timings are noisy: compare ratios and CPU time over repeated runs.
 #include <sched.h>
 #include <sys/resource.h>
@@ -59,7 +60,10 @@ struct Options {
     bool window = false;
     bool one = false;  // this process runs one configuration
     std::vector<std::string> games;
+    double slowMs = 0;
 };
+
+double g_slowMs = 0;  // --slow
 
 double WallMs() {
     using Clock = std::chrono::steady_clock;
@@ -90,6 +94,9 @@ public:
         Step();
         phase.wall.push_back(WallMs() - w);
         phase.cpu.push_back(CpuMs() - c);
+        if (g_slowMs > 0 && phase.wall.back() > g_slowMs)
+            std::printf("slow frame: %s #%zu %.2f ms (cpu %.2f)\n", phase.name.c_str(), phase.wall.size() - 1,
+                        phase.wall.back(), phase.cpu.back());
         if (const engine::SoftwareFrame* f = device_.softwareFrame()) {
             phase.tilesDrawn += f->drawnTiles();
             phase.tiles += f->tiles();
@@ -299,6 +306,8 @@ int main(int argc, char** argv) {
                 o.idleSeconds = std::stod(value("--idle-seconds="));
             } else if (a.rfind("--games=", 0) == 0) {
                 o.games = Split(value("--games="));
+            } else if (a.rfind("--slow=", 0) == 0) {
+                o.slowMs = std::stod(value("--slow="));
             } else if (a == "--window") {
                 o.window = true;
             } else if (a == "--one") {
@@ -320,6 +329,7 @@ int main(int argc, char** argv) {
             std::fprintf(stderr, "bench_session: --draw-threads takes 1 to 64\n");
             return 2;
         }
+    g_slowMs = o.slowMs;
     if (o.one) return RunOne(o);
 
     // Each configuration in a process of its own, pinned before any thread starts.
@@ -341,6 +351,7 @@ int main(int argc, char** argv) {
                 for (const std::string& g : o.games) games += (games.empty() ? "" : ",") + g;
                 args.push_back("--games=" + games);
                 if (o.window) args.push_back("--window");
+                if (o.slowMs > 0) args.push_back("--slow=" + std::to_string(o.slowMs));
                 std::vector<char*> cargs;
                 for (std::string& arg : args) cargs.push_back(arg.data());
                 cargs.push_back(nullptr);
