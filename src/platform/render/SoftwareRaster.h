@@ -72,6 +72,15 @@ struct Tap {
 void FilterRow(uint32_t* out, const uint32_t* r0, const uint32_t* r1, const Tap* taps, int n, int wy);
 void FilterRowPortable(uint32_t* out, const uint32_t* r0, const uint32_t* r1, const Tap* taps, int n, int wy);
 
+// The two steps of FilterRow apart: n pixels of one texel row filtered across by taps, then two
+// such rows mixed down, wy / 128 towards lower. Vectorised where the machine has SSE2;
+// FilterAcross takes only taps whose texels lie side by side (second = first + 1), the Portable
+// loops any, the same to the bit; and the two steps give what FilterRow gives.
+void FilterAcross(uint32_t* out, const uint32_t* row, const Tap* taps, int n);
+void FilterAcrossPortable(uint32_t* out, const uint32_t* row, const Tap* taps, int n);
+void FilterDown(uint32_t* out, const uint32_t* upper, const uint32_t* lower, int n, int wy);
+void FilterDownPortable(uint32_t* out, const uint32_t* upper, const uint32_t* lower, int n, int wy);
+
 // Copies the block (x, y, w, h) of src scaled to the w x h box at (dx, dy), filtered linearly as
 // SDL's stretch filters, then mirrored across when flipX, upside down when flipY; tinted and
 // blended as Copy. For art whose size changes every frame (a zoom): no stretched picture is made.
