@@ -100,8 +100,9 @@ public:
         phase.wall.push_back(WallMs() - w);
         phase.cpu.push_back(CpuMs() - c);
         if (g_slowMs > 0 && phase.wall.back() > g_slowMs)
-            std::printf("slow frame: %s #%zu %.2f ms (cpu %.2f)\n", phase.name.c_str(), phase.wall.size() - 1,
-                        phase.wall.back(), phase.cpu.back());
+            // Its start on the steady clock too, to find it in a profile (perf record -k CLOCK_MONOTONIC).
+            std::printf("slow frame: %s #%zu %.2f ms (cpu %.2f), from %.6f s\n", phase.name.c_str(), phase.wall.size() - 1,
+                        phase.wall.back(), phase.cpu.back(), w / 1000);
         if (const engine::SoftwareFrame* f = device_.softwareFrame()) {
             phase.tilesDrawn += f->drawnTiles();
             phase.tiles += f->tiles();

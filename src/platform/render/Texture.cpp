@@ -10,6 +10,10 @@
 #include <cstring>
 #include <stdexcept>
 
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
+
 #include "platform/core/Log.h"
 #include "platform/core/SafeFile.h"
 
@@ -106,6 +110,21 @@ bool PngSize(const std::string& bytes, int& width, int& height) {
     return true;
 }
 
+// Pictures are large and made on several threads (the frame's, the one preparing art). The C
+// library would soon serve blocks that big from per-thread pools it keeps once freed, so that
+// a left scene's pictures never went back to the system and the next scene's came on top: every
+// block from this size on is asked of the system and handed back when freed. Set once, before
+// the first picture.
+[[maybe_unused]] constexpr int kPictureBlockBytes = 2 << 20;
+int KeepPicturesApart() {
+#ifdef __GLIBC__
+    static const int done = mallopt(M_MMAP_THRESHOLD, kPictureBlockBytes);
+    return done;
+#else
+    return 0;
+#endif
+}
+
 }  // namespace
 
 Color32 Color32::From(Color c) { return {ToByte(c.r), ToByte(c.g), ToByte(c.b), ToByte(c.a)}; }
@@ -124,7 +143,7 @@ void Texture::Region::Add(int ax, int ay, int aw, int ah) {
 }
 
 Texture::Texture(int width, int height)
-    : width_(std::max(1, width)), height_(std::max(1, height)),
+    : width_((KeepPicturesApart(), std::max(1, width))), height_(std::max(1, height)),
       pixels_(static_cast<size_t>(width_) * static_cast<size_t>(height_), 0u),
       softPending_{0, 0, width_, height_} {}
 
