@@ -531,12 +531,27 @@ void DrawInto(uint32_t* out, int pitch, Box area, Box clip, const Polygon& p, co
             return src->data[static_cast<size_t>(ty) * static_cast<size_t>(src->pitch) + static_cast<size_t>(tx)];
         };
         if (p.oneColor) {
-            // The row's texels first, then blended as a copy blends them.
-            row.resize(static_cast<size_t>(x1 - x0));
-            for (uint32_t& t : row) {
-                t = texel();
-                u += du;
-                v += dv;
+            // The row's texels first, then blended as a copy blends them. Coordinates step
+            // evenly, so when both ends of the row fall within the texture every texel between
+            // does too and none needs clamping.
+            const int count = x1 - x0;
+            row.resize(static_cast<size_t>(count));
+            const int64_t lastU = u + du * (count - 1), lastV = v + dv * (count - 1);
+            auto inside = [](int64_t z, int64_t most) { return z >= 0 && (z >> 32) <= most; };
+            if (inside(u, maxU) && inside(lastU, maxU) && inside(v, maxV) && inside(lastV, maxV)) {
+                const uint32_t* data = src->data;
+                const size_t pitch = static_cast<size_t>(src->pitch);
+                for (uint32_t& t : row) {
+                    t = data[static_cast<size_t>(v >> 32) * pitch + static_cast<size_t>(u >> 32)];
+                    u += du;
+                    v += dv;
+                }
+            } else {
+                for (uint32_t& t : row) {
+                    t = texel();
+                    u += du;
+                    v += dv;
+                }
             }
             PutRow(d + (x0 - area.x0), row.data(), x1 - x0, p.color, blend);
         } else {
