@@ -297,9 +297,10 @@ void Assets::SetRasterScale(float scale) {
         if (e.screenScaled) e.texture->Rerasterize(scale);
 }
 
-void Assets::Prepare(const std::string& art) {
+void Assets::Prepare(const std::string& art, const std::vector<std::string>& except) {
 #if defined(__EMSCRIPTEN__) && !defined(__EMSCRIPTEN_PTHREADS__)
     (void)art;  // no threads: the scene rasterises its art as it loads
+    (void)except;
 #else
     Cache& c = C();
     std::vector<std::string> paths;
@@ -313,6 +314,7 @@ void Assets::Prepare(const std::string& art) {
         paths.push_back(art);
     }
     for (const std::string& path : paths) {
+        if (std::find(except.begin(), except.end(), path) != except.end()) continue;
         auto it = c.entries.find(path);
         // Art cached now (the greeting's own) is kept for the scene: its unloading would free it.
         if (it != c.entries.end()) P().Keep(ResolvePath(path), it->second.texture, c.rasterScale);

@@ -92,7 +92,7 @@ Routine GameManager::StartRoad(std::string gameName, engine::Color bgColor) {
     if (OnGameStart().HasListeners()) OnGameStart().Raise(gameName);
     // The game's art is rasterised while the way there plays, not by the frame that builds it.
     const MiniGame* game = MiniGames::Find(gameName);
-    if (game && !game->art.empty() && !getenv("NOPREP")) engine::Assets::Prepare(game->art);
+    if (game && !game->art.empty()) engine::Assets::Prepare(game->art, game->artDrawnLate);
 
     if (self->parentInfo) self->parentInfo->SetActive(false);
     if (self->mainContent) self->mainContent->SetActive(false);

@@ -20,10 +20,12 @@ struct MiniGame {
     engine::Color background = engine::Color::white();
     engine::SceneManager::Builder build;
     WorldPiece worldPiece;  // may be empty
-    // The folder of its scene's art (ending in '/'), rasterised while the way to it plays, and
+    // The folder of its scene's art (ending in '/'), rasterised while the way to it plays, but
+    // for the large pictures it draws only on some screens (the edges a tall view shows), and
     // the SVGs its world piece draws, rasterised while the greeting plays; may be empty.
     std::string art;
     std::vector<std::string> worldArt;
+    std::vector<std::string> artDrawnLate;
 };
 
 class MiniGames {
