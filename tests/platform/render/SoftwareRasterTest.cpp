@@ -426,6 +426,62 @@ TEST(SoftwareRaster, AScaledCopyWritesEachRowFilteredAsTheFilterAndThePlainRowLo
     }
 }
 
+TEST(SoftwareFrame, ArtHiddenUnderSolidArtIsNotDrawnAndThePictureIsTheSame) {
+    // Art with solid rows in its lower half (as a hill strip), drawn over others at full alpha,
+    // stretched, mirrored and 1:1; the frame skips what it hides per tile, the picture must be
+    // what every command drawn in turn makes.
+    Picture hill = Noise(90, 60, 21), under = Noise(70, 50, 22);
+    for (int y = 30; y < 60; ++y)
+        for (int x = 0; x < 90; ++x) hill.pixels[static_cast<size_t>(y) * 90 + x] |= 0xFF000000u;
+    raster::Image hillImage = hill.image();
+    hillImage.solidTop = 30, hillImage.solidBottom = 60;
+    const raster::Image underImage = under.image();
+    const int whole[4] = {0, 0, 90, 60}, part[4] = {5, 10, 80, 45};
+    const raster::Tint white{255, 255, 255, 255}, tinted{180, 200, 90, 255};
+    struct Step {
+        bool scaled;
+        const int* block;
+        int dx, dy, w, h, flip;
+        raster::Tint tint;
+    };
+    const Step steps[] = {{true, whole, -20, -10, 300, 200, 0, white}, {false, whole, 40, 60, 90, 60, 0, tinted},
+                          {true, part, 10, 90, 260, 150, 2, white},   {true, whole, -5, 100, 330, 70, 1, tinted}};
+    for (int threads : {1, 3}) {
+        Picture framed(257, 203), plain(257, 203);
+        engine::SoftwareFrame frame(threads);
+        frame.Clear(0xFF102030u);
+        raster::Fill(plain.target(), kAll, 0xFF102030u);
+        for (int round = 0; round < 2; ++round)
+            for (const Step& st : steps) {
+                // The art beneath, then the hill over it.
+                frame.Copy(nullptr, underImage, 0, 0, 70, 50, st.dx + 30, st.dy + 40, white, true, kAll);
+                raster::Copy(plain.target(), kAll, underImage, 0, 0, 70, 50, st.dx + 30, st.dy + 40, white, true);
+                if (st.scaled) {
+                    frame.ScaledCopy(nullptr, hillImage, st.block, st.dx, st.dy, st.w, st.h, st.flip, st.tint, true, kAll);
+                    raster::ScaledCopy(plain.target(), kAll, hillImage, st.block, st.dx, st.dy, st.w, st.h, st.flip & 1,
+                                       (st.flip & 2) != 0, st.tint, true);
+                } else {
+                    frame.Copy(nullptr, hillImage, 0, 0, st.w, st.h, st.dx, st.dy, st.tint, true, kAll);
+                    raster::Copy(plain.target(), kAll, hillImage, 0, 0, st.w, st.h, st.dx, st.dy, st.tint, true);
+                }
+            }
+        frame.Finish(framed.target());
+        EXPECT_EQ(framed.pixels, plain.pixels) << threads << " threads";
+    }
+    // What a cover names is solid in the picture, and only solid rows make one.
+    const raster::Box cover = raster::ScaledCover(kAll, hillImage, whole, 0, 0, 180, 120, false, white, true);
+    EXPECT_EQ(cover.y0, 61);
+    EXPECT_GE(cover.y1, 118);
+    Picture scaled(180, 120);
+    raster::ScaledCopy(scaled.target(), kAll, hillImage, whole, 0, 0, 180, 120, false, false, white, true);
+    for (int y = cover.y0; y < cover.y1; ++y)
+        for (int x = 0; x < 180; ++x) ASSERT_EQ(scaled.pixels[static_cast<size_t>(y) * 180 + x] >> 24, 0xFFu) << x << "," << y;
+    EXPECT_TRUE(raster::ScaledCover(kAll, hillImage, whole, 0, 0, 180, 120, false, {255, 255, 255, 254}, true).empty());
+    EXPECT_TRUE(raster::CopyCover(kAll, underImage, 0, 0, 70, 50, 0, 0, white, true).empty());
+    const raster::Box copied = raster::CopyCover(kAll, underImage, 0, 0, 70, 50, 3, 4, white, false);
+    EXPECT_TRUE(copied.x0 == 3 && copied.y0 == 4 && copied.x1 == 73 && copied.y1 == 54);
+}
+
 TEST(SoftwareRaster, AFrameLooksTheSameWhateverTheNumberOfThreads) {
     const Picture art = Noise(37, 29, 3);
     auto record = [&](engine::SoftwareFrame& frame) {
