@@ -15,6 +15,10 @@
 //   --idle-seconds=S   how long nobody touches a game before its idle frames (default 60)
 //   --window           draw into a window (a display, or Xvfb, must be there) instead of offscreen
 //   --games=A,B        only these mini-games (default all eight)
+//   --unpaced          runs frames back to back (by default each timed frame takes at least a
+//                      sixtieth of a second, as the game paces them, so that work the game does
+//                      beside its frames, such as preparing the next scene's art, has its time)
+//   --slow=MS          also prints each frame slower than MS (its phase, number, wall and CPU time)
 // On a shared machine timings are noisy: compare ratios and CPU time over repeated runs.
 #include <sched.h>
 #include <sys/resource.h>
@@ -32,6 +36,7 @@
 #include <memory>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "app/HayloftGame.h"
@@ -59,7 +64,11 @@ struct Options {
     bool window = false;
     bool one = false;  // this process runs one configuration
     std::vector<std::string> games;
+    double slowMs = 0;
+    bool paced = true;
 };
+
+double g_slowMs = 0;  // --slow
 
 double WallMs() {
     using Clock = std::chrono::steady_clock;
@@ -81,8 +90,8 @@ struct Phase {
 
 class Session {
 public:
-    Session(engine::HeadlessDriver& driver, engine::RenderDevice& device, bool window)
-        : driver_(driver), device_(device), window_(window) {}
+    Session(engine::HeadlessDriver& driver, engine::RenderDevice& device, bool window, bool paced)
+        : driver_(driver), device_(device), window_(window), paced_(paced) {}
 
     // One frame, timed into phase.
     void Frame(Phase& phase) {
@@ -90,22 +99,36 @@ public:
         Step();
         phase.wall.push_back(WallMs() - w);
         phase.cpu.push_back(CpuMs() - c);
+        if (g_slowMs > 0 && phase.wall.back() > g_slowMs)
+            // Its start on the steady clock too, to find it in a profile (perf record -k CLOCK_MONOTONIC).
+            std::printf("slow frame: %s #%zu %.2f ms (cpu %.2f), from %.6f s\n", phase.name.c_str(), phase.wall.size() - 1,
+                        phase.wall.back(), phase.cpu.back(), w / 1000);
         if (const engine::SoftwareFrame* f = device_.softwareFrame()) {
             phase.tilesDrawn += f->drawnTiles();
             phase.tiles += f->tiles();
         }
+        Pace(w);
     }
     void Frames(Phase& phase, int frames) {
         for (int i = 0; i < frames; ++i) Frame(phase);
     }
     // Frames not timed (waits between phases).
     void Skip(int frames) {
-        for (int i = 0; i < frames; ++i) Step();
+        for (int i = 0; i < frames; ++i) {
+            double w = WallMs();
+            Step();
+            Pace(w);
+        }
     }
-    // A long wait at little cost: the frames run in full but draw nothing.
+    // The rest of a sixtieth of a second since start, as the game sleeps it away.
+    void Pace(double start) {
+        const double left = 1000.0 / 60 - (WallMs() - start);
+        if (paced_ && left > 0) std::this_thread::sleep_for(std::chrono::duration<double, std::milli>(left));
+    }
+    // A long wait at little cost: the frames run in full, back to back, but draw nothing.
     void SkipBare(double seconds) {
         device_.SetDrawMode(engine::RenderDevice::DrawMode::Bare);
-        Skip(static_cast<int>(seconds * 60));
+        for (int i = 0; i < static_cast<int>(seconds * 60); ++i) Step();
         device_.SetDrawMode(engine::RenderDevice::DrawMode::Fast);
     }
     void Step() {
@@ -118,6 +141,7 @@ private:
     engine::HeadlessDriver& driver_;
     engine::RenderDevice& device_;
     bool window_;
+    bool paced_;
 };
 
 bool ActiveSceneIs(const std::string& name) {
@@ -173,7 +197,7 @@ int RunOne(const Options& o) {
     device.SetDrawThreads(threads);
     engine::RenderSystem render(std::move(created));
     engine::HeadlessDriver driver(engine);
-    Session s(driver, device, o.window);
+    Session s(driver, device, o.window, o.paced);
 
     // Launch: everything up to the greeting's first frame on screen.
     if (!MainScene::Start("")) {
@@ -299,6 +323,10 @@ int main(int argc, char** argv) {
                 o.idleSeconds = std::stod(value("--idle-seconds="));
             } else if (a.rfind("--games=", 0) == 0) {
                 o.games = Split(value("--games="));
+            } else if (a.rfind("--slow=", 0) == 0) {
+                o.slowMs = std::stod(value("--slow="));
+            } else if (a == "--unpaced") {
+                o.paced = false;
             } else if (a == "--window") {
                 o.window = true;
             } else if (a == "--one") {
@@ -320,6 +348,7 @@ int main(int argc, char** argv) {
             std::fprintf(stderr, "bench_session: --draw-threads takes 1 to 64\n");
             return 2;
         }
+    g_slowMs = o.slowMs;
     if (o.one) return RunOne(o);
 
     // Each configuration in a process of its own, pinned before any thread starts.
@@ -341,6 +370,8 @@ int main(int argc, char** argv) {
                 for (const std::string& g : o.games) games += (games.empty() ? "" : ",") + g;
                 args.push_back("--games=" + games);
                 if (o.window) args.push_back("--window");
+                if (!o.paced) args.push_back("--unpaced");
+                if (o.slowMs > 0) args.push_back("--slow=" + std::to_string(o.slowMs));
                 std::vector<char*> cargs;
                 for (std::string& arg : args) cargs.push_back(arg.data());
                 cargs.push_back(nullptr);

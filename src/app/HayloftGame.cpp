@@ -20,17 +20,24 @@
 namespace hayloft {
 
 std::vector<MiniGame> MiniGameList() {
-    // Each one's name, the camera's background while it plays, its scene, and what it adds to
-    // its place in the world.
+    // Each one's name, the camera's background while it plays, its scene, what it adds to its
+    // place in the world, and the art of both (less the backdrop edges only a tall view shows,
+    // each rasterised at the size that view needs when it first does).
     return {
-        {house::kSceneName, {1.0f, 0.95f, 0.86f, 1}, house::BuildHouse, {}},
-        {garage::kSceneName, {0.96f, 0.86f, 0.66f, 1}, garage::BuildGarage, {}},
-        {flower::kSceneName, {0.75f, 0.89f, 0.97f, 1}, flower::BuildFlowerGarden, {}},
-        {chicken::kSceneName, {0.99f, 0.89f, 0.62f, 1}, chicken::BuildChickenCoop, {}},
-        {disco::kSceneName, {0.36f, 0.22f, 0.52f, 1}, disco::BuildDisco, disco::BuildDanceParty},
-        {sheep::kSceneName, {0.75f, 0.89f, 0.97f, 1}, sheep::BuildSheepPen, {}},
-        {scarecrow::kSceneName, {0.75f, 0.89f, 0.97f, 1}, scarecrow::BuildScarecrow, {}},
-        {stable::kSceneName, {0.96f, 0.86f, 0.66f, 1}, stable::BuildStable, {}},
+        {house::kSceneName, {1.0f, 0.95f, 0.86f, 1}, house::BuildHouse, {}, "art/house/", {},
+         {"art/house/background_above.svg", "art/house/background_below.svg"}},
+        {garage::kSceneName, {0.96f, 0.86f, 0.66f, 1}, garage::BuildGarage, {}, "art/garage/", {}, {}},
+        {flower::kSceneName, {0.75f, 0.89f, 0.97f, 1}, flower::BuildFlowerGarden, {}, "art/flower/", {}, {}},
+        {chicken::kSceneName, {0.99f, 0.89f, 0.62f, 1}, chicken::BuildChickenCoop, {}, "art/chicken/", {}, {}},
+        {disco::kSceneName, {0.36f, 0.22f, 0.52f, 1}, disco::BuildDisco, disco::BuildDanceParty, "art/disco/",
+         disco::DancePartyArt(), {}},
+        {sheep::kSceneName, {0.75f, 0.89f, 0.97f, 1}, sheep::BuildSheepPen, {}, "art/sheep/", {},
+         {"art/sheep/pen_above.svg", "art/sheep/pen_below.svg"}},
+        {scarecrow::kSceneName, {0.75f, 0.89f, 0.97f, 1}, scarecrow::BuildScarecrow, {}, "art/scarecrow/", {},
+         {"art/scarecrow/field_above.svg", "art/scarecrow/field_below.svg", "art/scarecrow/paint_above.svg",
+          "art/scarecrow/paint_below.svg"}},
+        {stable::kSceneName, {0.96f, 0.86f, 0.66f, 1}, stable::BuildStable, {}, "art/stable/", {},
+         {"art/stable/stable_above.svg", "art/stable/stable_below.svg"}},
     };
 }
 

@@ -95,7 +95,7 @@ inline void BuildFixtureMiniGame(engine::Scene&) {
 inline std::string RegisterFixtureMiniGame(const std::string& name = "FixtureMiniGame") {
     static std::map<std::string, bool> done;
     if (!done[name]) {
-        MiniGames::Add({name, {0.98f, 0.93f, 0.75f, 1}, BuildFixtureMiniGame, {}});
+        MiniGames::Add({name, {0.98f, 0.93f, 0.75f, 1}, BuildFixtureMiniGame, {}, {}, {}, {}});
         done[name] = true;
     }
     return name;

@@ -48,7 +48,11 @@ GameObject* BackdropEdge::Add(GameObject* parent, const std::string& name, const
 
 GameObject* BackdropEdge::AddTucked(GameObject* parent, const std::string& name, const std::string& path, bool above) {
     GameObject* go = Add(parent, name, path, above, kTuck);
-    go->GetComponent<BackdropEdge>()->always = true;
+    auto* piece = go->GetComponent<BackdropEdge>();
+    piece->always = true;
+    // Loaded with the scene, which takes it ready when it was prepared at this size, rather
+    // than rasterised in the scene's first frame.
+    piece->LateUpdate();
     return go;
 }
 

@@ -22,6 +22,16 @@ const scenekit::ArtFolder kArt{"art/disco/"};
 constexpr int kOrder = 4;
 // Behind the world's trees (order 2), in front of its path.
 constexpr int kBehindTree = 1;
+// The dancers, and where each stands.
+struct Dancer {
+    const char* animal;
+    float x;
+};
+constexpr Dancer kDancers[] = {{"cat", -0.6f}, {"bunny", 0.6f}};
+// What a dancer and the rest of the party are drawn with.
+constexpr const char* kDancerParts[] = {"leg_", "body_", "head_"};
+constexpr const char* kPartyArt[] = {"glow.svg", "star.svg", "party_rope.svg", "ball_back.svg", "party_ball_tiles.svg",
+                                     "party_ball_tiles_turned.svg", "ball_rim.svg"};
 
 SpriteRenderer* AddSprite(GameObject* go, const std::string& file, int order, Vector2 pivot = {0.5f, 0.5f}) {
     return kArt.AddSprite(go, file, "Default", order, pivot);
@@ -90,10 +100,17 @@ void BuildDanceParty(GameObject* place) {
     GameObject* ball = BuildBall(party);
 
     auto* dance = party->AddComponent<DancingCharacters>();
-    dance->characters.emplace_back(MakeDancer(party, "cat", {-0.6f, 0, 0}));
-    dance->characters.emplace_back(MakeDancer(party, "bunny", {0.6f, 0, 0}));
+    for (const Dancer& d : kDancers) dance->characters.emplace_back(MakeDancer(party, d.animal, {d.x, 0, 0}));
     for (GameObject* set : {lights, sparkles, ball}) dance->infoQueue.data.push_back(DanceInfo{{set}});
     party->SetActive(true);
+}
+
+std::vector<std::string> DancePartyArt() {
+    std::vector<std::string> art;
+    for (const Dancer& d : kDancers)
+        for (const char* part : kDancerParts) art.push_back(kArt + (part + std::string(d.animal) + ".svg"));
+    for (const char* file : kPartyArt) art.push_back(kArt + file);
+    return art;
 }
 
 }  // namespace disco

@@ -2,6 +2,7 @@
 // The disco scene: four dancing animals under the mirror ball, the lamps and the light show,
 // the move buttons along the floor and the speed slider at the right.
 #include <string>
+#include <vector>
 
 #include "platform/core/GameObject.h"
 #include "platform/core/Scene.h"
@@ -13,4 +14,6 @@ inline const std::string kRootName = "Disco";
 void BuildDisco(engine::Scene& scene);
 // The dance party by the disco barn in the world, under the barn's place.
 void BuildDanceParty(engine::GameObject* place);
+// The SVGs the dance party draws.
+std::vector<std::string> DancePartyArt();
 }  // namespace disco

@@ -254,7 +254,22 @@ std::shared_ptr<Texture> Assets::LoadTexture(const std::string& path, int width,
     auto it = c.entries.find(key);
     if (it != c.entries.end()) return it->second.texture;
     if (c.failed.count(key)) return nullptr;
-    auto t = Present(path, full) ? Texture::LoadSVG(full, width, height) : nullptr;
+    std::shared_ptr<Texture> t;
+    if (Present(path, full)) {
+        // Art prepared at the screen's scale serves a load at the very size it was made at (a
+        // scene's edge art at the screen's scale): the same rasterising, done already.
+        float aw = 0, ah = 0;
+        if (Texture::ReadSVGSize(full, aw, ah) && aw > 0 && ah > 0) {
+            const int pw = std::max(1, static_cast<int>(std::lround(aw * c.rasterScale)));
+            const int ph = std::max(1, static_cast<int>(std::lround(ah * c.rasterScale)));
+            // A side left open is the one the rasteriser would pick (see Texture::RasteriseSVG).
+            const float fw = static_cast<float>(width), fh = static_cast<float>(height);
+            const int w = width > 0 ? width : static_cast<int>(height > 0 ? std::ceil(aw * (fh / ah)) : std::ceil(aw));
+            const int h = height > 0 ? height : static_cast<int>(width > 0 ? std::ceil(ah * (fw / aw)) : std::ceil(ah));
+            if (w == pw && h == ph) t = P().Take(full, c.rasterScale);
+        }
+        if (!t) t = Texture::LoadSVG(full, width, height);
+    }
     if (!t) {
         c.failed.insert(key);
         return nullptr;
@@ -282,9 +297,10 @@ void Assets::SetRasterScale(float scale) {
         if (e.screenScaled) e.texture->Rerasterize(scale);
 }
 
-void Assets::Prepare(const std::string& art) {
+void Assets::Prepare(const std::string& art, const std::vector<std::string>& except) {
 #if defined(__EMSCRIPTEN__) && !defined(__EMSCRIPTEN_PTHREADS__)
     (void)art;  // no threads: the scene rasterises its art as it loads
+    (void)except;
 #else
     Cache& c = C();
     std::vector<std::string> paths;
@@ -298,6 +314,7 @@ void Assets::Prepare(const std::string& art) {
         paths.push_back(art);
     }
     for (const std::string& path : paths) {
+        if (std::find(except.begin(), except.end(), path) != except.end()) continue;
         auto it = c.entries.find(path);
         // Art cached now (the greeting's own) is kept for the scene: its unloading would free it.
         if (it != c.entries.end()) P().Keep(ResolvePath(path), it->second.texture, c.rasterScale);

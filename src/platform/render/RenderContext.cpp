@@ -140,7 +140,8 @@ SoftwareFrame::Keeper SoftwareImage(Texture* texture, raster::Image& image) {
     image = {};
     if (!texture) return nullptr;
     const uint32_t* pixels = texture->SoftwarePixels();
-    image = {pixels, texture->width(), texture->height(), texture->width(), texture->gpuVersion()};
+    image = {pixels, texture->width(), texture->height(), texture->width(), texture->gpuVersion(), texture->gpuSolidTop(),
+             texture->gpuSolidBottom()};
     if (auto owner = texture->weak_from_this().lock()) return owner;
     auto copy = std::make_shared<std::vector<uint32_t>>(image.data, image.data + static_cast<size_t>(image.pitch) * image.height);
     image.data = copy->data();

@@ -74,6 +74,7 @@ void SoftwareFrame::Clear(uint32_t argb) {
     c.kind = Kind::Clear;
     c.argb = argb;
     c.box = kEverywhere;
+    c.cover = kEverywhere;
     Record(c);
 }
 
@@ -83,6 +84,7 @@ void SoftwareFrame::FillRect(raster::Box rect, raster::Tint color, raster::Box c
     c.tint = color;
     c.box = rect.Intersect(clip);
     if (c.box.empty() || color.a == 0) return;
+    if (color.a == 255) c.cover = c.box;
     Record(c);
 }
 
@@ -96,6 +98,7 @@ void SoftwareFrame::Copy(Keeper keeper, const raster::Image& image, int sx, int 
     c.sx = sx, c.sy = sy, c.w = w, c.h = h, c.dx = dx, c.dy = dy;
     c.tint = tint;
     c.blend = blend;
+    c.cover = raster::CopyCover(clip, image, sx, sy, w, h, dx, dy, tint, blend);
     Record(c);
     if (keeper) keepers_.push_back(std::move(keeper));
 }
@@ -112,6 +115,7 @@ void SoftwareFrame::ScaledCopy(Keeper keeper, const raster::Image& image, const 
     c.flip = flip;
     c.tint = tint;
     c.blend = blend;
+    c.cover = raster::ScaledCover(clip, image, block, dx, dy, w, h, (flip & 2) != 0, tint, blend);
     Record(c);
     if (keeper) keepers_.push_back(std::move(keeper));
 }
@@ -212,9 +216,29 @@ void SoftwareFrame::FindChanges(const raster::Pixels& target) {
     tileHashes_.swap(lastTileHashes_);
 }
 
+size_t SoftwareFrame::FirstShown(const raster::Box& box) const {
+    for (size_t i = commands_.size(); i-- > 1;)
+        if (commands_[i].cover.Contains(box)) return i;
+    return 0;
+}
+
 void SoftwareFrame::DrawBox(int index) {
     const raster::Box area = boxes_[static_cast<size_t>(index)];
-    for (const Command& c : commands_) {
+    // Column by column of tiles, from the last command that hides the rest; neighbours that
+    // start at the same command are drawn together.
+    auto tileEnd = [&](int x) { return std::min(area.x1, (x / kTile + 1) * kTile); };
+    for (int x = area.x0; x < area.x1;) {
+        int end = tileEnd(x);
+        const size_t first = FirstShown({x, area.y0, end, area.y1});
+        while (end < area.x1 && FirstShown({end, area.y0, tileEnd(end), area.y1}) == first) end = tileEnd(end);
+        DrawCommands({x, area.y0, end, area.y1}, first);
+        x = end;
+    }
+}
+
+void SoftwareFrame::DrawCommands(const raster::Box& area, size_t first) {
+    for (size_t i = first; i < commands_.size(); ++i) {
+        const Command& c = commands_[i];
         raster::Box box = c.box.Intersect(area);
         if (box.empty()) continue;
         switch (c.kind) {

@@ -8,6 +8,8 @@
 // (every parameter, the clip, the content of the pictures they read) are those of the last frame,
 // in the same order, already shows what they would draw and is left alone; the others are drawn
 // anew, with every command that touches them, so the picture is the one a whole redraw makes.
+// Within a tile, commands beneath one that hides all of the tile (opaque art, written as it is or
+// blended at full alpha) are not drawn: nothing of theirs would show.
 // Nothing else may draw into the target between frames, or Invalidate must be called.
 //
 // What a command reads must live until Finish: callers hand over a keeper (the texture or picture
@@ -74,6 +76,7 @@ private:
         raster::Tint tint;
         uint32_t argb = 0;
         raster::Box box;  // where it may draw: its extent within its clip
+        raster::Box cover;  // where it hides what was drawn before it (see raster::CopyCover)
         raster::Image image;
         int sx = 0, sy = 0, w = 0, h = 0, dx = 0, dy = 0;
         int sw = 0, sh = 0, flip = 0;  // Scaled: the source block's size, the mirroring
@@ -82,6 +85,10 @@ private:
     };
     void Record(Command& c);
     void DrawBox(int index);
+    // The last command that hides everything drawn before it in box (0 if none: the frame's start).
+    size_t FirstShown(const raster::Box& box) const;
+    // Commands from first on, within area.
+    void DrawCommands(const raster::Box& area, size_t first);
     void Work();
     // Boxes_ of the tiles that differ from the last frame (all when it is unknown).
     void FindChanges(const raster::Pixels& target);

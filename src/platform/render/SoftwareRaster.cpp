@@ -164,6 +164,20 @@ void Copy(const Pixels& dst, Box clip, const Image& src, int sx, int sy, int w, 
 }
 
 namespace {
+// Rows y0 to y1 of box (clamped to it).
+Box Rows(Box box, int y0, int y1) { return {box.x0, std::max(box.y0, y0), box.x1, std::min(box.y1, y1)}; }
+}  // namespace
+
+Box CopyCover(Box clip, const Image& src, int sx, int sy, int w, int h, int dx, int dy, Tint tint, bool blend) {
+    const Box written = Box{std::max(dx, dx - sx), std::max(dy, dy - sy), std::min(dx + w, dx - sx + src.width),
+                            std::min(dy + h, dy - sy + src.height)}.Intersect(clip);
+    if (!blend) return written;
+    // A solid texel blended at full alpha (tinted or not) replaces what was there.
+    if (tint.a != 255 || src.solidBottom <= src.solidTop) return {};
+    return Rows(written, dy - sy + src.solidTop, dy - sy + src.solidBottom);
+}
+
+namespace {
 
 // Where pixel i of n across a stretch of size texels samples (SDL's linear stretch weighs in
 // sevenths bits too). Centres map to centres; before the first and past the last centre, the
@@ -242,6 +256,60 @@ void FilterRow(uint32_t* out, const uint32_t* r0, const uint32_t* r1, const Tap*
 #endif
 }
 
+void FilterAcrossPortable(uint32_t* out, const uint32_t* row, const Tap* taps, int n) {
+    for (int i = 0; i < n; ++i) out[i] = Lerp(row[taps[i].first], row[taps[i].second], static_cast<uint32_t>(taps[i].weight));
+}
+
+void FilterAcross(uint32_t* out, const uint32_t* row, const Tap* taps, int n) {
+#if defined(__SSE2__)
+    // The two texels of a pixel lie side by side: one load each. Two pixels a register, each
+    // weighed in its half (first texel's lanes by 128 - w, second's by w), the halves then summed.
+    const __m128i zero = _mm_setzero_si128();
+    auto weights = [](const Tap& t) {
+        const auto v = static_cast<int16_t>(128 - t.weight), w = static_cast<int16_t>(t.weight);
+        return _mm_set_epi16(w, w, w, w, v, v, v, v);
+    };
+    auto pair = [&](const Tap& a, const Tap& b) {
+        const __m128i texels = _mm_unpacklo_epi64(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(row + a.first)),
+                                                  _mm_loadl_epi64(reinterpret_cast<const __m128i*>(row + b.first)));
+        const __m128i x = _mm_mullo_epi16(_mm_unpacklo_epi8(texels, zero), weights(a));
+        const __m128i y = _mm_mullo_epi16(_mm_unpackhi_epi8(texels, zero), weights(b));
+        const __m128i sums = _mm_unpacklo_epi64(_mm_add_epi16(x, _mm_srli_si128(x, 8)), _mm_add_epi16(y, _mm_srli_si128(y, 8)));
+        return _mm_srli_epi16(sums, 7);
+    };
+    int i = 0;
+    for (; i + 4 <= n; i += 4) {
+        const Tap* t = taps + i;
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i), _mm_packus_epi16(pair(t[0], t[1]), pair(t[2], t[3])));
+    }
+    FilterAcrossPortable(out + i, row, taps + i, n - i);
+#else
+    FilterAcrossPortable(out, row, taps, n);
+#endif
+}
+
+void FilterDownPortable(uint32_t* out, const uint32_t* upper, const uint32_t* lower, int n, int wy) {
+    for (int i = 0; i < n; ++i) out[i] = Lerp(upper[i], lower[i], static_cast<uint32_t>(wy));
+}
+
+void FilterDown(uint32_t* out, const uint32_t* upper, const uint32_t* lower, int n, int wy) {
+#if defined(__SSE2__)
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i w = _mm_set1_epi16(static_cast<int16_t>(wy));
+    int i = 0;
+    for (; i + 4 <= n; i += 4) {
+        const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(upper + i));
+        const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(lower + i));
+        const __m128i lo = Lerp2(_mm_unpacklo_epi8(a, zero), _mm_unpacklo_epi8(b, zero), w);
+        const __m128i hi = Lerp2(_mm_unpackhi_epi8(a, zero), _mm_unpackhi_epi8(b, zero), w);
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i), _mm_packus_epi16(lo, hi));
+    }
+    FilterDownPortable(out + i, upper + i, lower + i, n - i, wy);
+#else
+    FilterDownPortable(out, upper, lower, n, wy);
+#endif
+}
+
 void ScaledCopy(const Pixels& dst, Box clip, const Image& src, const int block[4], int dx, int dy, int w, int h,
                 bool flipX, bool flipY, Tint tint, bool blend) {
     // The block keeps to its source picture.
@@ -250,25 +318,91 @@ void ScaledCopy(const Pixels& dst, Box clip, const Image& src, const int block[4
     Box box = Box{dx, dy, dx + w, dy + h}.Intersect(clip).Intersect({0, 0, dst.width, dst.height});
     if (box.empty() || w <= 0 || h <= 0 || sw <= 0 || sh <= 0 || (blend && tint.a == 0)) return;
     // Linear filtering as SDL stretches (then mirrors) a scaled copy, each pixel from the four
-    // texels around its centre. The columns' taps are the same on every row.
+    // texels around its centre: each of the two rows filtered across, then the two mixed down.
+    // The columns' taps are the same on every row. A tap on one texel (the edges) becomes one
+    // on it and its neighbour weighing all or nothing towards it, the same to the bit, so that
+    // the texels of every tap lie side by side.
+    const int n = box.x1 - box.x0;
     thread_local std::vector<Tap> columns;
-    columns.resize(static_cast<size_t>(box.x1 - box.x0));
+    columns.resize(static_cast<size_t>(n));
     for (int x = box.x0; x < box.x1; ++x) {
         int i = x - dx;
-        columns[static_cast<size_t>(x - box.x0)] = TapOf(flipX ? w - 1 - i : i, w, sw);
+        Tap t = TapOf(flipX ? w - 1 - i : i, w, sw);
+        if (sw > 1 && t.second == t.first) t = t.first + 1 < sw ? Tap{t.first, t.first + 1, 0} : Tap{t.first - 1, t.first, 128};
+        columns[static_cast<size_t>(x - box.x0)] = t;
     }
+    // A source row filtered across serves the next pixel row too, most often (the rows of a
+    // stretch share a texel row with the row below): the last two are kept.
+    struct Across {
+        int row = -1;
+        std::vector<uint32_t> pixels;
+    };
+    thread_local Across kept[2];
     thread_local std::vector<uint32_t> texels;
-    texels.resize(columns.size());
+    for (Across& k : kept) {
+        k.row = -1;
+        k.pixels.resize(static_cast<size_t>(n));
+    }
+    texels.resize(static_cast<size_t>(n));
+    auto across = [&](int row, int other) -> const uint32_t* {
+        for (Across& k : kept)
+            if (k.row == row) return k.pixels.data();
+        Across& k = kept[0].row == other ? kept[1] : kept[0];
+        k.row = row;
+        const uint32_t* texelRow = src.data + static_cast<size_t>(sy + row) * src.pitch + sx;
+        if (sw > 1) FilterAcross(k.pixels.data(), texelRow, columns.data(), n);
+        else FilterAcrossPortable(k.pixels.data(), texelRow, columns.data(), n);
+        return k.pixels.data();
+    };
     for (int y = box.y0; y < box.y1; ++y) {
         int j = y - dy;
         const Tap row = TapOf(flipY ? h - 1 - j : j, h, sh);
-        const uint32_t* r0 = src.data + static_cast<size_t>(sy + row.first) * src.pitch + sx;
-        const uint32_t* r1 = src.data + static_cast<size_t>(sy + row.second) * src.pitch + sx;
-        uint32_t* d = dst.data + static_cast<size_t>(y) * dst.pitch;
-        // The row's texels first, then written as a copy writes them.
-        FilterRow(texels.data(), r0, r1, columns.data(), box.x1 - box.x0, row.weight);
-        PutRow(d + box.x0, texels.data(), box.x1 - box.x0, tint, blend);
+        uint32_t* d = dst.data + static_cast<size_t>(y) * dst.pitch + box.x0;
+        const uint32_t* upper = across(row.first, row.second);
+        // Written as they are: filtered straight into the target.
+        const bool direct = !blend && tint.white();
+        const uint32_t* filtered = upper;
+        if (row.weight != 0) {
+            const uint32_t* lower = across(row.second, row.first);
+            FilterDown(direct ? d : texels.data(), upper, lower, n, row.weight);
+            filtered = direct ? d : texels.data();
+        }
+        if (direct) {
+            if (filtered != d) std::memcpy(d, filtered, static_cast<size_t>(n) * sizeof(uint32_t));
+        } else {
+            PutRow(d, filtered, n, tint, blend);
+        }
     }
+}
+
+Box ScaledCover(Box clip, const Image& src, const int block[4], int dx, int dy, int w, int h, bool flipY, Tint tint,
+                bool blend) {
+    const int sy = std::max(0, block[1]);
+    const int sw = std::min(src.width, block[0] + block[2]) - std::max(0, block[0]);
+    const int sh = std::min(src.height, block[1] + block[3]) - sy;
+    if (w <= 0 || h <= 0 || sw <= 0 || sh <= 0) return {};
+    const Box written = Box{dx, dy, dx + w, dy + h}.Intersect(clip);
+    if (!blend) return written;
+    // Every texel a solid row's (both rows a pixel mixes): blended at full alpha, it replaces
+    // what was there, filtered or not.
+    const int top = std::max(0, src.solidTop - sy), bottom = std::min(sh, src.solidBottom - sy);
+    if (tint.a != 255 || bottom <= top) return {};
+    // Both rows a pixel mixes only grow down the stretch: the rows within [top, bottom) are
+    // those from the first whose upper row is in to the first whose lower row is out.
+    auto firstWhere = [&](auto pred) {
+        int lo = 0, hi = h;
+        while (lo < hi) {
+            const int mid = lo + (hi - lo) / 2;
+            if (pred(TapOf(mid, h, sh))) hi = mid;
+            else lo = mid + 1;
+        }
+        return lo;
+    };
+    const int from = firstWhere([&](const Tap& t) { return t.first >= top; });
+    const int to = firstWhere([&](const Tap& t) { return t.second >= bottom; });
+    if (to <= from) return {};
+    // Mirrored upside down, row j shows the stretch's row h - 1 - j.
+    return flipY ? Rows(written, dy + h - to, dy + h - from) : Rows(written, dy + from, dy + to);
 }
 
 bool Setup(const Corner* c, int count, bool textured, Polygon& p) {
@@ -397,12 +531,27 @@ void DrawInto(uint32_t* out, int pitch, Box area, Box clip, const Polygon& p, co
             return src->data[static_cast<size_t>(ty) * static_cast<size_t>(src->pitch) + static_cast<size_t>(tx)];
         };
         if (p.oneColor) {
-            // The row's texels first, then blended as a copy blends them.
-            row.resize(static_cast<size_t>(x1 - x0));
-            for (uint32_t& t : row) {
-                t = texel();
-                u += du;
-                v += dv;
+            // The row's texels first, then blended as a copy blends them. Coordinates step
+            // evenly, so when both ends of the row fall within the texture every texel between
+            // does too and none needs clamping.
+            const int count = x1 - x0;
+            row.resize(static_cast<size_t>(count));
+            const int64_t lastU = u + du * (count - 1), lastV = v + dv * (count - 1);
+            auto inside = [](int64_t z, int64_t most) { return z >= 0 && (z >> 32) <= most; };
+            if (inside(u, maxU) && inside(lastU, maxU) && inside(v, maxV) && inside(lastV, maxV)) {
+                const uint32_t* data = src->data;
+                const size_t pitch = static_cast<size_t>(src->pitch);
+                for (uint32_t& t : row) {
+                    t = data[static_cast<size_t>(v >> 32) * pitch + static_cast<size_t>(u >> 32)];
+                    u += du;
+                    v += dv;
+                }
+            } else {
+                for (uint32_t& t : row) {
+                    t = texel();
+                    u += du;
+                    v += dv;
+                }
             }
             PutRow(d + (x0 - area.x0), row.data(), x1 - x0, p.color, blend);
         } else {

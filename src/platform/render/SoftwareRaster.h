@@ -21,17 +21,21 @@ struct Pixels {
 
 // A picture to copy from: rows from the top, pitch in pixels. content names its pixels: two
 // images with the same non-zero content hold the same pixels (a texture's content version), so a
-// frame can tell that a command draws what it drew the frame before; 0 when unknown.
+// frame can tell that a command draws what it drew the frame before; 0 when unknown. Rows
+// solidTop to solidBottom (half-open) are opaque from edge to edge: what is drawn of them hides
+// what lies beneath (none when they are equal).
 struct Image {
     const uint32_t* data = nullptr;
     int width = 0, height = 0, pitch = 0;
     uint64_t content = 0;
+    int solidTop = 0, solidBottom = 0;
 };
 
 // A half-open box of pixels.
 struct Box {
     int x0 = 0, y0 = 0, x1 = 0, y1 = 0;
     bool empty() const { return x1 <= x0 || y1 <= y0; }
+    bool Contains(const Box& o) const { return x0 <= o.x0 && y0 <= o.y0 && x1 >= o.x1 && y1 >= o.y1; }
     Box Intersect(const Box& o) const;
 };
 
@@ -53,6 +57,9 @@ void BlendFill(const Pixels& dst, Box box, Tint color);
 // blended, or written as it is (tint included) when blend is false.
 void Copy(const Pixels& dst, Box clip, const Image& src, int sx, int sy, int w, int h, int dx, int dy, Tint tint,
           bool blend);
+// The pixels that Copy, given the same, leaves opaque or writes as they are whatever was there:
+// what was drawn beneath them does not show. A box of them (often empty).
+Box CopyCover(Box clip, const Image& src, int sx, int sy, int w, int h, int dx, int dy, Tint tint, bool blend);
 
 // One pixel of a linear filter across a row: the texel before the pixel's centre, the one after,
 // and the weight of the latter in 1/128ths.
@@ -65,11 +72,23 @@ struct Tap {
 void FilterRow(uint32_t* out, const uint32_t* r0, const uint32_t* r1, const Tap* taps, int n, int wy);
 void FilterRowPortable(uint32_t* out, const uint32_t* r0, const uint32_t* r1, const Tap* taps, int n, int wy);
 
+// The two steps of FilterRow apart: n pixels of one texel row filtered across by taps, then two
+// such rows mixed down, wy / 128 towards lower. Vectorised where the machine has SSE2;
+// FilterAcross takes only taps whose texels lie side by side (second = first + 1), the Portable
+// loops any, the same to the bit; and the two steps give what FilterRow gives.
+void FilterAcross(uint32_t* out, const uint32_t* row, const Tap* taps, int n);
+void FilterAcrossPortable(uint32_t* out, const uint32_t* row, const Tap* taps, int n);
+void FilterDown(uint32_t* out, const uint32_t* upper, const uint32_t* lower, int n, int wy);
+void FilterDownPortable(uint32_t* out, const uint32_t* upper, const uint32_t* lower, int n, int wy);
+
 // Copies the block (x, y, w, h) of src scaled to the w x h box at (dx, dy), filtered linearly as
 // SDL's stretch filters, then mirrored across when flipX, upside down when flipY; tinted and
 // blended as Copy. For art whose size changes every frame (a zoom): no stretched picture is made.
 void ScaledCopy(const Pixels& dst, Box clip, const Image& src, const int block[4], int dx, int dy, int w, int h,
                 bool flipX, bool flipY, Tint tint, bool blend);
+// As CopyCover, for ScaledCopy: the rows whose texels all come from the solid rows of src.
+Box ScaledCover(Box clip, const Image& src, const int block[4], int dx, int dy, int w, int h, bool flipY, Tint tint,
+                bool blend);
 
 // A value that varies linearly over the screen: at pixel (x, y) it is at + dx * x + dy * y.
 struct Plane {

@@ -10,6 +10,10 @@
 #include <cstring>
 #include <stdexcept>
 
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
+
 #include "platform/core/Log.h"
 #include "platform/core/SafeFile.h"
 
@@ -106,6 +110,21 @@ bool PngSize(const std::string& bytes, int& width, int& height) {
     return true;
 }
 
+// Pictures are large and made on several threads (the frame's, the one preparing art). The C
+// library would soon serve blocks that big from per-thread pools it keeps once freed, so that
+// a left scene's pictures never went back to the system and the next scene's came on top: every
+// block from this size on is asked of the system and handed back when freed. Set once, before
+// the first picture.
+[[maybe_unused]] constexpr int kPictureBlockBytes = 2 << 20;
+int KeepPicturesApart() {
+#ifdef __GLIBC__
+    static const int done = mallopt(M_MMAP_THRESHOLD, kPictureBlockBytes);
+    return done;
+#else
+    return 0;
+#endif
+}
+
 }  // namespace
 
 Color32 Color32::From(Color c) { return {ToByte(c.r), ToByte(c.g), ToByte(c.b), ToByte(c.a)}; }
@@ -124,7 +143,7 @@ void Texture::Region::Add(int ax, int ay, int aw, int ah) {
 }
 
 Texture::Texture(int width, int height)
-    : width_(std::max(1, width)), height_(std::max(1, height)),
+    : width_((KeepPicturesApart(), std::max(1, width))), height_(std::max(1, height)),
       pixels_(static_cast<size_t>(width_) * static_cast<size_t>(height_), 0u),
       softPending_{0, 0, width_, height_} {}
 
@@ -382,21 +401,31 @@ void Texture::Upload() {
 void Texture::NoteNewContent(const Region& r) {
     static uint64_t versions = 0;
     gpuVersion_ = ++versions;
-    // A whole region decides afresh; a part can only keep an opaque texture opaque.
-    bool whole = r.x == 0 && r.y == 0 && r.w == width_ && r.h == height_;
-    if (whole || gpuOpaque_) {
-        const uint32_t* first = pixels_.data() + static_cast<size_t>(r.y) * static_cast<size_t>(width_) + static_cast<size_t>(r.x);
-        bool opaque = true;
-        for (int row = 0; row < r.h && opaque; ++row) {
-            const uint32_t* p = first + static_cast<size_t>(row) * static_cast<size_t>(width_);
-            for (int i = 0; i < r.w; ++i)
-                if ((p[i] >> 24) != 0xFFu) {
-                    opaque = false;
-                    break;
-                }
+    // A whole region decides afresh; a part can only keep opaque what it leaves opaque.
+    const bool whole = r.x == 0 && r.y == 0 && r.w == width_ && r.h == height_;
+    if (whole) solidTop_ = 0, solidBottom_ = height_;
+    const int top = std::max(r.y, solidTop_), bottom = std::min(r.y + r.h, solidBottom_);
+    // The rows of the solid run that the region touched, and whether each stays solid.
+    int bestTop = 0, bestBottom = 0, runTop = solidTop_;
+    auto endRun = [&](int end) {
+        if (end - runTop > bestBottom - bestTop) bestTop = runTop, bestBottom = end;
+    };
+    bool changed = false;
+    for (int row = top; row < bottom; ++row) {
+        const uint32_t* p = pixels_.data() + static_cast<size_t>(row) * static_cast<size_t>(width_) + static_cast<size_t>(r.x);
+        bool solid = true;
+        for (int i = 0; i < r.w && solid; ++i) solid = (p[i] >> 24) == 0xFFu;
+        if (!solid) {
+            endRun(row);
+            runTop = row + 1;
+            changed = true;
         }
-        gpuOpaque_ = opaque;
     }
+    if (changed) {
+        endRun(solidBottom_);
+        solidTop_ = bestTop, solidBottom_ = bestBottom;
+    }
+    gpuOpaque_ = solidTop_ == 0 && solidBottom_ == height_;
 }
 
 const uint32_t* Texture::SoftwarePixels() {

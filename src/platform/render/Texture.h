@@ -133,6 +133,10 @@ public:
     // True when every pixel of the GPU copy is fully opaque (checked at upload), so it can be
     // copied over what is behind without blending.
     bool gpuOpaque() const { return gpuOpaque_; }
+    // The longest run of rows (from the top, half-open) of the GPU copy opaque from edge to edge,
+    // so that art drawn over others can hide them where it is solid; equal when there is none.
+    int gpuSolidTop() const { return solidTop_; }
+    int gpuSolidBottom() const { return solidBottom_; }
 
 private:
     struct Region {
@@ -169,6 +173,7 @@ private:
     size_t lastUploadBytes_ = 0;
     uint64_t gpuVersion_ = 0;
     bool gpuOpaque_ = false;
+    int solidTop_ = 0, solidBottom_ = 0;
 };
 
 }  // namespace engine

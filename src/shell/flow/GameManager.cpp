@@ -7,6 +7,7 @@
 
 #include "input/InputManager.h"
 #include "platform/core/Time.h"
+#include "platform/render/Assets.h"
 #include "platform/render/Camera.h"
 #include "platform/tween/Tweens.h"
 #include "services/hints/Helper.h"
@@ -89,6 +90,9 @@ Routine GameManager::StartRoad(std::string gameName, engine::Color bgColor) {
     self->isGameStarted = false;
 
     if (OnGameStart().HasListeners()) OnGameStart().Raise(gameName);
+    // The game's art is rasterised while the way there plays, not by the frame that builds it.
+    const MiniGame* game = MiniGames::Find(gameName);
+    if (game && !game->art.empty()) engine::Assets::Prepare(game->art, game->artDrawnLate);
 
     if (self->parentInfo) self->parentInfo->SetActive(false);
     if (self->mainContent) self->mainContent->SetActive(false);
@@ -104,6 +108,9 @@ Routine GameManager::StartRoad(std::string gameName, engine::Color bgColor) {
     if (Camera* main = Camera::main()) main->SetBackgroundColor(bgColor);
     if (MiniGameCamera* cam = self->camera()) cam->PrepareCameraForMiniGame();
 
+    // What is not made yet by now is waited for here, at the same frame whatever the machine, so
+    // that a replay starts the game when it did before.
+    if (game && !game->art.empty()) engine::Assets::FinishPreparing();
     auto failed = std::make_shared<bool>(false);
     ContentLoader::Load(
         gameName,

@@ -1,10 +1,11 @@
 #pragma once
-// The mini-games the game knows: each one's scene, the background its start gives the camera and
-// what it adds to its place in the world. The game's description adds them at start-up;
+// The mini-games the game knows: each one's scene, the background its start gives the camera,
+// what it adds to its place in the world and the art of both, rasterised ahead of them. The game's description adds them at start-up;
 // `hayloft --scene NAME` starts a known mini-game through the game flow, other scenes load as
 // they are.
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "platform/core/GameObject.h"
 #include "platform/core/Math.h"
@@ -19,6 +20,12 @@ struct MiniGame {
     engine::Color background = engine::Color::white();
     engine::SceneManager::Builder build;
     WorldPiece worldPiece;  // may be empty
+    // The folder of its scene's art (ending in '/'), rasterised while the way to it plays, but
+    // for the large pictures it draws only on some screens (the edges a tall view shows), and
+    // the SVGs its world piece draws, rasterised while the greeting plays; may be empty.
+    std::string art;
+    std::vector<std::string> worldArt;
+    std::vector<std::string> artDrawnLate;
 };
 
 class MiniGames {

@@ -177,6 +177,10 @@ void World::PrepareArt(const std::vector<std::string>& frontArt) {
     engine::Assets::Prepare(IngameHUD::kHomeButtonArt);
     engine::Assets::Prepare("art/parents/");
     engine::Assets::Prepare("art/hints/");
+    // What the mini-games add to their places.
+    for (const Place& p : Places())
+        if (const MiniGame* game = MiniGames::Find(p.sceneName))
+            for (const std::string& art : game->worldArt) engine::Assets::Prepare(art);
 }
 
 const std::vector<World::Place>& World::Places() {

@@ -351,9 +351,135 @@ TEST(SoftwareRaster, TheVectorisedFilterWritesWhatThePlainLoopWrites) {
                 raster::FilterRow(fast.data() + 1, r0.data(), r1.data(), taps.data(), n, wy);
                 raster::FilterRowPortable(plain.data() + 1, r0.data(), r1.data(), taps.data(), n, wy);
                 ASSERT_EQ(fast, plain) << "width " << n << " row weight " << wy;
+                // Across then down, with a tap on one texel moved onto it and its neighbour
+                // (weighing nothing towards that), as a scaled copy does it.
+                std::vector<raster::Tap> beside = taps;
+                for (raster::Tap& t : beside)
+                    if (t.second == t.first) t = {t.first, t.first + 1, 0};
+                std::vector<uint32_t> upper(41), lower(41), plainUpper(41), plainLower(41);
+                raster::FilterAcross(upper.data(), r0.data(), beside.data(), n);
+                raster::FilterAcross(lower.data(), r1.data(), beside.data(), n);
+                raster::FilterAcrossPortable(plainUpper.data(), r0.data(), taps.data(), n);
+                raster::FilterAcrossPortable(plainLower.data(), r1.data(), taps.data(), n);
+                ASSERT_EQ(upper, plainUpper) << "width " << n;
+                ASSERT_EQ(lower, plainLower) << "width " << n;
+                std::vector<uint32_t> twoSteps(43, 0xABCDEF01u), twoPlain = twoSteps;
+                raster::FilterDown(twoSteps.data() + 1, upper.data(), lower.data(), n, wy);
+                raster::FilterDownPortable(twoPlain.data() + 1, plainUpper.data(), plainLower.data(), n, wy);
+                ASSERT_EQ(twoSteps, plain) << "width " << n << " row weight " << wy;
+                ASSERT_EQ(twoPlain, plain) << "width " << n << " row weight " << wy;
                 ++rows;
             }
     EXPECT_EQ(rows, 5 * 42 * 3);
+}
+
+TEST(SoftwareRaster, AScaledCopyWritesEachRowFilteredAsTheFilterAndThePlainRowLoopWriteIt) {
+    // Against a copy made row by row with the plain loops: blocks one texel wide or high
+    // included, up and down, mirrored, tinted, clipped.
+    const Picture src = Noise(40, 30, 8);
+    struct Case {
+        int block[4];
+        int dx, dy, w, h;
+        bool flipX, flipY;
+        raster::Tint tint;
+        bool blend;
+        raster::Box clip;
+    };
+    const raster::Tint white{255, 255, 255, 255}, tinted{200, 90, 30, 140};
+    const Case cases[] = {
+        {{3, 2, 32, 24}, -4, 3, 57, 41, false, false, white, true, kAll},
+        {{3, 2, 32, 24}, 5, -6, 19, 13, true, false, white, false, kAll},
+        {{0, 0, 40, 30}, 0, 0, 61, 47, false, true, tinted, true, {7, 5, 50, 33}},
+        {{0, 0, 40, 30}, 2, 2, 33, 23, true, true, tinted, false, kAll},
+        {{10, 4, 1, 20}, 1, 1, 9, 30, false, false, white, true, kAll},
+        {{10, 4, 20, 1}, 1, 1, 45, 7, false, true, white, false, kAll},
+        {{-5, -3, 60, 50}, 0, 0, 64, 48, false, false, white, true, kAll},
+    };
+    for (const Case& c : cases) {
+        Picture ours = Noise(64, 48, 9), plain = ours;
+        raster::ScaledCopy(ours.target(), c.clip, src.image(), c.block, c.dx, c.dy, c.w, c.h, c.flipX, c.flipY, c.tint,
+                           c.blend);
+        // The reference: the block kept to the picture, taps as SDL's linear stretch places them.
+        const int sx = std::max(0, c.block[0]), sy = std::max(0, c.block[1]);
+        const int sw = std::min(src.width, c.block[0] + c.block[2]) - sx, sh = std::min(src.height, c.block[1] + c.block[3]) - sy;
+        auto tap = [](int i, int n, int size) {
+            const int64_t step = (int64_t{size} << 16) / n;
+            const int64_t at = (int64_t{1} << 15) * size / n - (int64_t{1} << 15) + step * i;
+            if (at < 0) return raster::Tap{0, 0, 0};
+            const int index = static_cast<int>(at >> 16);
+            if (index >= size - 1) return raster::Tap{size - 1, size - 1, 0};
+            return raster::Tap{index, index + 1, static_cast<int>((at >> 9) & 127)};
+        };
+        const raster::Box box = raster::Box{c.dx, c.dy, c.dx + c.w, c.dy + c.h}.Intersect(c.clip).Intersect({0, 0, 64, 48});
+        std::vector<raster::Tap> columns;
+        for (int x = box.x0; x < box.x1; ++x) columns.push_back(tap(c.flipX ? c.w - 1 - (x - c.dx) : x - c.dx, c.w, sw));
+        std::vector<uint32_t> texels(columns.size());
+        for (int y = box.y0; y < box.y1; ++y) {
+            const raster::Tap row = tap(c.flipY ? c.h - 1 - (y - c.dy) : y - c.dy, c.h, sh);
+            const uint32_t* r0 = src.pixels.data() + static_cast<size_t>(sy + row.first) * 40 + sx;
+            const uint32_t* r1 = src.pixels.data() + static_cast<size_t>(sy + row.second) * 40 + sx;
+            raster::FilterRowPortable(texels.data(), r0, r1, columns.data(), static_cast<int>(columns.size()), row.weight);
+            raster::PutRowPortable(plain.pixels.data() + static_cast<size_t>(y) * 64 + box.x0, texels.data(),
+                                   static_cast<int>(texels.size()), c.tint, c.blend);
+        }
+        EXPECT_EQ(ours.pixels, plain.pixels) << c.w << "x" << c.h << " from " << c.block[2] << "x" << c.block[3];
+    }
+}
+
+TEST(SoftwareFrame, ArtHiddenUnderSolidArtIsNotDrawnAndThePictureIsTheSame) {
+    // Art with solid rows in its lower half (as a hill strip), drawn over others at full alpha,
+    // stretched, mirrored and 1:1; the frame skips what it hides per tile, the picture must be
+    // what every command drawn in turn makes.
+    Picture hill = Noise(90, 60, 21), under = Noise(70, 50, 22);
+    for (int y = 30; y < 60; ++y)
+        for (int x = 0; x < 90; ++x) hill.pixels[static_cast<size_t>(y) * 90 + x] |= 0xFF000000u;
+    raster::Image hillImage = hill.image();
+    hillImage.solidTop = 30, hillImage.solidBottom = 60;
+    const raster::Image underImage = under.image();
+    const int whole[4] = {0, 0, 90, 60}, part[4] = {5, 10, 80, 45};
+    const raster::Tint white{255, 255, 255, 255}, tinted{180, 200, 90, 255};
+    struct Step {
+        bool scaled;
+        const int* block;
+        int dx, dy, w, h, flip;
+        raster::Tint tint;
+    };
+    const Step steps[] = {{true, whole, -20, -10, 300, 200, 0, white}, {false, whole, 40, 60, 90, 60, 0, tinted},
+                          {true, part, 10, 90, 260, 150, 2, white},   {true, whole, -5, 100, 330, 70, 1, tinted}};
+    for (int threads : {1, 3}) {
+        Picture framed(257, 203), plain(257, 203);
+        engine::SoftwareFrame frame(threads);
+        frame.Clear(0xFF102030u);
+        raster::Fill(plain.target(), kAll, 0xFF102030u);
+        for (int round = 0; round < 2; ++round)
+            for (const Step& st : steps) {
+                // The art beneath, then the hill over it.
+                frame.Copy(nullptr, underImage, 0, 0, 70, 50, st.dx + 30, st.dy + 40, white, true, kAll);
+                raster::Copy(plain.target(), kAll, underImage, 0, 0, 70, 50, st.dx + 30, st.dy + 40, white, true);
+                if (st.scaled) {
+                    frame.ScaledCopy(nullptr, hillImage, st.block, st.dx, st.dy, st.w, st.h, st.flip, st.tint, true, kAll);
+                    raster::ScaledCopy(plain.target(), kAll, hillImage, st.block, st.dx, st.dy, st.w, st.h, st.flip & 1,
+                                       (st.flip & 2) != 0, st.tint, true);
+                } else {
+                    frame.Copy(nullptr, hillImage, 0, 0, st.w, st.h, st.dx, st.dy, st.tint, true, kAll);
+                    raster::Copy(plain.target(), kAll, hillImage, 0, 0, st.w, st.h, st.dx, st.dy, st.tint, true);
+                }
+            }
+        frame.Finish(framed.target());
+        EXPECT_EQ(framed.pixels, plain.pixels) << threads << " threads";
+    }
+    // What a cover names is solid in the picture, and only solid rows make one.
+    const raster::Box cover = raster::ScaledCover(kAll, hillImage, whole, 0, 0, 180, 120, false, white, true);
+    EXPECT_EQ(cover.y0, 61);
+    EXPECT_GE(cover.y1, 118);
+    Picture scaled(180, 120);
+    raster::ScaledCopy(scaled.target(), kAll, hillImage, whole, 0, 0, 180, 120, false, false, white, true);
+    for (int y = cover.y0; y < cover.y1; ++y)
+        for (int x = 0; x < 180; ++x) ASSERT_EQ(scaled.pixels[static_cast<size_t>(y) * 180 + x] >> 24, 0xFFu) << x << "," << y;
+    EXPECT_TRUE(raster::ScaledCover(kAll, hillImage, whole, 0, 0, 180, 120, false, {255, 255, 255, 254}, true).empty());
+    EXPECT_TRUE(raster::CopyCover(kAll, underImage, 0, 0, 70, 50, 0, 0, white, true).empty());
+    const raster::Box copied = raster::CopyCover(kAll, underImage, 0, 0, 70, 50, 3, 4, white, false);
+    EXPECT_TRUE(copied.x0 == 3 && copied.y0 == 4 && copied.x1 == 73 && copied.y1 == 54);
 }
 
 TEST(SoftwareRaster, AFrameLooksTheSameWhateverTheNumberOfThreads) {

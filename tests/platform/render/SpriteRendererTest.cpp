@@ -180,6 +180,29 @@ TEST_F(RenderTest, PreparedArtIsTakenReadyByTheSceneThatLoadsIt) {
     engine::Assets::SetRasterScale(scale * 2);
     EXPECT_EQ(engine::Assets::preparedCount(), 0);
     engine::Assets::SetRasterScale(scale);
+
+    // Pictures named apart are left out; a load at a size of its own takes a prepared picture
+    // of just that size (a scene's edge art at the screen's scale), with the same pixels.
+    engine::Assets::Clear();
+    engine::Assets::Prepare(RenderFixturePath(""), {RenderFixturePath("red.svg")});
+    engine::Assets::FinishPreparing();
+    EXPECT_EQ(engine::Assets::preparedCount(), prepared - 1);
+    float w = 0, h = 0;
+    ASSERT_TRUE(engine::Texture::ReadSVGSize(RenderFixturePath("blue.svg"), w, h));
+    const int width = static_cast<int>(std::lround(w * scale));
+    ASSERT_EQ(static_cast<int>(std::ceil(h * (static_cast<float>(width) / w))), std::lround(h * scale));
+    auto sized = engine::Assets::LoadTexture(RenderFixturePath("blue.svg"), width, 0);
+    ASSERT_TRUE(sized);
+    EXPECT_EQ(engine::Assets::preparedCount(), prepared - 2) << "taken";
+    auto made = engine::Texture::LoadSVG(RenderFixturePath("blue.svg"), width, 0);
+    EXPECT_EQ(sized->width(), made->width());
+    EXPECT_EQ(sized->height(), made->height());
+    EXPECT_EQ(sized->GetPixels32(), made->GetPixels32());
+    // Another size is made anew.
+    auto other = engine::Assets::LoadTexture(RenderFixturePath("green.svg"), width + 3, 0);
+    ASSERT_TRUE(other);
+    EXPECT_EQ(other->width(), width + 3);
+    EXPECT_EQ(engine::Assets::preparedCount(), prepared - 2);
     engine::Assets::Clear();
 }
 
