@@ -2,6 +2,7 @@
 #include "app/HayloftGame.h"
 
 #include "minigames/chicken/ChickenCoopScene.h"
+#include "minigames/common/BackdropEdge.h"
 #include "minigames/disco/DiscoScene.h"
 #include "minigames/flower/FlowerGardenScene.h"
 #include "minigames/garage/GarageScene.h"
@@ -21,23 +22,28 @@ namespace hayloft {
 
 std::vector<MiniGame> MiniGameList() {
     // Each one's name, the camera's background while it plays, its scene, what it adds to its
-    // place in the world, and the art of both (less the backdrop edges only a tall view shows,
-    // each rasterised at the size that view needs when it first does).
+    // place in the world, and the art of both, rasterised ahead of them (but for the backdrop
+    // edges only a tall view shows, made at that view's size when it first does).
+    const auto game = [](const std::string& name, engine::Color background, engine::SceneManager::Builder build,
+                         const std::string& art, WorldPiece worldPiece = {}, std::vector<std::string> worldArt = {}) {
+        return MiniGame{.name = name,
+                        .background = background,
+                        .build = std::move(build),
+                        .worldPiece = std::move(worldPiece),
+                        .art = art,
+                        .artDrawnLate = BackdropEdge::kDrawnLate,
+                        .worldArt = std::move(worldArt)};
+    };
     return {
-        {house::kSceneName, {1.0f, 0.95f, 0.86f, 1}, house::BuildHouse, {}, "art/house/", {},
-         {"art/house/background_above.svg", "art/house/background_below.svg"}},
-        {garage::kSceneName, {0.96f, 0.86f, 0.66f, 1}, garage::BuildGarage, {}, "art/garage/", {}, {}},
-        {flower::kSceneName, {0.75f, 0.89f, 0.97f, 1}, flower::BuildFlowerGarden, {}, "art/flower/", {}, {}},
-        {chicken::kSceneName, {0.99f, 0.89f, 0.62f, 1}, chicken::BuildChickenCoop, {}, "art/chicken/", {}, {}},
-        {disco::kSceneName, {0.36f, 0.22f, 0.52f, 1}, disco::BuildDisco, disco::BuildDanceParty, "art/disco/",
-         disco::DancePartyArt(), {}},
-        {sheep::kSceneName, {0.75f, 0.89f, 0.97f, 1}, sheep::BuildSheepPen, {}, "art/sheep/", {},
-         {"art/sheep/pen_above.svg", "art/sheep/pen_below.svg"}},
-        {scarecrow::kSceneName, {0.75f, 0.89f, 0.97f, 1}, scarecrow::BuildScarecrow, {}, "art/scarecrow/", {},
-         {"art/scarecrow/field_above.svg", "art/scarecrow/field_below.svg", "art/scarecrow/paint_above.svg",
-          "art/scarecrow/paint_below.svg"}},
-        {stable::kSceneName, {0.96f, 0.86f, 0.66f, 1}, stable::BuildStable, {}, "art/stable/", {},
-         {"art/stable/stable_above.svg", "art/stable/stable_below.svg"}},
+        game(house::kSceneName, {1.0f, 0.95f, 0.86f, 1}, house::BuildHouse, house::kArtFolder),
+        game(garage::kSceneName, {0.96f, 0.86f, 0.66f, 1}, garage::BuildGarage, garage::kArtFolder),
+        game(flower::kSceneName, {0.75f, 0.89f, 0.97f, 1}, flower::BuildFlowerGarden, flower::kArtFolder),
+        game(chicken::kSceneName, {0.99f, 0.89f, 0.62f, 1}, chicken::BuildChickenCoop, chicken::kArtFolder),
+        game(disco::kSceneName, {0.36f, 0.22f, 0.52f, 1}, disco::BuildDisco, disco::kArtFolder, disco::BuildDanceParty,
+             disco::DancePartyArt()),
+        game(sheep::kSceneName, {0.75f, 0.89f, 0.97f, 1}, sheep::BuildSheepPen, sheep::kArtFolder),
+        game(scarecrow::kSceneName, {0.75f, 0.89f, 0.97f, 1}, scarecrow::BuildScarecrow, scarecrow::kArtFolder),
+        game(stable::kSceneName, {0.96f, 0.86f, 0.66f, 1}, stable::BuildStable, stable::kArtFolder),
     };
 }
 

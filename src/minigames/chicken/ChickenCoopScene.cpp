@@ -26,7 +26,7 @@ using scenekit::AddGroup;
 namespace chicken {
 namespace {
 
-const scenekit::ArtFolder kArt{"art/chicken/"};
+const scenekit::ArtFolder kArt{kArtFolder};
 
 // The special flap goes back to standing when it ends.
 std::shared_ptr<AnimatorController> HenAnimations() {

@@ -6,6 +6,8 @@
 
 namespace chicken {
 inline const std::string kSceneName = "ChickenCoop";
+// Its pictures (assets/art/chicken/).
+inline const std::string kArtFolder = "art/chicken/";
 // The root's name forms the settings keys ("timesplayed_ChickenCoop").
 inline const std::string kRootName = "ChickenCoop";
 void BuildChickenCoop(engine::Scene& scene);

@@ -3,6 +3,9 @@
 #include <algorithm>
 #include <cmath>
 
+#include <fmt/format.h>
+
+#include "platform/core/Log.h"
 #include "platform/render/Assets.h"
 #include "platform/render/Camera.h"
 #include "platform/render/Screen.h"
@@ -57,6 +60,8 @@ GameObject* BackdropEdge::AddTucked(GameObject* parent, const std::string& name,
 }
 
 void BackdropEdge::AddAboveAndBelow(GameObject* parent, const std::string& abovePath, const std::string& belowPath) {
+    if (!abovePath.ends_with(kDrawnLate[0]) || !belowPath.ends_with(kDrawnLate[1]))
+        Log::Warning(fmt::format("Backdrop edges {} and {} are not named to be drawn late", abovePath, belowPath));
     Add(parent, "BackdropAbove", abovePath, true);
     Add(parent, "BackdropBelow", belowPath, false);
 }

@@ -3,6 +3,7 @@
 // screen. A screen narrower than 4:3 makes a mini-game's view taller than the design screen
 // (it keeps the whole design width in sight), and these pieces fill what it shows there.
 #include <string>
+#include <vector>
 
 #include "platform/core/Component.h"
 #include "platform/core/GameObject.h"
@@ -36,7 +37,10 @@ public:
     static engine::GameObject* AddTucked(engine::GameObject* parent, const std::string& name, const std::string& path,
                                          bool above);
     // The pieces above and below ("BackdropAbove", "BackdropBelow") of art drawn with kOverlap.
+    // Their pictures are named ..._above.svg and ..._below.svg, so that a game's art can be
+    // prepared without them (kDrawnLate): only a tall view needs them, and then at its own size.
     static void AddAboveAndBelow(engine::GameObject* parent, const std::string& abovePath, const std::string& belowPath);
+    static inline const std::vector<std::string> kDrawnLate = {"_above.svg", "_below.svg"};
 
 private:
     float rasterScale_ = 0;  // screen pixels per authored pixel of the loaded picture

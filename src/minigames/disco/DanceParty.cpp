@@ -17,7 +17,7 @@ using scenekit::Child;
 namespace disco {
 namespace {
 
-const scenekit::ArtFolder kArt{"art/disco/"};
+const scenekit::ArtFolder kArt{kArtFolder};
 // Drawn a little behind the barn's sign, in front of the barn.
 constexpr int kOrder = 4;
 // Behind the world's trees (order 2), in front of its path.

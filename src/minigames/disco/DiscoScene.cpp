@@ -38,7 +38,7 @@ using scenekit::Child;
 namespace disco {
 namespace {
 
-const scenekit::ArtFolder kArt{"art/disco/"};
+const scenekit::ArtFolder kArt{kArtFolder};
 
 GameObject* UI(const std::string& name, GameObject* parent, Vector2 anchored, Vector2 size) {
     GameObject* go = GameObject::CreateUI(name, parent);

@@ -9,6 +9,8 @@
 
 namespace disco {
 inline const std::string kSceneName = "Disco";
+// Its pictures (assets/art/disco/).
+inline const std::string kArtFolder = "art/disco/";
 // The root's name forms the settings keys ("timesplayed_Disco").
 inline const std::string kRootName = "Disco";
 void BuildDisco(engine::Scene& scene);

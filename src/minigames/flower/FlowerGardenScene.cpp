@@ -29,7 +29,7 @@ using scenekit::AddGroup;
 namespace flower {
 namespace {
 
-const scenekit::ArtFolder kArt{"art/flower/"};
+const scenekit::ArtFolder kArt{kArtFolder};
 
 struct SeedColour {
     EFlowerSeed type;

@@ -7,6 +7,8 @@
 
 namespace flower {
 inline const std::string kSceneName = "FlowerGarden";
+// Its pictures (assets/art/flower/).
+inline const std::string kArtFolder = "art/flower/";
 // The root's name forms the settings keys ("timesplayed_FlowerGarden").
 inline const std::string kRootName = "FlowerGarden";
 void BuildFlowerGarden(engine::Scene& scene);

@@ -53,7 +53,7 @@ using scenekit::AddSound;
 namespace garage {
 namespace {
 
-const scenekit::ArtFolder kArt{"art/garage/"};
+const scenekit::ArtFolder kArt{kArtFolder};
 constexpr float kFloorY = -3.6f;
 constexpr float kWheelRadius = 0.72f;
 constexpr float kAxleY = kFloorY + kWheelRadius;

@@ -7,6 +7,8 @@
 
 namespace garage {
 inline const std::string kSceneName = "Garage";
+// Its pictures (assets/art/garage/).
+inline const std::string kArtFolder = "art/garage/";
 // The root's name forms the settings keys ("timesplayed_Garage").
 inline const std::string kRootName = "Garage";
 // Physics layers: wheels (which oil drops hit) and the floor.

@@ -28,7 +28,7 @@ using scenekit::AddSound;
 namespace house {
 namespace {
 
-const scenekit::ArtFolder kArt{"art/house/"};
+const scenekit::ArtFolder kArt{kArtFolder};
 
 // Where the picture hangs: its centre; it is drawn at its authored size (the painter paints in
 // the picture's own pixels).

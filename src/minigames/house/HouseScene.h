@@ -7,6 +7,8 @@
 
 namespace house {
 inline const std::string kSceneName = "House";
+// Its pictures (assets/art/house/).
+inline const std::string kArtFolder = "art/house/";
 // The root's name forms the settings keys ("timesplayed_House").
 inline const std::string kRootName = "House";
 void BuildHouse(engine::Scene& scene);

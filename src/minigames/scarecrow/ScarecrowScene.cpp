@@ -31,7 +31,7 @@ using scenekit::AddGroup;
 namespace scarecrow {
 namespace {
 
-const scenekit::ArtFolder kArt{"art/scarecrow/"};
+const scenekit::ArtFolder kArt{kArtFolder};
 // The large head in the painting view is the worn one this many times larger.
 constexpr float kHeadScale = 4.5f;
 // Where the scarecrow's foot stands, and its head above that.

@@ -7,6 +7,8 @@
 
 namespace scarecrow {
 inline const std::string kSceneName = "Scarecrow";
+// Its pictures (assets/art/scarecrow/).
+inline const std::string kArtFolder = "art/scarecrow/";
 // The root's name forms the settings keys ("timesplayed_Scarecrow").
 inline const std::string kRootName = "Scarecrow";
 void BuildScarecrow(engine::Scene& scene);

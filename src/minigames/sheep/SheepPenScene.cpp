@@ -42,7 +42,7 @@ using scenekit::AddGroup;
 namespace sheep {
 namespace {
 
-const scenekit::ArtFolder kArt{"art/sheep/"};
+const scenekit::ArtFolder kArt{kArtFolder};
 constexpr float kPi = 3.14159265358979f;
 
 // Where the sheep's body is centred, and the size of its skin.

@@ -7,6 +7,8 @@
 
 namespace sheep {
 inline const std::string kSceneName = "SheepPen";
+// Its pictures (assets/art/sheep/).
+inline const std::string kArtFolder = "art/sheep/";
 // The root's name forms the settings keys ("timesplayed_SheepPen").
 inline const std::string kRootName = "SheepPen";
 void BuildSheepPen(engine::Scene& scene);

@@ -37,7 +37,7 @@ using scenekit::AddGroup;
 namespace stable {
 namespace {
 
-const scenekit::ArtFolder kArt{"art/stable/"};
+const scenekit::ArtFolder kArt{kArtFolder};
 const Color kOutline{0x5A / 255.0f, 0x3A / 255.0f, 0x22 / 255.0f, 1};
 // The horse's hair before any yarn: a warm chestnut over the white strand drawings.
 const Color kHairStart{0.66f, 0.42f, 0.27f, 1};

@@ -7,6 +7,8 @@
 
 namespace stable {
 inline const std::string kSceneName = "Stable";
+// Its pictures (assets/art/stable/).
+inline const std::string kArtFolder = "art/stable/";
 // The root's name forms the settings keys ("timesplayed_Stable").
 inline const std::string kRootName = "Stable";
 void BuildStable(engine::Scene& scene);

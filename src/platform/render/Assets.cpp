@@ -297,10 +297,10 @@ void Assets::SetRasterScale(float scale) {
         if (e.screenScaled) e.texture->Rerasterize(scale);
 }
 
-void Assets::Prepare(const std::string& art, const std::vector<std::string>& except) {
+void Assets::Prepare(const std::string& art, const std::vector<std::string>& leaveOut) {
 #if defined(__EMSCRIPTEN__) && !defined(__EMSCRIPTEN_PTHREADS__)
     (void)art;  // no threads: the scene rasterises its art as it loads
-    (void)except;
+    (void)leaveOut;
 #else
     Cache& c = C();
     std::vector<std::string> paths;
@@ -314,7 +314,8 @@ void Assets::Prepare(const std::string& art, const std::vector<std::string>& exc
         paths.push_back(art);
     }
     for (const std::string& path : paths) {
-        if (std::find(except.begin(), except.end(), path) != except.end()) continue;
+        const auto endsIn = [&path](const std::string& end) { return path.ends_with(end); };
+        if (std::any_of(leaveOut.begin(), leaveOut.end(), endsIn)) continue;
         auto it = c.entries.find(path);
         // Art cached now (the greeting's own) is kept for the scene: its unloading would free it.
         if (it != c.entries.end()) P().Keep(ResolvePath(path), it->second.texture, c.rasterScale);

@@ -42,8 +42,8 @@ public:
     // or makes one not yet begun itself), so the frame that builds the scene does not rasterise it
     // all at once. Pictures the scene does not take go once it has loaded; a new raster scale
     // drops them too. Only the GPU copy, made when first drawn, stays on the game thread.
-    // Paths in except (as given, art + file) are left out.
-    static void Prepare(const std::string& art, const std::vector<std::string>& except = {});
+    // Paths that end in one of leaveOut ("_above.svg", or a whole path) are left out.
+    static void Prepare(const std::string& art, const std::vector<std::string>& leaveOut = {});
     // Pictures prepared and not yet taken, and those still to make (for tests).
     static int preparedCount();
     static int preparingCount();

@@ -1,6 +1,7 @@
 #pragma once
 // The mini-games the game knows: each one's scene, the background its start gives the camera,
-// what it adds to its place in the world and the art of both, rasterised ahead of them. The game's description adds them at start-up;
+// what it adds to its place in the world and the art of both, rasterised ahead of them. The
+// game's description adds them at start-up;
 // `hayloft --scene NAME` starts a known mini-game through the game flow, other scenes load as
 // they are.
 #include <functional>
@@ -21,11 +22,12 @@ struct MiniGame {
     engine::SceneManager::Builder build;
     WorldPiece worldPiece;  // may be empty
     // The folder of its scene's art (ending in '/'), rasterised while the way to it plays, but
-    // for the large pictures it draws only on some screens (the edges a tall view shows), and
-    // the SVGs its world piece draws, rasterised while the greeting plays; may be empty.
+    // for the pictures whose paths end as one of artDrawnLate (large ones that only some screens
+    // show, made when first shown); and the SVGs its world piece draws, rasterised while the
+    // greeting plays. Each may be empty.
     std::string art;
-    std::vector<std::string> worldArt;
     std::vector<std::string> artDrawnLate;
+    std::vector<std::string> worldArt;
 };
 
 class MiniGames {

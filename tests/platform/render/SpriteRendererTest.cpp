@@ -181,19 +181,20 @@ TEST_F(RenderTest, PreparedArtIsTakenReadyByTheSceneThatLoadsIt) {
     EXPECT_EQ(engine::Assets::preparedCount(), 0);
     engine::Assets::SetRasterScale(scale);
 
-    // Pictures named apart are left out; a load at a size of its own takes a prepared picture
-    // of just that size (a scene's edge art at the screen's scale), with the same pixels.
+    // Pictures named apart (by a whole path or how it ends) are left out; a load at a size of
+    // its own takes a prepared picture of just that size (a scene's edge art at the screen's
+    // scale), with the same pixels.
     engine::Assets::Clear();
-    engine::Assets::Prepare(RenderFixturePath(""), {RenderFixturePath("red.svg")});
+    engine::Assets::Prepare(RenderFixturePath(""), {RenderFixturePath("red.svg"), "/yellow.svg"});
     engine::Assets::FinishPreparing();
-    EXPECT_EQ(engine::Assets::preparedCount(), prepared - 1);
+    EXPECT_EQ(engine::Assets::preparedCount(), prepared - 2);
     float w = 0, h = 0;
     ASSERT_TRUE(engine::Texture::ReadSVGSize(RenderFixturePath("blue.svg"), w, h));
     const int width = static_cast<int>(std::lround(w * scale));
     ASSERT_EQ(static_cast<int>(std::ceil(h * (static_cast<float>(width) / w))), std::lround(h * scale));
     auto sized = engine::Assets::LoadTexture(RenderFixturePath("blue.svg"), width, 0);
     ASSERT_TRUE(sized);
-    EXPECT_EQ(engine::Assets::preparedCount(), prepared - 2) << "taken";
+    EXPECT_EQ(engine::Assets::preparedCount(), prepared - 3) << "taken";
     auto made = engine::Texture::LoadSVG(RenderFixturePath("blue.svg"), width, 0);
     EXPECT_EQ(sized->width(), made->width());
     EXPECT_EQ(sized->height(), made->height());
@@ -202,7 +203,7 @@ TEST_F(RenderTest, PreparedArtIsTakenReadyByTheSceneThatLoadsIt) {
     auto other = engine::Assets::LoadTexture(RenderFixturePath("green.svg"), width + 3, 0);
     ASSERT_TRUE(other);
     EXPECT_EQ(other->width(), width + 3);
-    EXPECT_EQ(engine::Assets::preparedCount(), prepared - 2);
+    EXPECT_EQ(engine::Assets::preparedCount(), prepared - 3);
     engine::Assets::Clear();
 }
 
