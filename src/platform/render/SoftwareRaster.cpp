@@ -99,8 +99,20 @@ void PutRow(uint32_t* d, const uint32_t* s, int n, Tint tint, bool blend) {
     const __m128i zero = _mm_setzero_si128();
     const __m128i t = _mm_set_epi16(tint.a, tint.r, tint.g, tint.b, tint.a, tint.r, tint.g, tint.b);
     int i = 0;
+    const __m128i alphas = _mm_set1_epi32(static_cast<int>(0xFF000000u));
     for (; i + 4 <= n; i += 4) {
         const __m128i sp = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + i));
+        if (blend) {
+            // Four clear texels leave d as it is, four solid untinted ones replace it: what the
+            // blend gives at alpha 0 and 255, without the arithmetic (beams and turned art are
+            // mostly one or the other).
+            const __m128i a = _mm_and_si128(sp, alphas);
+            if (_mm_movemask_epi8(_mm_cmpeq_epi32(a, zero)) == 0xFFFF) continue;
+            if (white && _mm_movemask_epi8(_mm_cmpeq_epi32(a, alphas)) == 0xFFFF) {
+                _mm_storeu_si128(reinterpret_cast<__m128i*>(d + i), sp);
+                continue;
+            }
+        }
         __m128i lo = _mm_unpacklo_epi8(sp, zero), hi = _mm_unpackhi_epi8(sp, zero);
         if (!white) {
             lo = Div255x8(_mm_mullo_epi16(lo, t));
@@ -156,10 +168,30 @@ void Copy(const Pixels& dst, Box clip, const Image& src, int sx, int sy, int w, 
     Box box = Box{x0, y0, x1, y1}.Intersect(clip).Intersect({0, 0, dst.width, dst.height});
     if (box.empty() || (blend && tint.a == 0)) return;
     const int n = box.x1 - box.x0;
+    // Blending a clear pixel (tinted or not) leaves the target as it was.
+    const RowSpan* shown = blend ? src.shown : nullptr;
     for (int y = box.y0; y < box.y1; ++y) {
-        const uint32_t* s = src.data + static_cast<size_t>(y - dy + sy) * src.pitch + (box.x0 - dx + sx);
+        const int sourceRow = y - dy + sy;
+        const uint32_t* s = src.data + static_cast<size_t>(sourceRow) * src.pitch + (box.x0 - dx + sx);
         uint32_t* d = dst.data + static_cast<size_t>(y) * dst.pitch + box.x0;
-        PutRow(d, s, n, tint, blend);
+        if (!shown) {
+            PutRow(d, s, n, tint, blend);
+            continue;
+        }
+        // The row's shown columns, as offsets into this stretch of it.
+        const int first = std::max(0, shown[sourceRow].first - (box.x0 - dx + sx));
+        const int end = std::min(n, shown[sourceRow].end - (box.x0 - dx + sx));
+        if (first < end) PutRow(d + first, s + first, end - first, tint, blend);
+    }
+}
+
+void FindShown(const uint32_t* data, int width, int height, int pitch, RowSpan* out) {
+    for (int y = 0; y < height; ++y) {
+        const uint32_t* row = data + static_cast<size_t>(y) * static_cast<size_t>(pitch);
+        int first = 0, end = width;
+        while (first < end && (row[first] >> 24) == 0) ++first;
+        while (end > first && (row[end - 1] >> 24) == 0) --end;
+        out[y] = first < end ? RowSpan{first, end} : RowSpan{};
     }
 }
 

@@ -19,17 +19,29 @@ struct Pixels {
     int width = 0, height = 0, pitch = 0;
 };
 
+// The columns first to end (half-open) of a row of a picture outside which every pixel is clear
+// (first = end when the whole row is).
+struct RowSpan {
+    int first = 0, end = 0;
+};
+
 // A picture to copy from: rows from the top, pitch in pixels. content names its pixels: two
 // images with the same non-zero content hold the same pixels (a texture's content version), so a
 // frame can tell that a command draws what it drew the frame before; 0 when unknown. Rows
 // solidTop to solidBottom (half-open) are opaque from edge to edge: what is drawn of them hides
-// what lies beneath (none when they are equal).
+// what lies beneath (none when they are equal). shown, when there, holds each row's RowSpan:
+// blending skips the clear ends of rows (turned art's corners) without reading them.
 struct Image {
     const uint32_t* data = nullptr;
     int width = 0, height = 0, pitch = 0;
     uint64_t content = 0;
     int solidTop = 0, solidBottom = 0;
+    const RowSpan* shown = nullptr;
 };
+
+// The RowSpan of each of the height rows of the picture at data (width pixels, pitch a row)
+// into out.
+void FindShown(const uint32_t* data, int width, int height, int pitch, RowSpan* out);
 
 // A half-open box of pixels.
 struct Box {

@@ -57,6 +57,7 @@ std::shared_ptr<SpriteCache::Picture> Stretch(const raster::Image& image, const 
         for (int y = 0; y < height / 2; ++y)
             std::swap_ranges(p + static_cast<size_t>(y) * width, p + static_cast<size_t>(y + 1) * width,
                              p + static_cast<size_t>(height - 1 - y) * width);
+    picture->FindShown();
     return picture;
 }
 
@@ -216,6 +217,7 @@ std::shared_ptr<const SpriteCache::Picture> SpriteCache::Turned(const raster::Im
         made->y = area.y0;
         made->pixels.resize(bytes / 4);
         raster::DrawUnblended(made->pixels.data(), area, polygon, &image);
+        made->FindShown();
         made->content = ContentOf(key);
         Keep(key, made);
         it = entries_.find(key);

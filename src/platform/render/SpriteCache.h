@@ -28,7 +28,15 @@ public:
         int width = 0, height = 0;
         int x = 0, y = 0;      // where a turned picture goes on the screen
         uint64_t content = 0;  // names the pixels: the same for the same block, size and texture content
-        raster::Image image() const { return {pixels.data(), width, height, width, content}; }
+        std::vector<raster::RowSpan> shown;  // each row's span of pixels that are not clear
+        raster::Image image() const {
+            return {pixels.data(), width, height, width, content, 0, 0, shown.empty() ? nullptr : shown.data()};
+        }
+        // Finds shown once the pixels are made.
+        void FindShown() {
+            shown.resize(static_cast<size_t>(height));
+            raster::FindShown(pixels.data(), width, height, width, shown.data());
+        }
     };
 
     // Bytes of pictures the cache may hold.

@@ -214,6 +214,80 @@ TEST(SoftwareRaster, TurnedArtDrawnOnceThenBlendedShowsWhatThePolygonDraws) {
     }
 }
 
+TEST(SoftwareRaster, ARowsShownSpanHoldsEveryPixelThatIsNotClear) {
+    // Rows: all clear, one faint pixel at each end, a lone pixel inside, solid edge to edge.
+    Picture art(6, 4);
+    art.pixels[6 * 1 + 0] = 0x01000000u;
+    art.pixels[6 * 1 + 5] = 0x01FFFFFFu;
+    art.pixels[6 * 2 + 3] = 0x80102030u;
+    std::fill(art.pixels.begin() + 18, art.pixels.end(), 0xFF000000u);
+    std::vector<raster::RowSpan> shown(4, {-1, -1});
+    raster::FindShown(art.pixels.data(), 6, 4, 6, shown.data());
+    const int expected[4][2] = {{0, 0}, {0, 6}, {3, 4}, {0, 6}};
+    for (int y = 0; y < 4; ++y) {
+        EXPECT_EQ(shown[static_cast<size_t>(y)].first, expected[y][0]) << "row " << y;
+        EXPECT_EQ(shown[static_cast<size_t>(y)].end, expected[y][1]) << "row " << y;
+    }
+}
+
+TEST(SoftwareRaster, CopyingOnlyTheShownSpansOfRowsWritesWhatWholeRowsWrite) {
+    // Turned art drawn once (clear corners), copied whole and in parts, under tints, clipped as
+    // bands clip, blended and not: the same pixels with the spans as without.
+    const Picture art = Noise(37, 29, 21);
+    const raster::Image image = art.image();
+    const raster::Tint plain{255, 255, 255, 255}, lamp{115, 217, 255, 63}, faded{20, 255, 128, 3};
+    const raster::Box screen{0, 0, 80, 64};
+    for (float angle : {0.3f, 1.2f, 2.5f})
+        for (raster::Tint tint : {plain, lamp, faded, raster::Tint{0, 0, 0, 0}})
+            for (bool blend : {true, false}) {
+                const raster::Polygon polygon = Turned(40.3f, 31.6f, angle, 37, 29, {plain, plain, plain, plain});
+                const raster::Box area = polygon.bounds.Intersect(screen);
+                Picture once(area.x1 - area.x0, area.y1 - area.y0);
+                raster::DrawUnblended(once.pixels.data(), area, polygon, &image);
+                std::vector<raster::RowSpan> shown(static_cast<size_t>(once.height));
+                raster::FindShown(once.pixels.data(), once.width, once.height, once.width, shown.data());
+                raster::Image spans = once.image();
+                spans.shown = shown.data();
+                // (sx, sy, w, h) blocks: the whole, an inner part, one running off the picture.
+                const int blocks[][4] = {{0, 0, once.width, once.height}, {7, 5, 20, 17}, {once.width - 9, 3, 30, 40}};
+                for (const auto& b : blocks)
+                    for (raster::Box clip : {screen, raster::Box{10, 20, 47, 41}, raster::Box{45, 0, 46, 64}}) {
+                        Picture whole = Noise(80, 64, 9), spanned = whole;
+                        raster::Copy(whole.target(), clip, once.image(), b[0], b[1], b[2], b[3], area.x0 + 1, area.y0 - 2,
+                                     tint, blend);
+                        raster::Copy(spanned.target(), clip, spans, b[0], b[1], b[2], b[3], area.x0 + 1, area.y0 - 2, tint,
+                                     blend);
+                        ASSERT_EQ(whole.pixels, spanned.pixels)
+                            << "angle " << angle << " alpha " << int{tint.a} << " blend " << blend << " block " << b[0]
+                            << " clip " << clip.x0;
+                    }
+            }
+}
+
+TEST(SoftwareRaster, TheVectorisedRowWritesRunsOfClearAndSolidPixelsAsThePlainLoop) {
+    // Art's clear and solid parts come in runs: vectors of them all clear, all solid, or mixed
+    // with soft pixels, under tints that keep solid solid or not.
+    std::mt19937 rng(13);
+    const raster::Tint tints[] = {{255, 255, 255, 255}, {255, 255, 255, 254}, {200, 90, 30, 255}, {115, 217, 255, 63}};
+    std::vector<uint32_t> src(67), base(67);
+    for (const raster::Tint& tint : tints)
+        for (int round = 0; round < 200; ++round) {
+            for (size_t i = 0; i < src.size();) {
+                const uint32_t kind = rng() % 3;
+                for (size_t end = std::min(src.size(), i + 1 + rng() % 12); i < end; ++i) {
+                    const uint32_t p = rng();
+                    src[i] = kind == 0 ? p & 0x00FFFFFFu : kind == 1 ? p | 0xFF000000u : p;
+                }
+            }
+            for (uint32_t& p : base) p = rng();
+            const int offset = static_cast<int>(rng() % 4), n = static_cast<int>(rng() % 64);
+            std::vector<uint32_t> fast = base, plain = base;
+            raster::PutRow(fast.data() + offset, src.data() + 3 - offset, n, tint, true);
+            raster::PutRowPortable(plain.data() + offset, src.data() + 3 - offset, n, tint, true);
+            ASSERT_EQ(fast, plain) << "round " << round << " alpha " << int{tint.a};
+        }
+}
+
 TEST(SpriteCache, TurnedArtIsPreparedOnceStillAndDroppedWhenItChangesOrGoes) {
     engine::SpriteCache cache;
     cache.SetBudget(1 << 20);
