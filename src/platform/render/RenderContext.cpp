@@ -141,10 +141,11 @@ SoftwareFrame::Keeper SoftwareImage(Texture* texture, raster::Image& image) {
     if (!texture) return nullptr;
     const uint32_t* pixels = texture->SoftwarePixels();
     image = {pixels, texture->width(), texture->height(), texture->width(), texture->gpuVersion(), texture->gpuSolidTop(),
-             texture->gpuSolidBottom()};
+             texture->gpuSolidBottom(), texture->softwareShown()};
     if (auto owner = texture->weak_from_this().lock()) return owner;
     auto copy = std::make_shared<std::vector<uint32_t>>(image.data, image.data + static_cast<size_t>(image.pitch) * image.height);
     image.data = copy->data();
+    image.shown = nullptr;  // those stay with the texture
     return copy;
 }
 

@@ -562,6 +562,24 @@ void DrawInto(uint32_t* out, int pitch, Box area, Box clip, const Polygon& p, co
             int64_t tx = std::clamp<int64_t>(u >> 32, 0, maxU), ty = std::clamp<int64_t>(v >> 32, 0, maxV);
             return src->data[static_cast<size_t>(ty) * static_cast<size_t>(src->pitch) + static_cast<size_t>(tx)];
         };
+        if (blend && src->shown) {
+            // A texel outside its row's shown span is clear and blends to nothing: the row's
+            // clear ends (a beam's or a turned limb's corners) are found from the spans alone,
+            // without reading the texels.
+            auto clear = [&](int64_t cu, int64_t cv) {
+                const int64_t tx = std::clamp<int64_t>(cu >> 32, 0, maxU), ty = std::clamp<int64_t>(cv >> 32, 0, maxV);
+                const RowSpan& span = src->shown[ty];
+                return tx < span.first || tx >= span.end;
+            };
+            int first = 0, end = x1 - x0;
+            for (; first < end && clear(u, v); ++first) u += du, v += dv;
+            for (int64_t lu = u + du * (end - first - 1), lv = v + dv * (end - first - 1); end > first && clear(lu, lv);
+                 --end)
+                lu -= du, lv -= dv;
+            x1 = x0 + end;
+            x0 += first;
+            if (x1 <= x0) continue;
+        }
         if (p.oneColor) {
             // The row's texels first, then blended as a copy blends them. Coordinates step
             // evenly, so when both ends of the row fall within the texture every texel between

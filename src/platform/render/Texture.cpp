@@ -443,6 +443,15 @@ const uint32_t* Texture::SoftwarePixels() {
                 std::copy_n(pixels_.begin() + static_cast<std::ptrdiff_t>(at), softPending_.w,
                             shown_.begin() + static_cast<std::ptrdiff_t>(at));
             }
+        if (pinned_) {
+            shownRows_.clear();
+        } else {
+            // The rows the new content touched (all of them the first time).
+            int top = softPending_.y, rows = softPending_.h;
+            if (shownRows_.size() != static_cast<size_t>(height_)) top = 0, rows = height_, shownRows_.resize(static_cast<size_t>(height_));
+            raster::FindShown(pixels_.data() + static_cast<size_t>(top) * static_cast<size_t>(width_), width_, rows, width_,
+                              shownRows_.data() + top);
+        }
         softPending_ = {};
     }
     return pinned_ ? shown_.data() : pixels_.data();

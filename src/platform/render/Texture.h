@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "platform/core/Math.h"
+#include "platform/render/SoftwareRaster.h"
 
 struct SDL_Surface;
 struct SDL_Texture;
@@ -125,6 +126,9 @@ public:
     // last applied: gpuVersion() and gpuOpaque() then also name what was applied since, as an
     // upload would. A texture that is written keeps a copy of what it showed at the last Apply.
     const uint32_t* SoftwarePixels();
+    // Each row's span of pixels that are not clear, as SoftwarePixels last gave them; null for
+    // art that is painted (its pixels change too often to keep them).
+    const raster::RowSpan* softwareShown() const { return shownRows_.empty() ? nullptr : shownRows_.data(); }
     // Bytes uploaded by the last upload (for tests and the benchmark).
     size_t lastUploadBytes() const { return lastUploadBytes_; }
     // Names what the GPU copy shows: a number no other texture or earlier content ever had,
@@ -166,6 +170,7 @@ private:
     Region pending_;  // applied but not yet on the GPU
     Region softPending_;  // applied but not yet seen by SoftwarePixels (all of it at first)
     std::vector<uint32_t> shown_;  // of a written texture: its pixels at the last Apply
+    std::vector<raster::RowSpan> shownRows_;  // of art that is not painted
     SDL_Texture* gpu_ = nullptr;
     SDL_Renderer* gpuRenderer_ = nullptr;
     int gpuWidth_ = 0, gpuHeight_ = 0;

@@ -264,6 +264,62 @@ TEST(SoftwareRaster, CopyingOnlyTheShownSpansOfRowsWritesWhatWholeRowsWrite) {
             }
 }
 
+TEST(SoftwareRaster, TurnedArtDrawnWithItsShownSpansDrawsWhatItDrawsWithout) {
+    // Art with clear corners and a clear hole (a beam's shape), turned, tinted, coloured by
+    // corner, stretched, and mapped past its edges (clamped texels), over noise and clipped as
+    // bands clip it: the same pixels whether the row spans are known or not.
+    Picture art = Noise(37, 29, 31);
+    for (int y = 0; y < art.height; ++y)
+        for (int x = 0; x < art.width; ++x) {
+            const int inset = std::abs(y - 14) / 2;
+            if (x < inset || x >= art.width - inset || (x > 16 && x < 20 && y > 10 && y < 18))
+                art.pixels[static_cast<size_t>(y) * art.width + x] &= 0x00FFFFFFu;
+        }
+    std::vector<raster::RowSpan> shown(static_cast<size_t>(art.height));
+    raster::FindShown(art.pixels.data(), art.width, art.height, art.width, shown.data());
+    raster::Image plain = art.image(), spans = plain;
+    spans.shown = shown.data();
+    const raster::Tint white{255, 255, 255, 255}, beam{115, 217, 255, 63}, faded{20, 255, 128, 3};
+    struct Case {
+        float cx, cy, angle;
+        int w, h;
+        raster::Tint colors[4];
+    };
+    const Case cases[] = {
+        {40.3f, 30.6f, 0.0f, 37, 29, {white, white, white, white}},
+        {41.1f, 29.2f, 0.49f, 37, 29, {beam, beam, beam, beam}},
+        {33.7f, 35.5f, -1.2f, 60, 20, {faded, faded, faded, faded}},
+        {37.5f, 31.5f, 2.3f, 23, 50, {beam, white, faded, {0, 0, 0, 255}}},  // a colour gradient
+        {-4.6f, 58.2f, 1.1f, 37, 29, {beam, beam, beam, beam}},               // partly off the screen
+    };
+    for (const Case& c : cases)
+        for (float reach : {1.0f, 1.6f}) {  // 1.6: texel coordinates run past the art's edges
+            raster::Corner k[4];
+            const float cs = std::cos(c.angle), sn = std::sin(c.angle);
+            const float lx[4] = {-0.5f, 0.5f, 0.5f, -0.5f}, ly[4] = {-0.5f, -0.5f, 0.5f, 0.5f};
+            for (int j = 0; j < 4; ++j) {
+                const float x = lx[j] * static_cast<float>(c.w), y = ly[j] * static_cast<float>(c.h);
+                k[j] = {c.cx + x * cs - y * sn, c.cy + x * sn + y * cs, raster::TexelOf(lx[j] * reach + 0.5f, art.width),
+                        raster::TexelOf(ly[j] * reach + 0.5f, art.height), c.colors[j]};
+            }
+            raster::Polygon polygon;
+            ASSERT_TRUE(raster::Setup(k, 4, true, polygon));
+            for (raster::Box clip : {kAll, raster::Box{10, 20, 47, 41}, raster::Box{0, 30, 80, 31}}) {
+                Picture without = Noise(80, 64, 9), with = without;
+                raster::Draw(without.target(), clip, polygon, &plain);
+                raster::Draw(with.target(), clip, polygon, &spans);
+                ASSERT_EQ(without.pixels, with.pixels) << "angle " << c.angle << " reach " << reach << " clip " << clip.y0;
+            }
+            // Drawn once unblended, clear texels keep their colours: the spans change nothing.
+            const raster::Box area = polygon.bounds.Intersect({0, 0, 80, 64});
+            if (area.empty()) continue;
+            Picture once(area.x1 - area.x0, area.y1 - area.y0), onceSpans = once;
+            raster::DrawUnblended(once.pixels.data(), area, polygon, &plain);
+            raster::DrawUnblended(onceSpans.pixels.data(), area, polygon, &spans);
+            ASSERT_EQ(once.pixels, onceSpans.pixels) << "angle " << c.angle << " reach " << reach;
+        }
+}
+
 TEST(SoftwareRaster, TheVectorisedRowWritesRunsOfClearAndSolidPixelsAsThePlainLoop) {
     // Art's clear and solid parts come in runs: vectors of them all clear, all solid, or mixed
     // with soft pixels, under tints that keep solid solid or not.
