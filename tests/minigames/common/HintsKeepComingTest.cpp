@@ -95,7 +95,7 @@ const Game kGames[] = {
      {static_cast<int>(GarageController::EHelp::ChooseVehicle),
       [](Harness& h, GameController* c) {
           auto* g = As<GarageController>(c);
-          ASSERT_TRUE(h.RunUntil([&] { return g->isBodySelectionActive; }, 600));
+          ASSERT_TRUE(h.RunUntil([&] { return g->bay().isBodySelectionActive(); }, 600));
           h.Tap(Screen(g->bodySelection->GetItems().front()->transform()->position()));
       }}},
     {house::kSceneName, house::kRootName,
