@@ -106,7 +106,7 @@ const Game kGames[] = {
     {scarecrow::kSceneName, scarecrow::kRootName,
      {static_cast<int>(ScareController::EHelp::Head),
       [](Harness& h, GameController* c) {
-          Transform* button = As<ScareController>(c)->normalMode->transform()->Find("Buttons/HeadButton");
+          Transform* button = As<ScareController>(c)->painting.normalMode->transform()->Find("Buttons/HeadButton");
           ASSERT_NE(button, nullptr);
           h.Tap(Screen(button->position()));
       }}},
