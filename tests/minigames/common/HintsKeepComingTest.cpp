@@ -154,7 +154,7 @@ protected:
     }
 
     const TapIndicator* VisibleHand() const {
-        Helper* helper = Helper::instance();
+        Helper* helper = Helper::instance.get();
         if (!helper) return nullptr;
         for (const TapIndicator* hand : {helper->tapIndicator.get(), helper->tapIndicator2.get()})
             if (hand && hand->gameObject()->activeInHierarchy()) return hand;

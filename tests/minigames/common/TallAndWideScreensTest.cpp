@@ -138,7 +138,7 @@ protected:
             for (int frame = 0; frame < 200; frame += 5) {
                 h->Step(5);
                 const Bounds view = View();
-                for (TapIndicator* hand : {Helper::instance()->tapIndicator.get(), Helper::instance()->tapIndicator2.get()}) {
+                for (TapIndicator* hand : {Helper::instance->tapIndicator.get(), Helper::instance->tapIndicator2.get()}) {
                     if (!hand || !hand->gameObject()->activeInHierarchy()) continue;
                     auto* sprite = hand->GetComponent<SpriteRenderer>();
                     if (!sprite || !sprite->enabled() || !sprite->sprite()) continue;

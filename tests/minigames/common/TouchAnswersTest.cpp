@@ -176,7 +176,7 @@ protected:
         const Ray ray = Camera::main()->ScreenPointToRay(Camera::main()->WorldToScreenPoint(p));
         std::vector<RaycastHit2D> hits(32);
         const int count = Physics2D::Raycast(ray.origin.xy(), ray.direction.xy(), hits, Physics2D::kInfinity,
-                                             InputManager::instance()->inputMask);
+                                             InputManager::instance->inputMask);
         GameObject* best = nullptr;
         float bestZ = 0;
         for (int i = 0; i < count; ++i) {

@@ -468,7 +468,7 @@ TEST_F(Garage, HintsFollowTheWorkAndHintsThatFollowOthersWaitForThem) {
     for (int key = 2; key <= 8; ++key) help().Uncomplete(key);
     ASSERT_TRUE(h.RunUntil([&] { return help().isHelping(); }, 1200));
     ASSERT_EQ(help().currentKey(), static_cast<int>(EHelp::PaintSelect));
-    Helper::instance()->tapIndicator->Stop(true, false);
+    Helper::instance->tapIndicator->Stop(true, false);
     EXPECT_FALSE(Done(EHelp::PaintSelect)) << "it comes back later";
     for (EHelp follower : {EHelp::PaintApply, EHelp::DragNut, EHelp::WrenchDrag, EHelp::WrenchRotate}) {
         EXPECT_FALSE(Done(follower)) << static_cast<int>(follower);
@@ -488,7 +488,7 @@ TEST_F(Garage, HintsFollowTheWorkAndHintsThatFollowOthersWaitForThem) {
     help().Uncomplete(static_cast<int>(EHelp::DragNut), true);  // first, and the shown hint ends
     ASSERT_TRUE(h.RunUntil([&] { return help().isHelping(); }, 1200));
     ASSERT_EQ(help().currentKey(), static_cast<int>(EHelp::DragNut));
-    TapIndicator* hand = Helper::instance()->tapIndicator.get();
+    TapIndicator* hand = Helper::instance->tapIndicator.get();
     ASSERT_TRUE(h.RunUntil([&] { return !hand->waitingForOneShow(); }, 600)) << "after one drag any touch ends it";
     CarryNut(FrameSpot(0));
     h.StepSeconds(0.5);

@@ -413,7 +413,7 @@ TEST_F(Field, HintsLeadFromTheHeadButtonThroughTheTrayAndPointAtTheHatForChanges
     EXPECT_EQ(help.currentKey(), static_cast<int>(EHelp::ChangeGear));
     // The hand taps the hat button.
     bool pointsAtHat = false;
-    for (TapIndicator* hand : Helper::instance()->gameObject()->GetComponentsInChildren<TapIndicator>(true))
+    for (TapIndicator* hand : Helper::instance->gameObject()->GetComponentsInChildren<TapIndicator>(true))
         if (hand->gameObject()->activeInHierarchy())
             pointsAtHat = pointsAtHat || (hand->transform()->position() - c->helpHat->position()).magnitude() < 1.5f;
     EXPECT_TRUE(pointsAtHat);
