@@ -10,6 +10,7 @@
 //   BareDrawBackend      draws nothing but the clear (the engine's own cost of a frame).
 //
 // Target pixels have the origin at the top left and y down.
+#include <cstdint>
 #include <span>
 
 #include "platform/core/Math.h"
@@ -44,7 +45,7 @@ struct Blit {
 
 // What a polygon covers, worked out once for any back-end that draws it.
 struct PolygonShape {
-    static constexpr int kMaxCorners = 8;
+    static constexpr int kMaxCorners = raster::Polygon::kMaxCorners;
     Vector2 points[kMaxCorners], uvs[kMaxCorners];
     int count = 0;
     bool isBlit = false;
