@@ -36,7 +36,6 @@ public:
     void ReactivateItem(StableItem::EType type);
 
     StableItem* saddleItem() const { return saddleItem_.get(); }
-    StableItem* bridleItem() const { return bridleItem_.get(); }
     StableItem* blanketItem() const { return blanketItem_.get(); }
     // The worn saddle's parent before it was put on; null when none is worn.
     engine::Transform* prevSaddleParent() const { return prevSaddleParent_.get(); }
