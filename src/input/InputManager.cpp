@@ -12,8 +12,7 @@ using engine::Ref;
 using engine::Vector3;
 
 namespace {
-// The one instance and the answers of the last collection, shared by every scene.
-Ref<InputManager> g_instance;
+// The answers of the last collection, shared by every scene.
 std::optional<InputManager::InputData> g_current;
 Ref<GameObject> g_lastHit;
 }  // namespace
@@ -23,16 +22,14 @@ InputManager::InputManager() = default;
 // A copy is a new manager with the tuned values only.
 InputManager::InputManager(const InputManager& other) : Component(other), inputMask(other.inputMask) {}
 
-void InputManager::Awake() { g_instance = this; }
+void InputManager::Awake() { instance.Set(this); }
 
 void InputManager::OnDestroy() {
-    if (g_instance.get() == this) {
-        g_instance = nullptr;
-        g_current.reset();
-    }
+    if (instance.get() != this) return;
+    instance.Release(this);
+    g_current.reset();
 }
 
-InputManager* InputManager::instance() { return g_instance.get(); }
 const std::optional<InputManager::InputData>& InputManager::currentInput() { return g_current; }
 GameObject* InputManager::lastHitObject() { return g_lastHit.get(); }
 
@@ -131,28 +128,33 @@ bool InputManager::TouchHold(const std::vector<GameObject*>& objects) {
 }
 
 void InputManager::LockInput(bool locked) {
-    InputManager* m = instance();
+    InputManager* m = instance.get();
     if (!m) return;
     m->isLocked = locked;
     if (locked) Reset();
 }
 
 void InputManager::SetIsLocked(bool locked) {
-    InputManager* m = instance();
+    InputManager* m = instance.get();
     if (!m) return;
     m->isLocked = locked;
     Reset();
 }
 
-bool InputManager::IsInputLocked() { return !instance() || instance()->isLocked; }
+bool InputManager::IsInputLocked() { return !instance || instance->isLocked; }
 
-bool InputManager::GetIsLocked() { return instance() && instance()->isLocked; }
+bool InputManager::GetIsLocked() { return instance && instance->isLocked; }
 
 void InputManager::Reset() {
-    if (InputManager* m = instance()) {
-        m->inputs.clear();
-        m->lastFrameInputs.clear();
-    }
+    if (instance)
+        instance->Forget();
+    else
+        g_current.reset();
+}
+
+void InputManager::Forget() {
+    inputs.clear();
+    lastFrameInputs.clear();
     g_current.reset();
 }
 

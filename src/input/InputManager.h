@@ -9,6 +9,7 @@
 #include "platform/core/Component.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Math.h"
+#include "platform/core/SingleInstance.h"
 #include "platform/physics/Collider2D.h"
 #include "platform/physics/Physics2D.h"
 
@@ -46,7 +47,7 @@ public:
     void Update() override;
     void DumpState(nlohmann::json& out) const override;
 
-    static InputManager* instance();
+    static inline engine::SingleInstance<InputManager> instance;  // the newest manager
     static const std::optional<InputData>& currentInput();
     static engine::GameObject* lastHitObject();
 
@@ -73,6 +74,9 @@ public:
     static bool IsInputLocked();
     static bool GetIsLocked();
     static void Reset();
+    // Reset on this manager, for whoever was handed it (the GameManager): its records and the
+    // current input are forgotten.
+    void Forget();
 
 private:
     // Hit test of one record: the collider under its point with the greatest z, or null.

@@ -9,16 +9,18 @@
 
 namespace Pelkin::Utilities {
 
-engine::Ref<RoutineRunner> RoutineRunner::s_instance;
-
 RoutineRunner* RoutineRunner::Instance() {
     if (!s_instance) {
+        // Set here rather than in Awake: a runner asked for while a scene is being built wakes
+        // only once the scene is complete, and its first routine cannot wait for that.
         engine::GameObject* host = engine::GameObject::Create("RoutineRunner");
-        s_instance = host->AddComponent<RoutineRunner>();
+        s_instance.Set(host->AddComponent<RoutineRunner>());
     }
     engine::DontDestroyOnLoad(s_instance->gameObject());
     return s_instance.get();
 }
+
+void RoutineRunner::OnDestroy() { s_instance.Release(this); }
 
 std::map<std::string, RoutineRunner::NamedRoutine>& RoutineRunner::Registry() {
     static std::map<std::string, NamedRoutine> registry;

@@ -12,6 +12,7 @@
 #include "platform/core/Component.h"
 #include "platform/core/Ref.h"
 #include "platform/core/Routine.h"
+#include "platform/core/SingleInstance.h"
 
 namespace Pelkin::Utilities {
 
@@ -40,11 +41,13 @@ public:
     // survives loads.
     static RoutineRunner* Instance();
 
+    void OnDestroy() override;
+
 private:
     static engine::RoutineHandle StartNamed(const std::string& methodName, const engine::MessageArg& value);
     static std::map<std::string, NamedRoutine>& Registry();
 
-    static engine::Ref<RoutineRunner> s_instance;
+    static inline engine::SingleInstance<RoutineRunner> s_instance;  // set by Instance() when it makes one
     // Per runner, so handles of an earlier engine's scheduler are never mistaken for new ones.
     std::map<std::string, std::vector<engine::RoutineHandle>> named_;
 };

@@ -110,7 +110,7 @@ TEST(InputManager, LockingEmptiesTheStateAndUnlockingDoesNotReset) {
     EXPECT_TRUE(InputManager::IsInputLocked());
     EXPECT_TRUE(InputManager::GetIsLocked());
     EXPECT_FALSE(InputManager::currentInput());
-    EXPECT_TRUE(InputManager::instance()->inputs.empty());
+    EXPECT_TRUE(InputManager::instance->inputs.empty());
     w.h.Step(2);
     EXPECT_FALSE(InputManager::TouchAny()) << "no collection while locked";
     EXPECT_EQ(InputManager::FindInputObject(), w.a) << "the last object hit is kept";

@@ -250,7 +250,7 @@ GameController* RunningController() {
 // Hint hands that leave the screen while each of the game's hints is shown.
 std::vector<std::string> CutHints(Harness& h, GameController& controller) {
     std::vector<std::string> cut;
-    Helper* helper = Helper::instance();
+    Helper* helper = Helper::instance.get();
     if (!helper) return {"no Helper"};
     const std::vector<int> keys = controller.GetHelpController().pendingKeys();
     for (int key : keys) {

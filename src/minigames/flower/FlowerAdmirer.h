@@ -13,8 +13,6 @@ public:
     float bob = 0.18f;
     float duration = 0.45f;
 
-    bool isBobbing() const { return bob_.handle.IsActive(); }
-
     void Update() override;
     void OnDestroy() override { bob_.Kill(); }
 

@@ -59,181 +59,52 @@ void FlowerController::Awake() {
     spriteAppear_ = std::make_shared<SpriteAppear>(spriteAppearMaterial);
     if (!Binder::IsBound(typeid(SpriteAppear))) Binder::Bind<SpriteAppear>(spriteAppear_);
 
-    InventoryItem::OnItemCanUse.Add(this, [this](InventoryItem* item) { return OnSeedCanUse(item); });
-    FlowerSeed::OnSeedEnter.Add(this, [this](FlowerSeed* seed, Collider2D* collider) { OnSeedEnter(seed, collider); });
     FlowerAnimationScale::OnSubDone.Add(this, [this](FlowerAnimationScale* part) { OnFlowerSubDone(part); });
-    Ref<FlowerController> self = this;
-    if (scissor) {
-        scissor->OnSelect = [self](FlowerScissor* s) { return self ? self->OnScissorSelect(s) : true; };
-        scissor->OnDrop = [self](FlowerScissor* s) { return self ? self->OnScissorDrop(s) : true; };
-    }
-    if (particleTrigger)
-        particleTrigger->OnTrigger = [self](GameObject* source, int drops) {
-            if (self) self->OnWatering(source, drops);
-        };
     if (flowerGrowEffectTemplate) flowerGrowEffectTemplate->gameObject()->SetActive(false);
-    RemoveAllSeeds();
-    ShowInventory(true);
-    numWaterDrops = 0;
-    numLeafPetalGrown = 0;
+    // The pot listens to the tray, the seeds and the water, empties itself and shows the tray.
+    pot_.Setup(*this);
+    cutting_.Setup(*this);
+    numLeafPetalGrown_ = 0;
 }
 
 void FlowerController::OnDestroy() {
     GameController::OnDestroy();
     Binder::Unbind<FlowerAnimationModel>();
     Binder::Unbind<SpriteAppear>();
-    InventoryItem::OnItemCanUse.Remove(this);
-    FlowerSeed::OnSeedEnter.Remove(this);
     FlowerAnimationScale::OnSubDone.Remove(this);
-    rattleTween_.Kill();
+    pot_.Teardown();
 }
 
 bool FlowerController::RunGame() {
-    // The pot's own box, also where the planting area lies over it.
-    const auto* potBody = potTransform ? potTransform->gameObject()->GetComponent<Collider2D>() : nullptr;
-    if (potBody && InputManager::TouchDown() && potBody->OverlapPoint(InputManager::GetWorldPosition().xy())) {
-        PlayIfSet(audioPotTap);
-        // A little squash, as for a knock; water's wobble has the pot while it runs.
-        if (!rattleTween_.handle.IsActive())
-            rattleTween_ = tween::PunchScale(potTransform.get(), {0.06f, -0.05f, 0}, 0.35f, 5, 0.5f);
-    }
+    pot_.Update();
     return GameController::RunGame();
 }
 
-void FlowerController::ShowInventory(bool show) {
-    if (!inventory || inventory->enabled() == show) return;
-    inventory->SetEnabled(show);
-    if (!show)
-        if (auto* bounce = inventory->GetComponent<BounceShowChildren>()) bounce->Show(false);
-}
-
-void FlowerController::RemoveAllSeeds() {
-    for (auto& seed : seeds) {
-        if (!seed) continue;
-        Ref<GameObject> go = seed->gameObject();
-        tween::Scale(seed->transform(), 0.0f, 1)->SetEase(Ease::InElastic)->OnComplete([go] {
-            if (go) Destroy(go.get());
-        });
-    }
-    seeds.clear();
-    numSeedGroupsDropped.clear();
-}
-
-bool FlowerController::OnSeedCanUse(InventoryItem* item) {
-    auto* bag = dynamic_cast<FlowerSeedGroup*>(item);
-    if (!bag) throw std::runtime_error("Failed to cast item to seed!");
-    ++numSeedGroupsDropped[bag->type];
-    PlayIfSet(audioThrowSeeds);
-    const Vector3 at = bag->transform()->position();
-    if (potEarthCollider && potEarthCollider->OverlapPoint(at.xy())) {
-        bag->ConfineSeeds(potEarthExactArea.get());
-        for (auto& seed : bag->seeds)
-            if (seed) AddSeed(seed.get());
-        PostAddedSeed();
-        return false;
-    }
-    Vector3 move = InputManager::GetInputDelta();
-    if (potEarthCollider) {
-        // Seeds let go just beside or above the pot fall straight in.
-        const Bounds b = potEarthCollider->bounds();
-        const float margin = b.size().x * 0.1f;
-        if (at.x >= b.min().x - margin && at.x <= b.max().x + margin) move = Vector3{};
-    }
-    if (std::abs(move.x) <= 1) move.x = 0;
-    if (std::abs(move.y) <= 1) move.y = 0;
-    const Vector2 force{std::clamp(move.x * seedThrowForceScale, -seedMaxThrowForce.x, seedMaxThrowForce.x),
-                        std::clamp(move.y * seedThrowForceScale, -seedMaxThrowForce.y, seedMaxThrowForce.y)};
-    bag->ReleaseSeeds(force);
-    return false;
-}
-
-void FlowerController::OnSeedEnter(FlowerSeed* seed, Collider2D* collider) {
-    if (!seed || !collider || collider != potEarthExactArea.get()) return;
-    seed->Stop();
-    AddSeed(seed);
-    PostAddedSeed();
-}
-
-void FlowerController::AddSeed(FlowerSeed* seed) {
-    if (!seed) return;
-    if (potTransform) {
-        seed->transform()->SetParent(potTransform.get(), true);
-        // A seed comes off the finger's layer and lies on the earth, under the can and the hints.
-        const auto* pot = potTransform->gameObject()->GetComponent<SpriteRenderer>();
-        if (auto* r = seed->gameObject()->GetComponent<SpriteRenderer>(); r && pot) {
-            r->SetSortingLayerID(pot->sortingLayerID());
-            r->SetSortingOrder(pot->sortingOrder() + 1);
-        }
-    }
-    seeds.emplace_back(seed);
-    Complete(EHelp::Seeds);
-}
-
-void FlowerController::PostAddedSeed() {
-    if (waterCan && waterCan->Show()) PlayIfSet(audioShowWaterCan);
-    if (static_cast<int>(seeds.size()) >= kMaxSeeds) ShowInventory(false);
-    numWaterDrops = 0;
-}
-
-void FlowerController::OnWatering(GameObject*, int numDrops) {
-    Complete(EHelp::WaterCan);
-    // Seeds that land while a flower is on its way wait in the pot for the next cycle; the water
-    // goes to the growing flower.
-    const bool flowerOnItsWay = isFlowerGrowing || finishedFlower;
-    if (!seeds.empty() && !flowerOnItsWay) {
-        DoRattleEffect();
-        numWaterDrops += numDrops;
-        if (numWaterDrops >= numWaterDropsNeeded) GrowFlower();
-        return;
-    }
-    if (onWatering) onWatering(numDrops);
-}
-
-void FlowerController::DoRattleEffect() {
-    lastRattlePlayTime = Time::timeSinceLevelLoad();
-    if (rattleTween_.handle.IsActive() || !potTransform) return;
-    if (audioPotRattle && !audioPotRattle->isPlaying()) audioPotRattle->Play();
-    StartRattleTween();
-}
-
-void FlowerController::StartRattleTween() {
-    const float share = numWaterDropsNeeded > 0 ? static_cast<float>(numWaterDrops) / static_cast<float>(numWaterDropsNeeded) : 1;
-    Ref<FlowerController> self = this;
-    rattleTween_ = tween::Scale(potTransform.get(), 1 + share * rattleInfo.scale, rattleInfo.duration)
-                       ->SetEase(Ease::InOutSine)
-                       ->SetLoops(rattleInfo.numIterations, LoopType::Yoyo)
-                       ->SetUpdate(UpdateType::Fixed)
-                       ->OnComplete([self] {
-                           if (self) self->OnRattleDone();
-                       });
-}
-
-void FlowerController::OnRattleDone() {
-    // Water that kept arriving while the pot wobbled asked for more: wobble on, so the pot and
-    // its rattle stop together within one wobble of the last drop, never later.
-    if (potTransform && Time::timeSinceLevelLoad() - lastRattlePlayTime < rattleInfo.duration) {
-        StartRattleTween();
-        return;
-    }
-    if (audioPotRattle) audioPotRattle->Pause();
+void FlowerController::StartNewCycle() {
+    if (inventory)
+        if (auto* bounce = inventory->GetComponent<BounceShowChildren>()) bounce->Show(true);
+    pot_.RemoveAllSeeds();
+    pot_.ShowInventory(true);
+    pot_.ResetDrops();
+    numLeafPetalGrown_ = 0;
 }
 
 void FlowerController::GrowFlower() {
     // Marked at once, so no second drop batch in this frame starts another growth.
-    isFlowerGrowing = true;
+    isFlowerGrowing_ = true;
     StartRoutine(GrowFlowerRoutine());
 }
 
 Routine FlowerController::GrowFlowerRoutine() {
-    ShowInventory(false);
-    isFlowerGrowing = true;
-    isFlowerCut = false;
-    Flower* source = GetFlowerTemplateFromSeeds();
+    pot_.ShowInventory(false);
+    isFlowerGrowing_ = true;
+    cutting_.NewFlower();
+    Flower* source = pot_.GetFlowerTemplateFromSeeds();
     if (!source || !flowerGrowNode) {
         Log::Error("No flower to grow!");
-        isFlowerGrowing = false;
-        RemoveAllSeeds();
-        ShowInventory(true);
+        isFlowerGrowing_ = false;
+        pot_.RemoveAllSeeds();
+        pot_.ShowInventory(true);
         co_return;
     }
     GameObject* copy = Instantiate(source->gameObject(), flowerGrowNode->gameObject());
@@ -241,7 +112,7 @@ Routine FlowerController::GrowFlowerRoutine() {
     copy->SetActive(true);
     copy->transform()->SetLocalPosition({0, 0, 0});
     Ref<Flower> flower = copy->GetComponent<Flower>();
-    RemoveAllSeeds();
+    pot_.RemoveAllSeeds();
 
     auto state = std::make_shared<GrowState>();
     state->admireTime = Random::Range(1.5f, 2.0f);
@@ -254,13 +125,13 @@ Routine FlowerController::GrowFlowerRoutine() {
     state->isWaiting = true;
     state->doRattleEffect = true;
 
-    onWatering = [state](int drops) {
+    pot_.SetGrowthWatering([state](int drops) {
         state->timeSinceLastWater = Time::timeSinceLevelLoad();
         state->admireTime -= Time::deltaTime();
         state->hasWateredSinceLastRattle = true;
         FlowerAnimation::SetTimeScale(
             std::clamp(FlowerAnimation::timeScale() + static_cast<float>(drops) * 0.5f * Time::deltaTime(), 0.0f, 1.0f));
-    };
+    });
     FlowerAnimation::SetTimeScale(0);
     PlayIfSet(audioFlowerGrow);
 
@@ -291,7 +162,7 @@ Routine FlowerController::GrowFlowerRoutine() {
             }
         }
         if (state->doRattleEffect && state->hasWateredSinceLastRattle) {
-            DoRattleEffect();
+            pot_.DoRattleEffect();
             state->hasWateredSinceLastRattle = false;
         }
         if (voicePending && state->admireTime <= 0) {
@@ -307,12 +178,12 @@ Routine FlowerController::GrowFlowerRoutine() {
     }
 
     if (potTransform) potTransform->SetLocalScale({1, 1, 1});
-    onWatering = nullptr;
-    isFlowerGrowing = false;
+    pot_.SetGrowthWatering(nullptr);
+    isFlowerGrowing_ = false;
     if (!flower) {
         // The flower vanished mid-growth: the cycle starts again.
         if (waterCan) waterCan->Hide();
-        ShowInventory(true);
+        pot_.ShowInventory(true);
         co_return;
     }
     const float doneLength = ClipLength(audioFlowerDone);
@@ -329,75 +200,7 @@ Routine FlowerController::GrowFlowerRoutine() {
     Ref<AudioGroupPlayer> second = wolfAgain ? audioAdmireBird : audioAdmireWolf;
     if (first) first->Play();
     if (second) second->PlayDelayed(0.05f);
-    finishedFlower = flower;
-    cutArea_ = flower->collider2D() ? flower->collider2D()->bounds() : Bounds{flower->transform()->position(), {1, 1, 0}};
-
-    while (true) {
-        co_await Wait::EndOfFrame();
-        if (!flower) co_return;
-        if (!InputManager::TouchHold() || !isScissorSelected || !scissor || !scissor->cutNode) continue;
-        const Vector3 c = scissor->cutNode->position();
-        if (c.x >= cutArea_.min().x && c.x <= cutArea_.max().x && c.y >= cutArea_.min().y && c.y <= cutArea_.max().y) break;
-    }
-
-    PlayIfSet(audioFlowerCut);
-    isFlowerCut = true;
-    Complete(EHelp::Scissors);
-    if (GameObject* stump = flower->Cut(scissor->cutNode->position())) {
-        stump->AddComponent<AnimateAlpha>()->Play(1, {1, 0});
-        Destroy(stump, 1);
-    }
-    isScissorSelected = false;
-    StartRoutine(MoveFlowerRoutine(flower));
-    co_await Wait::Seconds(0.25f);
-    if (!scissor) co_return;
-    HandleScissorDrop();
-    scissor->OnReturned = [self](FlowerScissor* s) {
-        if (self) self->OnScissorReturned(s);
-    };
-    scissor->Return(true);
-}
-
-Routine FlowerController::MoveFlowerRoutine(Ref<Flower> flower) {
-    if (flower) flower->MoveToLayer("UI Overlay");
-    Ref<FlowerCharacter> receiver;
-    float floatTimer = kFloatTime;
-    while (flower) {
-        co_await Wait::EndOfFrame();
-        if (!flower) break;
-        if (InputManager::TouchHold()) {
-            floatTimer = kFloatTime;
-            flower->SetPosition(InputManager::GetWorldPosition());
-        } else if (InputManager::TouchUp()) {
-            const Vector2 at = InputManager::GetWorldPosition().xy();
-            for (auto& c : characters)
-                if (c && c->collider2D() && c->collider2D()->OverlapPoint(at)) {
-                    receiver = c;
-                    break;
-                }
-        } else {
-            floatTimer -= Time::deltaTime();
-        }
-        if (receiver || floatTimer < 0) break;
-    }
-    if (receiver && flower) {
-        PlayIfSet(audioFlowerPlaced);
-        receiver->Attach(flower.get());
-        // The receiver is glad about the present.
-        if (CharacterAnimator* a = receiver->Animator()) a->PlayAnimation(CharacterAnimator::EAnimation::Special, 1);
-        Complete(EHelp::DragFlower);
-    } else if (flower) {
-        flower->gameObject()->AddComponent<AnimateAlpha>()->Play(0.5f, {1, 0});
-        Destroy(flower->gameObject(), 0.5f);
-    }
-    finishedFlower = nullptr;
-    co_await Wait::Seconds(0.5f);
-    if (inventory)
-        if (auto* bounce = inventory->GetComponent<BounceShowChildren>()) bounce->Show(true);
-    RemoveAllSeeds();
-    ShowInventory(true);
-    numWaterDrops = 0;
-    numLeafPetalGrown = 0;
+    co_await cutting_.CutRoutine(flower);
 }
 
 Routine FlowerController::FlowerPetalEffectRoutine(Ref<Flower> flower, float longestDelay) {
@@ -426,9 +229,9 @@ Routine FlowerController::FlowerPetalEffectRoutine(Ref<Flower> flower, float lon
 }
 
 ParticleSystem* FlowerController::FetchPetalVFX() {
-    while (!petalEffects.empty()) {
-        Ref<ParticleSystem> next = petalEffects.front();
-        petalEffects.pop_front();
+    while (!petalEffects_.empty()) {
+        Ref<ParticleSystem> next = petalEffects_.front();
+        petalEffects_.pop_front();
         if (next) return next.get();
     }
     if (!flowerGrowEffectTemplate) return nullptr;
@@ -439,82 +242,14 @@ ParticleSystem* FlowerController::FetchPetalVFX() {
 void FlowerController::RecyclePetalVFX(ParticleSystem* system) {
     if (!system) return;
     system->gameObject()->SetActive(false);
-    petalEffects.emplace_back(system);
-}
-
-Routine FlowerController::SwitchParentRoutine() {
-    co_await Wait::EndOfFrame();
-    if (!scissor) co_return;
-    scissorParent = scissor->transform()->parent();
-    scissor->transform()->SetParent(transform(), true);
+    petalEffects_.emplace_back(system);
 }
 
 void FlowerController::OnFlowerSubDone(FlowerAnimationScale* part) {
     if (!part || (part->type != FlowerAnimationScale::EType::Petal && part->type != FlowerAnimationScale::EType::Leaf)) return;
-    if (++numLeafPetalGrown < 2) return;
-    numLeafPetalGrown = 0;
+    if (++numLeafPetalGrown_ < 2) return;
+    numLeafPetalGrown_ = 0;
     if (audioPopGroup) audioPopGroup->Play();
-}
-
-bool FlowerController::OnScissorSelect(FlowerScissor* scissors) {
-    isScissorSelected = true;
-    PlayIfSet(audioScissorsSelect);
-    if (scissors) tween::RotateLocal(scissors->transform(), {0, 0, -90}, 0.25f);
-    PlayCharacter(CharacterAnimator::EAnimation::Special);
-    StartRoutine(SwitchParentRoutine());
-    return true;
-}
-
-bool FlowerController::OnScissorDrop(FlowerScissor*) {
-    HandleScissorDrop();
-    return true;
-}
-
-void FlowerController::HandleScissorDrop() {
-    PlayIfSet(audioScissorsDrop);
-    if (scissor) {
-        tween::KillTweensOf(scissor->transform());
-        if (scissorParent) scissor->transform()->SetParent(scissorParent.get(), true);
-    }
-    PlayCharacter(CharacterAnimator::EAnimation::Idle);
-    isScissorSelected = false;
-}
-
-void FlowerController::OnScissorReturned(FlowerScissor* scissors) {
-    PlayCharacter(CharacterAnimator::EAnimation::Idle);
-    if (scissors) scissors->OnReturned = nullptr;
-}
-
-void FlowerController::PlayCharacter(CharacterAnimator::EAnimation animation) {
-    if (!characterScissor) return;
-    if (CharacterAnimator* a = characterScissor->Animator()) a->PlayAnimation(animation, 1);
-}
-
-Flower* FlowerController::GetFlowerTemplateFromSeeds() {
-    std::vector<std::pair<EFlowerSeed, int>> groups;
-    for (auto& seed : seeds) {
-        if (!seed) continue;
-        auto it = std::find_if(groups.begin(), groups.end(), [&](const auto& g) { return g.first == seed->type; });
-        if (it == groups.end())
-            groups.emplace_back(seed->type, 1);
-        else
-            ++it->second;
-    }
-    std::stable_sort(groups.begin(), groups.end(), [](const auto& a, const auto& b) { return a.second < b.second; });
-    std::vector<EFlowerSeed> chosen;
-    for (size_t i = 0; i < groups.size() && i < 2; ++i) chosen.push_back(groups[i].first);
-    if (chosen.size() == 1) {
-        auto it = numSeedGroupsDropped.find(chosen[0]);
-        if (it != numSeedGroupsDropped.end() && it->second > 1) chosen.push_back(chosen[0]);
-    }
-    for (const FlowerCombination& c : flowerCombinations) {
-        if (c.seedTypes.size() != chosen.size()) continue;
-        const bool all = std::all_of(chosen.begin(), chosen.end(), [&](EFlowerSeed s) {
-            return std::find(c.seedTypes.begin(), c.seedTypes.end(), s) != c.seedTypes.end();
-        });
-        if (all) return c.flowerTemplate.get();
-    }
-    return flowerFallbackTemplate.get();
 }
 
 bool FlowerController::IsHelpImportant(int key) { return key == static_cast<int>(EHelp::Scissors); }
@@ -527,20 +262,21 @@ bool FlowerController::CanRunHelp(int key) {
         case EHelp::WaterCan:
             return waterCan && waterCan->isShown() && !waterCan->isSelected() && !waterCan->isReturning();
         case EHelp::Scissors:
-            return scissor && scissor->enabled() && finishedFlower;
+            return scissor && scissor->enabled() && cutting_.finishedFlower();
         case EHelp::DragFlower:
-            return isFlowerCut && finishedFlower;
+            return cutting_.isFlowerCut() && cutting_.finishedFlower();
     }
     return false;
 }
 
 float FlowerController::PreStartHelp(int key, int count) {
     if (key == static_cast<int>(EHelp::DragFlower)) return 0;
-    if (key == static_cast<int>(EHelp::WaterCan) && isFlowerGrowing) return 0;
+    if (key == static_cast<int>(EHelp::WaterCan) && isFlowerGrowing_) return 0;
     return GameController::PreStartHelp(key, count);
 }
 
 bool FlowerController::StartHelp(int key) {
+    Flower* finishedFlower = cutting_.finishedFlower();
     const auto drag = TapIndicator::EType::Drag;
     switch (static_cast<EHelp>(key)) {
         case EHelp::Seeds: {
@@ -590,11 +326,11 @@ bool FlowerController::StartHelp(int key) {
 
 void FlowerController::DumpState(nlohmann::json& out) const {
     GameController::DumpState(out);
-    out["numWaterDrops"] = numWaterDrops;
-    out["seeds"] = seeds.size();
-    out["isFlowerGrowing"] = isFlowerGrowing;
-    out["isFlowerCut"] = isFlowerCut;
-    out["isScissorSelected"] = isScissorSelected;
-    out["hasFinishedFlower"] = static_cast<bool>(finishedFlower);
+    out["numWaterDrops"] = pot_.numWaterDrops();
+    out["seeds"] = pot_.seeds().size();
+    out["isFlowerGrowing"] = isFlowerGrowing_;
+    out["isFlowerCut"] = cutting_.isFlowerCut();
+    out["isScissorSelected"] = cutting_.isScissorSelected();
+    out["hasFinishedFlower"] = cutting_.finishedFlower() != nullptr;
     out["flowerTimeScale"] = FlowerAnimation::timeScale();
 }

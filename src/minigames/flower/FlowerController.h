@@ -4,19 +4,21 @@
 // comes, and enough water starts a flower chosen by the seed colours; the flower grows only while
 // the child keeps watering; once complete, the scissors cut it and the child carries it to a
 // character, or lets it fade. Then the tray comes back.
+//
+// The controller holds the scene's tuned values, the growth and the hints; FlowerSeedPot plants
+// and waters, FlowerCutting cuts and carries.
 #include <array>
 #include <deque>
-#include <functional>
-#include <map>
 #include <memory>
 #include <vector>
 
-#include "input/OwnedTween.h"
 #include "minigames/flower/Flower.h"
 #include "minigames/flower/FlowerAnimation.h"
 #include "minigames/flower/FlowerCharacter.h"
+#include "minigames/flower/FlowerCutting.h"
 #include "minigames/flower/FlowerScissor.h"
 #include "minigames/flower/FlowerSeed.h"
+#include "minigames/flower/FlowerSeedPot.h"
 #include "minigames/flower/FlowerWaterCan.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/particles/ParticleSystem.h"
@@ -50,12 +52,8 @@ public:
         float scale = 0.1f;     // extra scale at full watering
     };
 
-    // From this many seeds in the pot the tray goes away.
-    static constexpr int kMaxSeeds = 24;
     // Seconds without water during growth before the can hint comes back first.
     static constexpr float kWaterHintAfter = 3;
-    // Seconds a carried flower waits untouched before it fades.
-    static constexpr float kFloatTime = 1.5f;
 
     engine::Ref<InventoryGroup> inventory;
     engine::Ref<engine::Transform> flowerGrowNode;
@@ -84,46 +82,19 @@ public:
     // A tap on the pot knocks on it: this sound and a little squash.
     engine::Ref<engine::AudioSource> audioPotTap;
 
-    // Run-time state, readable by dumps and tests.
-    int numWaterDrops = 0;
-    std::map<EFlowerSeed, int> numSeedGroupsDropped;
-    std::vector<engine::Ref<FlowerSeed>> seeds;
-    engine::Ref<Flower> finishedFlower;
-    bool isScissorSelected = false;
-    bool isFlowerGrowing = false;
-    bool isFlowerCut = false;
-    engine::Ref<engine::Transform> scissorParent;
-    std::function<void(int)> onWatering;
-    std::deque<engine::Ref<engine::ParticleSystem>> petalEffects;
-    float lastRattlePlayTime = 0;
-    int numLeafPetalGrown = 0;
-
     void Awake() override;
     void OnDestroy() override;
 
-    void ShowInventory(bool show);
-    void RemoveAllSeeds();
-    bool OnSeedCanUse(InventoryItem* item);
-    void OnSeedEnter(FlowerSeed* seed, engine::Collider2D* collider);
-    void AddSeed(FlowerSeed* seed);
-    void PostAddedSeed();
-    void OnWatering(engine::GameObject* source, int numDrops);
-    void DoRattleEffect();
+    // Starts the flower the seeds in the pot ask for.
     void GrowFlower();
-    void OnFlowerSubDone(FlowerAnimationScale* part);
-    bool OnScissorSelect(FlowerScissor* scissors);
-    bool OnScissorDrop(FlowerScissor* scissors);
-    void HandleScissorDrop();
-    void OnScissorReturned(FlowerScissor* scissors);
-    // The flower the seeds in the pot ask for: see the combination list, else the fallback.
-    Flower* GetFlowerTemplateFromSeeds();
-    engine::ParticleSystem* FetchPetalVFX();
-    void RecyclePetalVFX(engine::ParticleSystem* system);
+    // The cycle is over (the flower given or faded): the tray comes back to an empty pot.
+    void StartNewCycle();
+    // Between the start of growth and the flower's completion.
+    bool isFlowerGrowing() const { return isFlowerGrowing_; }
 
-    engine::Routine GrowFlowerRoutine();
-    engine::Routine MoveFlowerRoutine(engine::Ref<Flower> flower);
-    engine::Routine FlowerPetalEffectRoutine(engine::Ref<Flower> flower, float longestDelay);
-    engine::Routine SwitchParentRoutine();
+    // The garden's parts: the tray and the pot, and the scissors with the cut flower.
+    FlowerSeedPot& pot() { return pot_; }
+    FlowerCutting& cutting() { return cutting_; }
 
     // Help hooks.
     bool IsHelpImportant(int key) override;
@@ -151,11 +122,16 @@ private:
     };
 
     void Complete(EHelp key) { helpController.Complete(static_cast<int>(key), true); }
-    void StartRattleTween();
-    void OnRattleDone();
-    void PlayCharacter(CharacterAnimator::EAnimation animation);
+    void OnFlowerSubDone(FlowerAnimationScale* part);
+    engine::ParticleSystem* FetchPetalVFX();
+    void RecyclePetalVFX(engine::ParticleSystem* system);
+    engine::Routine GrowFlowerRoutine();
+    engine::Routine FlowerPetalEffectRoutine(engine::Ref<Flower> flower, float longestDelay);
 
+    FlowerSeedPot pot_;
+    FlowerCutting cutting_;
+    bool isFlowerGrowing_ = false;
+    std::deque<engine::Ref<engine::ParticleSystem>> petalEffects_;
+    int numLeafPetalGrown_ = 0;
     std::shared_ptr<SpriteAppear> spriteAppear_;
-    OwnedTween rattleTween_;
-    engine::Bounds cutArea_;
 };

@@ -84,8 +84,6 @@ public:
 
     void DumpState(nlohmann::json& out) const override;
 
-    bool isDrivingOff() const { return isDrivingOff_; }
-
 private:
     bool isDrivingOff_ = false;
     float lastDriveX_ = 0;

@@ -3,8 +3,12 @@
 // it onto its wheels; then, in any order, the body is painted, tyres are fitted and oiled, nuts
 // are placed on the frame and turned with the wrench; dropping the driver into the door drives
 // the car away and the panel comes back. A tap on the hook swaps or lifts the body.
+//
+// The controller holds the scene's tuned values and the hints; the work is done by its parts:
+// GarageVehicleBay (panel, crane, driver, drive-away), GaragePaintJob, GarageToolBench (tyres,
+// oil, nuts, wrench) and GarageOnlooker (the dog).
 #include <array>
-#include <optional>
+#include <string>
 #include <vector>
 
 #include "services/characters/CharacterDraggable.h"
@@ -15,6 +19,10 @@
 #include "minigames/garage/GarageHook.h"
 #include "minigames/garage/GarageNut.h"
 #include "minigames/garage/GarageOil.h"
+#include "minigames/garage/GarageOnlooker.h"
+#include "minigames/garage/GaragePaintJob.h"
+#include "minigames/garage/GarageToolBench.h"
+#include "minigames/garage/GarageVehicleBay.h"
 #include "minigames/garage/GarageWrench.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/core/Math.h"
@@ -90,60 +98,19 @@ public:
     // Tuned: where a released body lives (the workshop); none makes it a root of the scene.
     engine::Ref<engine::GameObject> workshop;
 
-    // Run-time state.
-    bool isBodySelectionActive = false;
-    bool isSwitchingBody = false;
-    bool isDrivingAway = false;
-    engine::Ref<GarageBody> activeBody;
-    engine::Ref<ColorSelect> activeColor;
-    bool isPainting = false;
-    bool hasPainted = false;
-    std::vector<engine::Ref<GarageNut>> nuts;
-    std::optional<engine::Vector3> lastPaintPosition;
-    engine::Ref<MeshPainter> meshPainter;
-    engine::Vector3 characterOffscreenPosition;
-    float nextAdmireTimer = 0;
-    QueueInt admireIntQueue;
-    engine::Ref<GarageDrawer> selectedDrawer;
-
     void Awake() override;
     void OnDestroy() override;
     std::string HelpKeyName(int key) const override { return NameOfKey<EHelp>(key); }
 
-    void ShowBodySelection();
-    void HideBodySelection();
+    // Puts the paint down, sends the wrench home, lets the hook be tapped again and, if asked,
+    // slides the body panel out: what every new piece of work starts with.
     void Reset(bool hideBodySelection);
-    void DeselectPaint();
-    void UpdatePaint();
-    void StepAdmire(float step);
-    void ResetAdmire();
-    void OnHookTapped();
-    void ReleaseActiveBody();
-    void OnBodySelected(GarageBody* body);
-    engine::Routine SwitchBody(engine::Ref<GarageBody> bodyTemplate);
-    void SpawnNewBody(GarageBody* bodyTemplate);
-    void AttachHook(bool moveUp);
-    void MoveBodyDown();
-    void ShowCharacter();
-    void OnCarHitGround(const engine::Collision2D& collision);
-    void OnPaintSelect(ColorSelect* color);
-    void OnWheelSelect(InventoryItem* item);
-    void OnWheelUse(InventoryItem* item);
-    void OnDrawerInteract();
-    void OnDrawerState(GarageDrawer* drawer, bool isOpen);
-    bool OnDrawerNutPlace(GarageNut* nut);
-    bool OnOilSelect();
-    bool OnOilMove();
-    bool OnOilTriggerCheck(engine::GameObject* hit);
-    void OnOilTrigger(engine::GameObject* hit, int count);
-    bool OnWrenchSelect();
-    bool OnWrenchDrop(GarageWrench* droppedWrench);
-    void OnWrenchAttach(bool isAttached);
-    void OnWrenchRotate();
-    bool OnCharacterPickup(CharacterDraggable* driver);
-    bool OnCharacterDrop(CharacterDraggable* driver);
-    engine::Routine DriveCarRoutine(engine::Ref<CharacterDraggable> driver);
-    void OnVehicleDriveDone();
+
+    // The garage's parts: the vehicle's way through the workshop, its paint, the tools, the dog.
+    GarageVehicleBay& bay() { return bay_; }
+    GaragePaintJob& paint() { return paint_; }
+    GarageToolBench& tools() { return tools_; }
+    GarageOnlooker& onlooker() { return onlooker_; }
 
     // Help hooks.
     bool IsHelpImportant(int key) override;
@@ -159,15 +126,13 @@ protected:
     std::vector<int> GetHelpKeys() override;
 
 private:
-    void Complete(EHelp key) { helpController.Complete(static_cast<int>(key), true); }
-    // Picking up a tool clears the palette and sends the other tools home, while a body is here.
-    void ResetForTool() {
-        if (activeBody) Reset(true);
-    }
-    void SendWrenchHome();
-    void SendHookUpEmpty();
-
-    // Set by the hook's and the body's completion callbacks that the timed routines wait for.
-    bool hookArrived_ = false;
-    bool driveDone_ = false;
+    GarageVehicleBay bay_;
+    GaragePaintJob paint_;
+    GarageToolBench tools_;
+    GarageOnlooker onlooker_;
 };
+
+// Marks a hint of the garage as done (once).
+inline void CompleteHint(GarageController& garage, GarageController::EHelp key) {
+    garage.GetHelpController().Complete(static_cast<int>(key), true);
+}

@@ -1,38 +1,30 @@
 #pragma once
 // ScareController: the scarecrow field. The child opens one tray of clothes at a time, dresses
-// the scarecrow, paints its head in the painting view, and once it wears one piece of each kind
-// with a painted head, the scare begins: the birds take fright, a show plays tap by tap, and the
-// scarecrow undresses for the next round. Now and then a bird admires the outfit.
+// the scarecrow (wardrobe), paints its head in the painting view (painting), and once it wears
+// one piece of each kind with a painted head, the scare begins: the birds take fright (birds), a
+// show plays tap by tap, and the scarecrow undresses for the next round. Now and then a bird
+// admires the outfit. The controller runs the scare and the hints and wires the parts together.
 #include <array>
-#include <optional>
 #include <string>
 #include <vector>
 
+#include "minigames/scarecrow/ScareBirds.h"
 #include "minigames/scarecrow/ScareCrow.h"
 #include "minigames/scarecrow/ScareEvents.h"
-#include "minigames/scarecrow/ScarePainter.h"
-#include "platform/anim/Animator.h"
+#include "minigames/scarecrow/ScarePaintingView.h"
+#include "minigames/scarecrow/ScareWardrobe.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Ref.h"
-#include "platform/core/Transform.h"
 #include "platform/core/Routine.h"
-#include "services/audio/AudioGroupPlayer.h"
+#include "platform/core/Transform.h"
 #include "services/queues/FloatRange.h"
-#include "services/effects/GoMove.h"
-#include "services/effects/GroupControl.h"
-#include "services/queues/IntRange.h"
-#include "services/painting/SpritePainter.h"
 #include "shell/flow/GameController.h"
 
 class ScareController : public GameController {
 public:
-    enum class EGearSpots { Hat = 0, Head = 1, Top = 2, Bottom = 3 };
-    friend constexpr auto EnumNames(EGearSpots) {
-        return std::array{EnumName<EGearSpots>{"Hat", EGearSpots::Hat}, EnumName<EGearSpots>{"Head", EGearSpots::Head},
-                          EnumName<EGearSpots>{"Top", EGearSpots::Top},
-                          EnumName<EGearSpots>{"Bottom", EGearSpots::Bottom}};
-    }
+    using EGearSpots = ScareWardrobe::EGearSpots;
+    using GroupUpdateAction = ScareWardrobe::GroupUpdateAction;
     enum class EHelp {
         Head = 0,
         Hat = 1,
@@ -59,46 +51,27 @@ public:
                           EnumName<EHelp>{"TapPaintBack", EHelp::TapPaintBack},
                           EnumName<EHelp>{"Scare", EHelp::Scare}};
     }
-
-    // What to switch on or off once a piece of the named group is put on.
-    struct GroupUpdateAction {
-        std::string name;
-        std::vector<engine::Ref<engine::GameObject>> activeObjects;
-        std::vector<float> activateDelays;  // missing entries: 0
-        std::vector<bool> activateValues;   // missing entries: true
-    };
     struct ScareAudioMapping {
         int numItems = 0;
         engine::Ref<engine::AudioSource> audio;
         bool isPlayed = false;
     };
 
+    // The parts, each with its tuned values set by the scene.
+    ScareWardrobe wardrobe;
+    ScareBirds birds;
+    ScarePaintingView painting;
+
+    // Tuned.
     engine::Ref<ScareCrow> scareCrow;
-    engine::Ref<engine::GameObject> gameStartActivateObject;
-    engine::Ref<GroupControl> groupInventories;
-    std::vector<engine::Ref<engine::GameObject>> activators;
-    std::vector<GroupUpdateAction> actions;
-    engine::Ref<engine::Animator> bird1Animator, bird2Animator;
-    FloatRange scareDelayRange{1, 1};
-    engine::Ref<engine::GameObject> normalMode;
-    engine::Ref<ScarePainter> painterMode;
-    engine::Ref<GoMove> painterOpenObject;
-    std::vector<engine::Ref<SpritePainter>> headPainters;
-    engine::Ref<engine::AudioSource> audioIntro, audioStarsTap, audioClothsTap;
-    engine::Ref<AudioGroupPlayer> bird1AdmireAudios, bird2AdmireAudios;
-    IntRange admireItemRange{1, 1};
-    std::vector<ScareAudioMapping> scareAudioMappings;
+    engine::Ref<engine::GameObject> gameStartActivateObject;  // shown at game start and after each scare
+    std::vector<engine::Ref<engine::GameObject>> activators;   // hidden when a scare ends
+    FloatRange scareDelayRange{1, 1};  // seconds between the end of the show and the undressing
+    engine::Ref<engine::AudioSource> audioIntro;
+    std::vector<ScareAudioMapping> scareAudioMappings;  // their isPlayed flags are cleared after each scare
     QueueScareSet scareSets;
     engine::Ref<engine::Transform> helpHead, helpHat, helpTop, helpBottom, helpDragHeadStart, helpDragHeadEnd,
         helpCrayon, helpSelectColor, helpPaintBack, helpScare;
-
-    // State.
-    std::optional<GroupUpdateAction> lastAction;
-    engine::Ref<engine::GameObject> activeInventory;
-    bool isScareActive = false;
-    int nextAdmireCountdown = 0;
-    bool lastBirdFirstReacted = false;
-    bool isFirstPainterOpen = true;
 
     void Awake() override;
     void OnEnable() override;
@@ -112,8 +85,8 @@ public:
     void HidePainter();
     void DoScare();
 
-    // A bird reacts (bird 1 when playBird1, a coin toss when not given); whether bird 1 reacted.
-    bool PlayReaction(bool nextIsIdle, std::optional<bool> playBird1 = std::nullopt);
+    // A scare is running.
+    bool isScareActive() const { return isScareActive_; }
 
     bool IsHelpImportant(int key) override;
     bool CanRunHelp(int key) override;
@@ -131,18 +104,14 @@ protected:
 
 private:
     void Complete(EHelp key) { helpController.Complete(static_cast<int>(key), true); }
-    bool IsNormalModeShown() const { return normalMode && normalMode->activeSelf(); }
-    bool IsPainterShown() const { return painterMode && painterMode->gameObject()->activeSelf(); }
-    std::optional<EGearSpots> OpenSpot() const;
     void OnGroupUpdated(const std::string& groupName);
-    void CountDownAdmire();
-    engine::Routine ActivateRoutine(engine::Ref<engine::GameObject> target, bool value, float delay);
     engine::Routine ScareRoutine();
     bool OnScareStep();
     void ShowTap(const engine::Ref<engine::Transform>& at);
     void ShowDrag(engine::Vector3 from, engine::Vector3 to);
     void OnUndressed();
 
+    bool isScareActive_ = false;
     // The touch under way began on the scarecrow.
     bool patBegan_ = false;
 };

@@ -219,11 +219,11 @@ void BuildScarecrow(Scene&) {
     auto* controller = controllerObject->AddComponent<ScareController>();
     content->controller = controller;
     controller->scareDelayRange = {0.8f, 1.2f};
-    controller->admireItemRange = {1, 2};
+    controller->birds.admireItemRange = {1, 2};
 
     // --- the dressing view ---------------------------------------------------------------------
     GameObject* field = Child("Field", props);
-    controller->normalMode = field;
+    controller->painting.normalMode = field;
     scenekit::AddBackdrop(Child("Background", field), kArt + "field.svg");
     BackdropEdge::AddAboveAndBelow(field, kArt + "field_above.svg", kArt + "field_below.svg");
 
@@ -318,7 +318,7 @@ void BuildScarecrow(Scene&) {
                 picture->transform()->SetLocalScale({spot.pieceScale, spot.pieceScale, 1});
             }
             kArt.AddSprite(picture, piece.file, "Default", spot.order);
-            if (spot.pieceScale != 1) controller->headPainters.push_back(MakePainter(picture, brush, eraser, nullptr));
+            if (spot.pieceScale != 1) controller->painting.headPainters.push_back(MakePainter(picture, brush, eraser, nullptr));
             group->objects.emplace_back(worn);
 
             GameObject* item = Child(piece.name, templates);
@@ -344,15 +344,15 @@ void BuildScarecrow(Scene&) {
     }
     auto* trayGroup = traysObject->AddComponent<GroupControl>();
     trayGroup->objects = trays;
-    controller->groupInventories = trayGroup;
+    controller->wardrobe.groupInventories = trayGroup;
     controller->helpDragHeadEnd = Child("HelpDragEnd", crowObject, kHeadLocal)->transform();
     controller->helpScare = Child("HelpScare", crowObject, {0.3f, 4.6f, 0})->transform();
 
     // The birds on the fence.
-    controller->bird1Animator = MakeBird("Bird1", "blue", field, {6.3f, -1.05f, 0}, true, 20);
-    controller->bird2Animator = MakeBird("Bird2", "red", field, {8.7f, -0.55f, 0}, true, 22);
-    controller->bird1AdmireAudios = AddGroup(controllerObject, "Bird1Voice", {"scarecrow_bird1a", "scarecrow_bird1b"});
-    controller->bird2AdmireAudios = AddGroup(controllerObject, "Bird2Voice", {"scarecrow_bird2a", "scarecrow_bird2b"});
+    controller->birds.bird1Animator = MakeBird("Bird1", "blue", field, {6.3f, -1.05f, 0}, true, 20);
+    controller->birds.bird2Animator = MakeBird("Bird2", "red", field, {8.7f, -0.55f, 0}, true, 22);
+    controller->birds.bird1AdmireAudios = AddGroup(controllerObject, "Bird1Voice", {"scarecrow_bird1a", "scarecrow_bird1b"});
+    controller->birds.bird2AdmireAudios = AddGroup(controllerObject, "Bird2Voice", {"scarecrow_bird2a", "scarecrow_bird2b"});
 
     // The tray buttons, top to bottom as the scarecrow is dressed.
     GameObject* buttons = Child("Buttons", field);
@@ -380,7 +380,7 @@ void BuildScarecrow(Scene&) {
         b->SetActive(false);
         controller->activators.emplace_back(b);
     }
-    controller->actions = {
+    controller->wardrobe.actions = {
         {"Head", {buttonObjects[0], buttonObjects[2], buttonObjects[3]}, {0.3f, 0.55f, 0.8f}, {}},
         {"Hat", {}, {}, {}},
         {"Top", {}, {}, {}},
@@ -396,13 +396,13 @@ void BuildScarecrow(Scene&) {
     move->duration = 0.7f;
     move->easeType = Ease::OutBack;
     move->audioSource = AddSound(controllerObject, "PaintButtonIn", "scarecrow_whoosh", 0.6f);
-    controller->painterOpenObject = move;
+    controller->painting.painterOpenObject = move;
     controller->helpCrayon = Child("HelpPoint", paintButton->gameObject(), {0.05f, -0.1f, 0})->transform();
     paintButton->gameObject()->SetActive(false);
 
     // --- the painting view ---------------------------------------------------------------------
     auto* painter = paintView->AddComponent<ScarePainter>();
-    controller->painterMode = painter;
+    controller->painting.painterMode = painter;
     painter->audioSelectColor = AddSound(paintView, "SelectColor", "scarecrow_crayon");
     scenekit::AddBackdrop(Child("Background", paintView), kArt + "paint_bg.svg");
     BackdropEdge::AddAboveAndBelow(paintView, kArt + "paint_above.svg", kArt + "paint_below.svg");
@@ -457,7 +457,7 @@ void BuildScarecrow(Scene&) {
     AudioSource* whoosh = AddSound(shows, "Whoosh", "scarecrow_whoosh");
     AudioSource* flap = AddSound(shows, "Flap", "scarecrow_flap");
     AudioSource* squawk = AddSound(shows, "Squawk", "scarecrow_squawk");
-    Animator* birds[] = {controller->bird1Animator.get(), controller->bird2Animator.get()};
+    Animator* birds[] = {controller->birds.bird1Animator.get(), controller->birds.bird2Animator.get()};
     auto feather = Assets::LoadSprite(kArt + "feather.svg");
     ParticleSystem* feathers[] = {
         Burst(birds[0]->gameObject(), "Feathers", {0, 1.2f, 0}, feather, Color{0.31f, 0.64f, 0.88f, 1},
@@ -505,8 +505,8 @@ void BuildScarecrow(Scene&) {
     controller->scareSets.SetupFrom(sets);
 
     controller->audioIntro = AddSound(controllerObject, "Intro", "scarecrow_intro", 0.8f);
-    controller->audioStarsTap = AddSound(controllerObject, "StarsTap", "scarecrow_stars");
-    controller->audioClothsTap = AddSound(controllerObject, "ClothsTap", "scarecrow_cloths");
+    controller->wardrobe.audioStarsTap = AddSound(controllerObject, "StarsTap", "scarecrow_stars");
+    controller->wardrobe.audioClothsTap = AddSound(controllerObject, "ClothsTap", "scarecrow_cloths");
 }
 
 }  // namespace scarecrow

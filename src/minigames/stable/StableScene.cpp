@@ -266,43 +266,43 @@ void BuildStable(Scene&) {
     bodyCollider->SetIsTrigger(true);
 
     auto* horse = horseObject->AddComponent<StableHorse>();
-    horse->bodyCollider = bodyCollider;
+    horse->grooming.bodyCollider = bodyCollider;
     horse->bodyPainter = painter;
-    horse->blanketGroup = MakeVariants("Blankets", horseObject, {"red", "blue", "green"}, "blanket_",
+    horse->tack.blanketGroup = MakeVariants("Blankets", horseObject, {"red", "blue", "green"}, "blanket_",
                                        StableItem::EType::Blanket, {0.05f, -1.95f}, {3.4f, 1.8f}, 7);
     GameObject* saddleSeat = Child("SaddleSeat", horseObject, {-0.1f, -1.3f, 0.6f});
-    horse->saddleParent = saddleSeat->transform();
+    horse->tack.saddleParent = saddleSeat->transform();
     // Seat, pad and flap of the drawing; the stirrup below hangs over the blanket.
-    horse->wornSaddleTouchSize = {1.7f, 1.5f};
-    horse->wornSaddleTouchOffset = {0.02f, 0};
-    horse->bridleGroup = MakeVariants("Bridles", horseObject, {"red", "blue"}, "bridle_", StableItem::EType::Bridle,
+    horse->tack.wornSaddleTouchSize = {1.7f, 1.5f};
+    horse->tack.wornSaddleTouchOffset = {0.02f, 0};
+    horse->tack.bridleGroup = MakeVariants("Bridles", horseObject, {"red", "blue"}, "bridle_", StableItem::EType::Bridle,
                                       {3.45f, -0.15f}, {1.5f, 1.7f}, 9);
-    horse->hairs.push_back(MakeHair(
+    horse->grooming.hairs.push_back(MakeHair(
         "Mane", horseObject, {1.75f, -0.55f, 0}, 1.35f, "mane_",
         {{{1.02f, -1.30f, 0}, 12}, {{1.30f, -0.62f, 0}, 14}, {{1.68f, -0.04f, 0}, 16}, {{2.14f, 0.40f, 0}, 18}}, 10));
-    horse->hairs.push_back(
+    horse->grooming.hairs.push_back(
         MakeHair("Tail", horseObject, {-2.75f, -3.0f, 0}, 1.4f, "tail_",
                  {{{-2.05f, -1.85f, 0}, -22}, {{-2.15f, -1.95f, 0}, -36}, {{-2.22f, -2.05f, 0}, -50}}, 3));
     GameObject* handle = Child("Handle", horseObject, {2.0f, -0.45f, 0.4f});
     kArt.AddSprite(handle, "handle.svg", "Default", 15);
-    horse->rotateBox = handle->AddComponent<BoxCollider2D>();
-    horse->rotateBox->SetSize({1.4f, 1.1f});
-    horse->chestOpenObject = open;
-    horse->chestCloseObject = opener;
-    horse->audioBrush = AddGroup(horseObject, "BrushAudio", {"stable_brush1", "stable_brush2"});
-    horse->audioNeigh = AddGroup(horseObject, "NeighAudio", {"stable_neigh1", "stable_neigh2"});
-    horse->audioHairChange = AddSound(horseObject, "HairChange", "stable_comb");
-    horse->audioHairColorChange = AddSound(horseObject, "HairColor", "stable_yarn");
-    horse->audioRock = AddSound(horseObject, "Rock", "stable_rock", true);
-    horse->neighSoundTimeRange = {1.5f, 3.0f};
-    horse->autoNeighAudioRange = {9, 15};
-    horse->brushMinDuration = 0.5f;
-    horse->brushRotateSpeed = 0.15f;
-    horse->rotateBackSpeed = 1.5f;
-    horse->rotateSpeedLoss = 2.5f;
-    horse->rotateSpeedScaleSide = 0.25f;
-    horse->rotateLeftAngleMax = 14;
-    horse->rotateRightAngleMax = 14;
+    horse->rocking.rotateBox = handle->AddComponent<BoxCollider2D>();
+    horse->rocking.rotateBox->SetSize({1.4f, 1.1f});
+    horse->tack.chestOpenObject = open;
+    horse->tack.chestCloseObject = opener;
+    horse->grooming.audioBrush = AddGroup(horseObject, "BrushAudio", {"stable_brush1", "stable_brush2"});
+    horse->voice.audioNeigh = AddGroup(horseObject, "NeighAudio", {"stable_neigh1", "stable_neigh2"});
+    horse->grooming.audioHairChange = AddSound(horseObject, "HairChange", "stable_comb");
+    horse->grooming.audioHairColorChange = AddSound(horseObject, "HairColor", "stable_yarn");
+    horse->rocking.audioRock = AddSound(horseObject, "Rock", "stable_rock", true);
+    horse->grooming.neighSoundTimeRange = {1.5f, 3.0f};
+    horse->voice.autoNeighAudioRange = {9, 15};
+    horse->grooming.brushMinDuration = 0.5f;
+    horse->grooming.brushRotateSpeed = 0.15f;
+    horse->rocking.rotateBackSpeed = 1.5f;
+    horse->rocking.rotateSpeedLoss = 2.5f;
+    horse->rocking.rotateSpeedScaleSide = 0.25f;
+    horse->rocking.rotateLeftAngleMax = 14;
+    horse->rocking.rotateRightAngleMax = 14;
     {
         GameObject* go = Child("Sparkles", props);
         auto* ps = go->AddComponent<ParticleSystem>();

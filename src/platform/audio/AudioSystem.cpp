@@ -19,17 +19,6 @@ AudioSystem::EOutput& Preferred() {
 void AudioSystem::SetOutput(EOutput output) { Preferred() = output; }
 AudioSystem::EOutput AudioSystem::output() { return Preferred(); }
 
-AudioSystem& AudioSystem::Instance() {
-    Engine& engine = Engine::Get();
-    if (AudioSystem* s = engine.FindModule<AudioSystem>()) return *s;
-    return static_cast<AudioSystem&>(*engine.AdoptModule(std::make_unique<AudioSystem>()));
-}
-
-AudioSystem* AudioSystem::Existing() {
-    Engine* engine = Engine::Current();
-    return engine ? engine->FindModule<AudioSystem>() : nullptr;
-}
-
 AudioSystem::AudioSystem() { OpenOutput(); }
 
 AudioSystem::~AudioSystem() {

@@ -35,10 +35,11 @@ public:
     static void SetOutput(EOutput output);
     static EOutput output();
 
-    // The current engine's audio, created on first use (needs a live engine).
-    static AudioSystem& Instance();
-    // The current engine's audio if it exists; null otherwise (also without an engine).
-    static AudioSystem* Existing();
+    // The live engine's audio, made on first use (needs a live engine); the engine owns it and
+    // drops it with itself, after the scenes.
+    static AudioSystem& Instance() { return Engine::Get().Module<AudioSystem>(); }
+    // The live engine's audio if it exists; null otherwise (also without an engine).
+    static AudioSystem* Existing() { return Engine::FindCurrentModule<AudioSystem>(); }
 
     AudioSystem();
     ~AudioSystem() override;

@@ -75,6 +75,12 @@ public:
             if (T* t = dynamic_cast<T*>(m)) return t;
         return nullptr;
     }
+    // The live engine's module of type T, or null (also when no engine is live). With Module<T>,
+    // the one way to reach an engine service (audio, physics...): the engine owns it.
+    template <class T>
+    static T* FindCurrentModule() {
+        return current_ ? current_->FindModule<T>() : nullptr;
+    }
 
     // Platform events.
     void SendApplicationPause(bool paused);

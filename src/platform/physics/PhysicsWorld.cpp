@@ -136,18 +136,6 @@ private:
 
 // --- the module ---------------------------------------------------------------------------------
 
-PhysicsWorld* PhysicsWorld::current_ = nullptr;
-
-PhysicsWorld& PhysicsWorld::Instance() {
-    if (!current_) {
-        auto world = std::make_unique<PhysicsWorld>();
-        Engine::Get().AdoptModule(std::move(world));
-    }
-    return *current_;
-}
-
-PhysicsWorld* PhysicsWorld::Existing() { return current_; }
-
 PhysicsWorld::PhysicsWorld()
     : listener_(std::make_unique<Listener>(*this)), world_(std::make_unique<b2World>(b2Vec2(0, -9.81f))) {
     world_->SetContactListener(listener_.get());
@@ -161,7 +149,6 @@ PhysicsWorld::PhysicsWorld()
     layerMasks.fill(0xffffffffu);
     appliedVelocityThreshold_ = settings.velocityThreshold;
     ParticleSystem::SetCollisionQuery(&PhysicsWorld::ParticleQuery);
-    current_ = this;
 }
 
 PhysicsWorld::~PhysicsWorld() {
@@ -183,7 +170,6 @@ PhysicsWorld::~PhysicsWorld() {
         j->handle_.index = -1;
     }
     world_.reset();
-    if (current_ == this) current_ = nullptr;
 }
 
 Collider2D* PhysicsWorld::ColliderOf(const b2Fixture* fixture) {
@@ -932,7 +918,7 @@ float PhysicsWorld::FixtureDistance(const b2Fixture* fixture, Vector2 point, Vec
 }
 
 bool PhysicsWorld::ParticleQuery(Vector2 from, Vector2 to, float radius, int layerMask, ParticleCollisionEvent& hit) {
-    PhysicsWorld* world = current_;
+    PhysicsWorld* world = Existing();
     if (!world) return false;
     if (world->particleSyncFrame_ != Time::frameCount()) {
         world->particleSyncFrame_ = Time::frameCount();

@@ -40,10 +40,10 @@ class WheelJoint2D;
 
 class PhysicsWorld final : public EngineModule {
 public:
-    // The current engine's world, made on first use.
-    static PhysicsWorld& Instance();
-    // The current engine's world, or null when nothing made one yet.
-    static PhysicsWorld* Existing();
+    // The live engine's world, made on first use; the engine owns it and drops it with itself.
+    static PhysicsWorld& Instance() { return Engine::Get().Module<PhysicsWorld>(); }
+    // The live engine's world, or null when nothing made one yet.
+    static PhysicsWorld* Existing() { return Engine::FindCurrentModule<PhysicsWorld>(); }
 
     PhysicsWorld();
     ~PhysicsWorld() override;
@@ -143,7 +143,6 @@ private:
     bool ShouldCollide(b2Fixture* a, b2Fixture* b) const;
     void OnJointGone(b2Joint* joint);
 
-    static PhysicsWorld* current_;
     std::unique_ptr<Listener> listener_;
     std::unique_ptr<b2World> world_;
     b2Body* anchorBody_ = nullptr;

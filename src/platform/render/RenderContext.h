@@ -1,7 +1,8 @@
 #pragma once
 // RenderContext: the drawing interface of one frame, handed to renderers and to registered
 // drawers (the UI canvas). Screen-space calls take pixels with the origin at the bottom left and
-// y up (like touches); world-space calls go through the frame's camera.
+// y up (like touches); world-space calls go through the frame's camera. It works out where
+// things land and hands them to the device's back-end (DrawBackend.h), which draws them.
 //
 // Texture coordinates (uv) are 0..1 across the texture with v up from the bottom.
 #include <optional>
@@ -9,9 +10,8 @@
 #include <vector>
 
 #include "platform/core/Math.h"
-#include "platform/render/SoftwareRaster.h"
+#include "platform/render/DrawBackend.h"
 
-struct SDL_Color;
 struct SDL_Texture;
 struct SDL_Renderer;
 
@@ -20,7 +20,6 @@ namespace engine {
 class Camera;
 class Material;
 class RenderDevice;
-class SoftwareFrame;
 class Sprite;
 class Texture;
 
@@ -89,28 +88,14 @@ public:
     int drawCalls() const { return drawCalls_; }
 
 private:
-    struct ClipVertex {
-        Vector2 p;  // SDL pixels, y down
-        Vector2 uv;
-    };
     Vector2 ToSdl(Vector3 world) const;
     void ApplyClip();
-    void DrawPolygon(Texture* texture, const ClipVertex* v, int count, Color tint);
-    // An axis-aligned quad whose texture is not turned on screen (SDL copies it).
-    struct Blit;
-    static bool AsBlit(const Vector2* points, const Vector2* uvs, float minX, float minY, float maxX, float maxY,
-                       const Texture& texture, Blit& out);
-    // The software path's share of DrawPolygon; blit is set when SDL would copy.
-    void DrawSoftware(SoftwareFrame& frame, Texture* texture, const Vector2* points, const Vector2* uvs, int count,
-                      const SDL_Color& color, const Blit* blit);
-    void DrawGeometrySoftware(SoftwareFrame& frame, Texture* texture, std::span<const DrawVertex> vertices,
-                              std::span<const int> indices);
-    // The current clip in whole pixels (the whole target when there is none).
-    raster::Box ClipBox() const;
 
     RenderDevice& device_;
+    DrawBackend& backend_;  // the device's, as the frame began
     const Camera* camera_;
     float width_, height_;
+    DrawArea area_;  // the size and the current clip, for the back-end
     Vector3 cameraPosition_;
     Vector3 cameraRight_, cameraUp_, cameraForward_;
     float viewWidth_, viewHeight_;

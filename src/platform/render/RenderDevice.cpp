@@ -2,43 +2,14 @@
 
 #include <SDL.h>
 
-#include <cstddef>
-#include <cstdint>
-#include <vector>
-
+#include "platform/render/BareDrawBackend.h"
+#include "platform/render/SdlDrawBackend.h"
+#include "platform/render/SoftwareDrawBackend.h"
 #include "platform/render/SoftwareFrame.h"
-#include "platform/render/SpriteCache.h"
 #include "platform/render/Texture.h"
 
 namespace engine {
 
-namespace {
-uint8_t Byte(float v) { return static_cast<uint8_t>(math::Clamp01(v) * 255.0f + 0.5f); }
-
-// Pixels our software path can write as they are: four bytes, red, green and blue where ARGB8888
-// has them (the alpha byte may be unused, as in most window surfaces).
-bool LaidOutAsArgb(const SDL_Surface* s) {
-    const SDL_PixelFormat* f = s ? s->format : nullptr;
-    return f && f->BytesPerPixel == 4 && f->Rmask == 0x00FF0000u && f->Gmask == 0x0000FF00u && f->Bmask == 0x000000FFu;
-}
-
-// Four bytes with red and blue the other way round (a browser's window surface is BGR888): the
-// software path draws into them between two swaps of those bytes.
-bool LaidOutAsAbgr(const SDL_Surface* s) {
-    const SDL_PixelFormat* f = s ? s->format : nullptr;
-    return f && f->BytesPerPixel == 4 && f->Rmask == 0x000000FFu && f->Gmask == 0x0000FF00u && f->Bmask == 0x00FF0000u;
-}
-
-void SwapRedAndBlue(SDL_Surface* s) {
-    for (int y = 0; y < s->h; ++y) {
-        auto* row = reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(s->pixels) + static_cast<ptrdiff_t>(y) * s->pitch);
-        for (int x = 0; x < s->w; ++x) {
-            const uint32_t p = row[x];
-            row[x] = (p & 0xFF00FF00u) | ((p >> 16) & 0xFFu) | ((p & 0xFFu) << 16);
-        }
-    }
-}
-}  // namespace
 
 std::unique_ptr<RenderDevice> RenderDevice::CreateOffscreen(int width, int height, std::string* error) {
     std::unique_ptr<RenderDevice> d(new RenderDevice());
@@ -61,8 +32,10 @@ bool RenderDevice::ResizeOffscreen(int width, int height) {
         return false;
     }
     life_.reset();
-    cache_.reset();
-    frame_.reset();
+    backend_ = nullptr;
+    bare_.reset();
+    software_.reset();
+    sdlBackend_.reset();
     if (renderer_) SDL_DestroyRenderer(renderer_);
     if (surface_) SDL_FreeSurface(surface_);
     renderer_ = renderer;
@@ -71,7 +44,6 @@ bool RenderDevice::ResizeOffscreen(int width, int height) {
     height_ = height;
     accelerated_ = false;
     Setup();
-    SizeCache();
     Clear(Color::black());
     return true;
 }
@@ -135,7 +107,6 @@ std::unique_ptr<RenderDevice> RenderDevice::CreateForWindow(SDL_Window* window, 
     if (!d->accelerated_)
         d->choice_ += ShownThroughTexture(window) ? ", shown through a texture" : ", drawn straight to the window";
     d->RefreshSize();
-    d->SizeCache();
     return d;
 }
 
@@ -146,79 +117,61 @@ void RenderDevice::Setup() {
     // Untextured geometry (meshes, UI rectangles) blends by its vertex alpha.
     SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
     // A software renderer draws through our own path when its target's pixels can be reached.
-    cache_.reset();
-    frame_.reset();
-    SDL_Surface* target = nullptr;
-    if (!accelerated_ && TargetPixels(target)) {
-        cache_ = std::make_unique<SpriteCache>();
-        frame_ = std::make_unique<SoftwareFrame>(drawThreads_);
-    }
+    bare_.reset();
+    software_.reset();
+    if (!accelerated_) software_ = SoftwareDrawBackend::Create(renderer_, surface_, window_, drawThreads_);
+    if (software_) software_->SetTargetSize(width_, height_);
+    sdlBackend_ = std::make_unique<SdlDrawBackend>(*this);
+    bare_ = std::make_unique<BareDrawBackend>(software_ ? static_cast<DrawBackend&>(*software_) : *sdlBackend_);
+    ChooseBackend();
 }
 
-bool RenderDevice::TargetPixels(SDL_Surface*& surface) const {
-    surface = surface_ ? surface_ : window_ ? SDL_GetWindowSurface(window_) : nullptr;
-    return LaidOutAsArgb(surface) || LaidOutAsAbgr(surface);
+void RenderDevice::ChooseBackend() {
+    switch (drawMode_) {
+    case DrawMode::Fast: backend_ = software_ ? static_cast<DrawBackend*>(software_.get()) : sdlBackend_.get(); break;
+    case DrawMode::Plain: backend_ = sdlBackend_.get(); break;
+    case DrawMode::Bare: backend_ = bare_.get(); break;
+    }
 }
 
 void RenderDevice::SetDrawMode(DrawMode mode) {
+    if (mode == drawMode_) return;
     // Whatever the software path recorded belongs to the frame drawn so far.
-    if (mode != drawMode_) {
-        Flush();
-        // SDL draws into the target in Plain mode: the software path no longer knows what it shows.
-        if (frame_) frame_->Invalidate();
-        showAll_ = true;
-    }
+    Flush();
+    // SDL draws into the target in Plain mode: the software path no longer knows what it shows.
+    if (software_) software_->Invalidate();
     drawMode_ = mode;
+    ChooseBackend();
 }
+
+SoftwareFrame* RenderDevice::softwareFrame() const { return backend_->softwareFrame(); }
+
+SpriteCache* RenderDevice::spriteCache() const { return backend_->spriteCache(); }
 
 void RenderDevice::SetDrawThreads(int threads) {
     drawThreads_ = threads;
-    if (!frame_) return;
-    Flush();
-    frame_ = std::make_unique<SoftwareFrame>(threads);
+    if (software_) software_->SetThreads(threads);
 }
 
-int RenderDevice::drawThreads() const { return frame_ ? frame_->threads() : 1; }
+int RenderDevice::drawThreads() const { return software_ ? software_->threads() : 1; }
 
-void RenderDevice::Flush() {
-    if (!frame_ || frame_->empty()) return;
-    SDL_Surface* target = nullptr;
-    if (!TargetPixels(target)) {
-        frame_->Finish({});
-        return;
-    }
-    // SDL may still hold commands of its own for this target.
-    SDL_RenderFlush(renderer_);
-    if (SDL_MUSTLOCK(target) && SDL_LockSurface(target) != 0) {
-        frame_->Finish({});
-        return;
-    }
-    // A BGR surface (the browser's) is swapped to our layout around the drawing step. Tiles that
-    // did not change are not redrawn, so the swap covers the whole picture either way.
-    const bool swapped = LaidOutAsAbgr(target);
-    if (swapped) SwapRedAndBlue(target);
-    if (frame_->Finish({static_cast<uint32_t*>(target->pixels), target->w, target->h, target->pitch / 4}))
-        for (const raster::Box& b : frame_->drawnBoxes()) unshown_.push_back({b.x0, b.y0, b.x1 - b.x0, b.y1 - b.y0});
-    if (swapped) SwapRedAndBlue(target);
-    if (SDL_MUSTLOCK(target)) SDL_UnlockSurface(target);
-}
+void RenderDevice::Flush() { backend_->Flush(); }
 
-void RenderDevice::SizeCache() {
-    // Six screens of pictures: the world keeps two sky tiles of twice the screen's height and
-    // its land strips, about four and a half screens (with less, they push each other out and
-    // are stretched again every frame), and a bound on memory whatever the scene.
-    if (cache_) cache_->SetBudget(static_cast<size_t>(width_) * static_cast<size_t>(height_) * 4 * 6);
+void RenderDevice::ShowAgain() {
+    if (software_) software_->ShowAll();
 }
 
 void RenderDevice::InvalidateTextures() {
     life_ = std::make_shared<int>(0);
-    if (cache_) cache_->Clear();
+    if (software_) software_->ForgetPictures();
 }
 
 RenderDevice::~RenderDevice() {
     life_.reset();
-    cache_.reset();
-    frame_.reset();
+    backend_ = nullptr;
+    bare_.reset();
+    software_.reset();
+    sdlBackend_.reset();
     if (renderer_) SDL_DestroyRenderer(renderer_);
     if (surface_) SDL_FreeSurface(surface_);
 }
@@ -230,30 +183,16 @@ bool RenderDevice::RefreshSize() {
     bool changed = w != width_ || h != height_;
     width_ = w;
     height_ = h;
-    if (changed) {
-        SizeCache();
-        if (frame_) frame_->Invalidate();
-        showAll_ = true;
+    if (changed && software_) {
+        software_->SetTargetSize(width_, height_);
+        software_->Invalidate();
     }
     return changed;
 }
 
 SDL_Texture* RenderDevice::GpuTexture(Texture& texture) { return texture.GpuTexture(renderer_, life_); }
 
-void RenderDevice::Clear(Color color) {
-    // A frame starts with its clear.
-    if (SoftwareFrame* frame = softwareFrame()) {
-        cache_->BeginFrame();
-        frame->Clear((uint32_t{Byte(color.a)} << 24) | (uint32_t{Byte(color.r)} << 16) | (uint32_t{Byte(color.g)} << 8) |
-                     Byte(color.b));
-        return;
-    }
-    SDL_RenderSetClipRect(renderer_, nullptr);
-    SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
-    SDL_SetRenderDrawColor(renderer_, Byte(color.r), Byte(color.g), Byte(color.b), Byte(color.a));
-    SDL_RenderClear(renderer_);
-    SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
-}
+void RenderDevice::Clear(Color color) { backend_->Clear(color); }
 
 void RenderDevice::Present() {
     Flush();
@@ -261,16 +200,7 @@ void RenderDevice::Present() {
         SDL_RenderFlush(renderer_);
         return;
     }
-    if (softwareFrame() && !showAll_) {
-        // The window already shows the rest.
-        if (!unshown_.empty())
-            SDL_UpdateWindowSurfaceRects(window_, unshown_.data(), static_cast<int>(unshown_.size()));
-        unshown_.clear();
-        return;
-    }
-    SDL_RenderPresent(renderer_);
-    unshown_.clear();
-    showAll_ = false;
+    backend_->Present();
 }
 
 std::shared_ptr<Texture> RenderDevice::ReadPixels() {

@@ -1,12 +1,10 @@
 #pragma once
-// RenderDevice: the SDL renderer backend. Either bound to a window (accelerated when the machine
-// has it, SDL's software renderer otherwise) or to an offscreen surface drawn by the software
-// renderer (headless runs and tests: no window, no display needed).
+// RenderDevice: the target a frame is drawn into, through SDL's renderer. Either bound to a window
+// (accelerated when the machine has it, SDL's software renderer otherwise) or to an offscreen
+// surface drawn by the software renderer (headless runs and tests: no window, no display
+// needed). It chooses the back-end that draws (DrawBackend.h) when it is made.
 #include <memory>
 #include <string>
-#include <vector>
-
-#include <SDL_rect.h>
 
 #include "platform/core/Math.h"
 
@@ -17,6 +15,10 @@ struct SDL_Window;
 
 namespace engine {
 
+class BareDrawBackend;
+class DrawBackend;
+class SdlDrawBackend;
+class SoftwareDrawBackend;
 class SoftwareFrame;
 class SpriteCache;
 class Texture;
@@ -43,20 +45,23 @@ public:
     // empty for accelerated and offscreen renderers.
     const std::string& rendererChoice() const { return choice_; }
 
-    // How sprites reach the target. Fast (the default) draws, on a software renderer, with our
-    // own software path: the frame is recorded and drawn at its end by several threads in bands
-    // of rows, scaled and mirrored sprites copied from stretched pictures kept in a cache (see
-    // SoftwareFrame.h, SpriteCache.h); Plain hands every sprite to SDL's software renderer as it
-    // is; Bare draws nothing but the clear (the engine's own cost of a frame, for the
-    // benchmark). Screenshots of Fast and Plain agree.
+    // How sprites reach the target. Fast (the default) draws, on a software renderer whose
+    // pixels we can reach, with our own software path (SoftwareDrawBackend); Plain hands every
+    // sprite to SDL's renderer as it is (SdlDrawBackend, what accelerated renderers always do);
+    // Bare draws nothing but the clear (the engine's own cost of a frame, for the benchmark).
+    // Screenshots of Fast and Plain agree. Each mode has its back-end object, made with the
+    // device; SetDrawMode picks another one (between frames).
     enum class DrawMode { Fast, Plain, Bare };
     DrawMode drawMode() const { return drawMode_; }
     void SetDrawMode(DrawMode mode);
+    // What draws the frame now (see DrawBackend.h); changes only with SetDrawMode and
+    // ResizeOffscreen.
+    DrawBackend& backend() const { return *backend_; }
     // The frame being recorded by the software path; null on accelerated renderers, in Plain
     // mode and when the target's pixels are not laid out as ARGB8888.
-    SoftwareFrame* softwareFrame() const { return drawMode_ != DrawMode::Plain ? frame_.get() : nullptr; }
+    SoftwareFrame* softwareFrame() const;
     // The stretched pictures of the software path; null where softwareFrame() is.
-    SpriteCache* spriteCache() const { return softwareFrame() ? cache_.get() : nullptr; }
+    SpriteCache* spriteCache() const;
     // Threads the software path draws with (for the benchmark); 0: SoftwareFrame::DefaultThreads().
     void SetDrawThreads(int threads);
     int drawThreads() const;
@@ -65,7 +70,7 @@ public:
     void Flush();
     // The window shows its whole picture at the next Present (it was uncovered, or shown afresh),
     // even if nothing in it changed.
-    void ShowAgain() { showAll_ = true; }
+    void ShowAgain();
 
     // Output size in pixels.
     int width() const { return width_; }
@@ -90,10 +95,9 @@ public:
 
 private:
     RenderDevice() = default;
+    // Makes the back-ends for the renderer just made, and picks the one of the draw mode.
     void Setup();
-    void SizeCache();
-    // The target's pixels for the software path (empty when they cannot be reached).
-    bool TargetPixels(SDL_Surface*& surface) const;
+    void ChooseBackend();
     SDL_Renderer* renderer_ = nullptr;
     SDL_Surface* surface_ = nullptr;
     SDL_Window* window_ = nullptr;
@@ -101,13 +105,14 @@ private:
     std::string driverName_;
     std::string choice_;
     DrawMode drawMode_ = DrawMode::Fast;
-    std::unique_ptr<SpriteCache> cache_;
-    std::unique_ptr<SoftwareFrame> frame_;
+    // The software path, when this target has one; SDL's renderer for the rest (and Plain);
+    // nothing for Bare. backend_ points at the one of the draw mode.
+    std::unique_ptr<SoftwareDrawBackend> software_;
+    std::unique_ptr<SdlDrawBackend> sdlBackend_;
+    std::unique_ptr<BareDrawBackend> bare_;
+    DrawBackend* backend_ = nullptr;
     int width_ = 0, height_ = 0;
     int drawThreads_ = 0;
-    // What the software path drew since the last Present, for the window.
-    std::vector<SDL_Rect> unshown_;
-    bool showAll_ = true;
     // GPU copies made by this renderer die with it; textures check this token before freeing.
     std::shared_ptr<int> life_;
 };

@@ -25,18 +25,16 @@ struct RenderSystem::Item {
 };
 
 namespace {
-RenderSystem* g_current = nullptr;
-
-std::vector<RenderDrawer*>& Drawers() {
-    static std::vector<RenderDrawer*> drawers;
-    return drawers;
-}
+// The drawers of one engine, in the order they were added. The engine keeps them, so a game's
+// and a test's engine each have their own, and none outlives its engine.
+struct DrawerList : EngineModule {
+    std::vector<RenderDrawer*> drawers;
+};
 }  // namespace
 
 RenderSystem::RenderSystem(std::unique_ptr<RenderDevice> device) : device_(std::move(device)) {
     engine_ = Engine::Current();
     if (engine_) engine_->AddModule(this);
-    g_current = this;
     SyncSize();
     // Nothing is drawn yet: art loads at this size from the start.
     if (pendingScale_ > 0) Assets::SetRasterScale(pendingScale_);
@@ -46,17 +44,23 @@ RenderSystem::RenderSystem(std::unique_ptr<RenderDevice> device) : device_(std::
 RenderSystem::~RenderSystem() {
     // The engine may already be gone (or another one live): only leave the one we joined.
     if (engine_ && Engine::Current() == engine_) engine_->RemoveModule(this);
-    if (g_current == this) g_current = nullptr;
 }
 
-RenderSystem* RenderSystem::Current() { return g_current; }
+RenderSystem* RenderSystem::Current() {
+    Engine* engine = Engine::Current();
+    return engine ? engine->FindModule<RenderSystem>() : nullptr;
+}
 
 void RenderSystem::AddDrawer(RenderDrawer* drawer) {
-    auto& d = Drawers();
+    auto& d = Engine::Get().Module<DrawerList>().drawers;
     if (std::find(d.begin(), d.end(), drawer) == d.end()) d.push_back(drawer);
 }
 
-void RenderSystem::RemoveDrawer(RenderDrawer* drawer) { std::erase(Drawers(), drawer); }
+void RenderSystem::RemoveDrawer(RenderDrawer* drawer) {
+    // A drawer may go after its engine has begun to shut down, or with none left.
+    Engine* engine = Engine::Current();
+    if (DrawerList* list = engine ? engine->FindModule<DrawerList>() : nullptr) std::erase(list->drawers, drawer);
+}
 
 double RenderSystem::Now() const { return engine_ ? engine_->clock().realtime : 0; }
 
@@ -107,7 +111,10 @@ void RenderSystem::DrawFrame() {
     stats_.renderers = static_cast<int>(items_.size());
     // Drawers come after every renderer of their layer and order, and after the world when unsorted.
     const float front = -std::numeric_limits<float>::infinity();
-    for (RenderDrawer* d : Drawers()) {
+    Engine* engine = engine_ ? engine_ : Engine::Current();
+    const DrawerList* list = engine ? engine->FindModule<DrawerList>() : nullptr;
+    static const std::vector<RenderDrawer*> kNone;
+    for (RenderDrawer* d : list ? list->drawers : kNone) {
         auto key = d->sortKey();
         int layer = key ? key->layerID : std::numeric_limits<int>::max();
         int order = key ? key->order : 0;

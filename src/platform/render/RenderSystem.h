@@ -23,7 +23,7 @@ public:
     RenderSystem(const RenderSystem&) = delete;
     RenderSystem& operator=(const RenderSystem&) = delete;
 
-    // The live render system, or null (tests that draw nothing, before start-up).
+    // The render system of the live engine, or null (tests that draw nothing, before start-up).
     static RenderSystem* Current();
 
     RenderDevice& device() { return *device_; }
@@ -52,8 +52,8 @@ public:
     };
     const Stats& lastFrame() const { return stats_; }
 
-    // Drawers are process-wide, like renderers: a component adds itself when enabled and removes
-    // itself when disabled. Adding twice has no effect.
+    // Drawers belong to the live engine (it keeps their list): a component adds itself when
+    // enabled and removes itself when disabled. Adding twice has no effect; adding needs an engine.
     static void AddDrawer(RenderDrawer* drawer);
     static void RemoveDrawer(RenderDrawer* drawer);
 

@@ -79,10 +79,7 @@ void Send(GameObject* go, PointerEventData& data, void (H::*event)(PointerEventD
 
 EventSystem& EventSystem::Get() { return Engine::Get().Module<EventSystem>(); }
 
-EventSystem* EventSystem::Current() {
-    Engine* e = Engine::Current();
-    return e ? e->FindModule<EventSystem>() : nullptr;
-}
+EventSystem* EventSystem::Current() { return Engine::FindCurrentModule<EventSystem>(); }
 
 void EventSystem::SetWorldRaycaster(WorldRaycaster raycaster) { WorldRaycast() = std::move(raycaster); }
 

@@ -19,17 +19,14 @@ using engine::Ref;
 using engine::Routine;
 using engine::Wait;
 
-engine::Ref<AudioManager> AudioManager::instance;
-
 // --- creation and platform events ---------------------------------------------------------------
 
 void AudioManager::Awake() {
-    if (instance && instance.get() != this) {
+    if (!instance.Claim(this)) {
         engine::Log::Error("ONLY ONE AUDIOMANAGER!");
         engine::Destroy(gameObject());
         return;
     }
-    instance = this;
     engine::DontDestroyOnLoad(gameObject());
     for (const MusicMapping& mapping : mappings) {
         if (!mapping.data) continue;
@@ -39,6 +36,8 @@ void AudioManager::Awake() {
     }
     PlayMusic(playOnAwake, false, true);
 }
+
+void AudioManager::OnDestroy() { instance.Release(this); }
 
 void AudioManager::OnApplicationPause(bool paused) {
     if (paused) {

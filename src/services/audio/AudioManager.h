@@ -13,6 +13,7 @@
 #include "platform/core/Component.h"
 #include "platform/core/Ref.h"
 #include "platform/core/Routine.h"
+#include "platform/core/SingleInstance.h"
 #include "services/audio/DataMapping.h"
 #include "utilities/EnumEx.h"
 
@@ -35,7 +36,7 @@ public:
     };
 
     // The single live manager; null before the first one is created and after it died.
-    static engine::Ref<AudioManager> instance;
+    static inline engine::SingleInstance<AudioManager> instance;
 
     // --- tuned ---------------------------------------------------------------------------------
     EMusic playOnAwake = EMusic::None;  // started (faded in) when the manager is created
@@ -84,6 +85,7 @@ public:
     float AuthoredVolume(const engine::AudioSource* source) const;
 
     void Awake() override;
+    void OnDestroy() override;
     void OnApplicationPause(bool paused) override;
     void DumpState(nlohmann::json& out) const override;
 

@@ -8,26 +8,11 @@
 #include "platform/physics/BoxCollider2D.h"
 #include "platform/physics/Physics2D.h"
 
-namespace {
-engine::Ref<Helper>& Instance() {
-    static engine::Ref<Helper> instance;  // reads null once the Helper (or its engine) is gone
-    return instance;
-}
-}  // namespace
-
-Helper* Helper::instance() { return Instance().get(); }
-
 void Helper::Awake() {
-    if (Instance() && Instance().get() != this) {
-        engine::Destroy(gameObject());
-        return;
-    }
-    Instance() = this;
+    if (!instance.Claim(this)) engine::Destroy(gameObject());
 }
 
-void Helper::OnDestroy() {
-    if (Instance().get() == this) Instance().Reset();
-}
+void Helper::OnDestroy() { instance.Release(this); }
 
 void Helper::OnApplicationPause(bool /*paused*/) {
     HideIndicator();
@@ -35,7 +20,7 @@ void Helper::OnApplicationPause(bool /*paused*/) {
 }
 
 TapIndicator* Helper::Choose() {
-    Helper* helper = instance();
+    Helper* helper = instance.get();
     if (!helper) {
         engine::Log::Error("No Helper to show a hint with!");
         return nullptr;
@@ -57,21 +42,23 @@ void Helper::DisplayIndicatorRotate(engine::Vector3 center, engine::Vector3 star
 }
 
 void Helper::HideIndicator() {
-    Helper* helper = instance();
+    Helper* helper = instance.get();
     if (!helper) return;
     if (helper->tapIndicator) helper->tapIndicator->Stop(false, false);
     if (helper->tapIndicator2) helper->tapIndicator2->Stop(false, false);
 }
 
 void Helper::CleanUp() {
-    Helper* helper = instance();
-    if (!helper) return;
-    for (TapIndicator* indicator : {helper->tapIndicator.get(), helper->tapIndicator2.get()})
+    if (instance) instance->HideShowingHands();
+}
+
+void Helper::HideShowingHands() {
+    for (TapIndicator* indicator : {tapIndicator.get(), tapIndicator2.get()})
         if (indicator && indicator->gameObject()->activeSelf()) indicator->Stop(false, false);
 }
 
 void Helper::StopHelping() {
-    if (!instance()) return;
+    if (!instance) return;
     HideIndicator();
     CleanUp();
 }

@@ -9,6 +9,7 @@
 #include "platform/core/Component.h"
 #include "platform/core/Math.h"
 #include "platform/core/Ref.h"
+#include "platform/core/SingleInstance.h"
 #include "services/hints/TapIndicator.h"
 
 namespace engine {
@@ -20,7 +21,7 @@ public:
     engine::Ref<TapIndicator> tapIndicator;
     engine::Ref<TapIndicator> tapIndicator2;
 
-    static Helper* instance();
+    static inline engine::SingleInstance<Helper> instance;  // the first Helper; later ones remove themselves
 
     void Awake() override;
     void OnDestroy() override;
@@ -49,6 +50,8 @@ public:
     static void CleanUp();
     // HideIndicator, then CleanUp: when a hint ends and when a mini-game ends.
     static void StopHelping();
+    // CleanUp on this Helper, for whoever was handed it (the GameManager).
+    void HideShowingHands();
 
 private:
     static TapIndicator* Choose();

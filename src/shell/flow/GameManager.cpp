@@ -33,7 +33,7 @@ engine::Event<const std::string&>& GameManager::OnGameStart() {
 }
 
 void GameManager::Awake() {
-    instance = this;
+    instance.Set(this);
     GameFlowServices::ApplyStoredSoundVolume();
     engine::Time::SetTargetFrameRate(60);
     if (parentInfo) parentInfo->SetActive(false);
@@ -49,6 +49,8 @@ void GameManager::Awake() {
         OnWorldReady();
     }
 }
+
+void GameManager::OnDestroy() { instance.Release(this); }
 
 MiniGameCamera* GameManager::camera() const { return dynamic_cast<MiniGameCamera*>(cameraControl.get()); }
 
@@ -84,7 +86,7 @@ void GameManager::StartGame(const MiniGame& game) {
 }
 
 Routine GameManager::StartRoad(std::string gameName, engine::Color bgColor) {
-    Ref<GameManager> self = instance;
+    Ref<GameManager> self(instance.get());
     self->isGameEnding = false;
     self->isGameStarting = true;
     self->isGameStarted = false;
@@ -98,7 +100,7 @@ Routine GameManager::StartRoad(std::string gameName, engine::Color bgColor) {
     if (self->mainContent) self->mainContent->SetActive(false);
 
     if (ContentLoader::HasContentLoaded()) {
-        IngameHUD::Hide();
+        if (self->hud) self->hud->FadeOut();
         auto unloading = std::make_shared<bool>(true);
         ContentLoader::Unload([unloading] { *unloading = false; });
         while (*unloading) co_await Wait::EndOfFrame();
@@ -135,7 +137,7 @@ Routine GameManager::StartRoad(std::string gameName, engine::Color bgColor) {
 
     self->isGameStarting = false;
     self->isGameStarted = true;
-    IngameHUD::Show();
+    if (self->hud) self->hud->FadeIn();
     self->content->Activate();
 }
 
@@ -181,9 +183,9 @@ void GameManager::EndGame() {
     }
 
     RoutineRunner::StopAllRoutines();
-    IngameHUD::OnGameEnd();
-    Helper::CleanUp();
-    InputManager::Reset();
+    if (self->hud) self->hud->StopFades();
+    if (self->helper) self->helper->HideShowingHands();
+    if (self->input) self->input->Forget();
 
     Ref<GameManager> ref(self);
     auto transition = [ref] {
@@ -197,7 +199,7 @@ void GameManager::EndGame() {
 }
 
 void GameManager::EndGameTransition() {
-    IngameHUD::Hide();
+    if (hud) hud->FadeOut();
     engine::Time::SetTimeScale(1);
     GameFlowServices::PlayMainTheme();
     ShowWorld();

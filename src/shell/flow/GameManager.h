@@ -12,8 +12,12 @@
 #include "platform/core/Math.h"
 #include "platform/core/Ref.h"
 #include "platform/core/Routine.h"
+#include "platform/core/SingleInstance.h"
 
 class Content;
+class Helper;
+class IngameHUD;
+class InputManager;
 class MiniGameCamera;
 struct MiniGame;
 
@@ -26,6 +30,11 @@ public:
     engine::Ref<engine::GameObject> mainContent;    // root of the whole world
     std::vector<engine::Ref<engine::Component>> tunnels;  // the start buttons
     engine::Ref<engine::GameObject> tracker;        // the world ambience, on once the opening is over
+    // The main scene's HUD, hint hands and touch reader, handed in by its builder; the start and
+    // end of a mini-game drive them. Any of them may be absent (nothing to do for it then).
+    engine::Ref<IngameHUD> hud;
+    engine::Ref<Helper> helper;
+    engine::Ref<InputManager> input;
 
     // State.
     engine::Ref<Content> content;  // the mini-game loaded and shown
@@ -33,7 +42,7 @@ public:
     bool isGameStarted = false;
     bool isGameEnding = false;
 
-    static inline engine::Ref<GameManager> instance;
+    static inline engine::SingleInstance<GameManager> instance;  // the newest GameManager
     // Raised with the scene name when a start begins.
     static engine::Event<const std::string&>& OnGameStart();
 
@@ -58,6 +67,7 @@ public:
     void EnableTunnels(bool enable);
 
     void Awake() override;
+    void OnDestroy() override;
     void DumpState(nlohmann::json& out) const override;
 
 private:

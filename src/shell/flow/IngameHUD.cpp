@@ -25,7 +25,9 @@ engine::Event<float>& IngameHUD::OnSpeedChange() {
     return event;
 }
 
-void IngameHUD::Awake() { instance = this; }
+void IngameHUD::Awake() { instance.Set(this); }
+
+void IngameHUD::OnDestroy() { instance.Release(this); }
 
 void IngameHUD::OnEnable() {
     if (!content) return;
@@ -35,24 +37,31 @@ void IngameHUD::OnEnable() {
 }
 
 void IngameHUD::Show() {
-    IngameHUD* hud = instance.get();
-    if (!hud || !hud->content) return;
-    hud->content->SetActive(true);
-    hud->StartRoutine(hud->Fade(0, 1, hud->fadeInSpeed));
+    if (instance) instance->FadeIn();
 }
 
 void IngameHUD::Hide() {
-    IngameHUD* hud = instance.get();
-    if (!hud || !hud->content) return;
-    hud->StartRoutine(hud->Fade(1, 0, hud->fadeOutSpeed));
+    if (instance) instance->FadeOut();
 }
+
+void IngameHUD::FadeIn() {
+    if (!content) return;
+    content->SetActive(true);
+    StartRoutine(Fade(0, 1, fadeInSpeed));
+}
+
+void IngameHUD::FadeOut() {
+    if (content) StartRoutine(Fade(1, 0, fadeOutSpeed));
+}
+
+void IngameHUD::StopFades() { StopAllRoutines(); }
 
 void IngameHUD::ShowHomeButton(bool show) {
     if (IngameHUD* hud = instance.get(); hud && hud->homeButton) hud->homeButton->SetActive(show);
 }
 
 void IngameHUD::OnGameEnd() {
-    if (IngameHUD* hud = instance.get()) hud->StopAllRoutines();
+    if (instance) instance->StopFades();
 }
 
 void IngameHUD::GoToMainMenu() { GameManager::EndGame(); }

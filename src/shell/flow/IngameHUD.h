@@ -8,6 +8,7 @@
 #include "platform/core/GameObject.h"
 #include "platform/core/Ref.h"
 #include "platform/core/Routine.h"
+#include "platform/core/SingleInstance.h"
 
 class IngameHUD : public engine::Component {
 public:
@@ -19,7 +20,7 @@ public:
     float fadeInSpeed = 1;   // alpha per second when showing
     float fadeOutSpeed = 3;  // alpha per second when hiding
 
-    static inline engine::Ref<IngameHUD> instance;
+    static inline engine::SingleInstance<IngameHUD> instance;  // the newest HUD
     // A mini-game speed change; the running controller listens.
     static engine::Event<float>& OnSpeedChange();
 
@@ -33,7 +34,13 @@ public:
     // The home button: ends the mini-game.
     static void GoToMainMenu();
 
+    // The same on this HUD, for whoever was handed it (the GameManager); nothing without content.
+    void FadeIn();
+    void FadeOut();
+    void StopFades();
+
     void Awake() override;
+    void OnDestroy() override;
     void OnEnable() override;
     void DumpState(nlohmann::json& out) const override;
 

@@ -57,7 +57,7 @@ private:
 
 RectTransform* Rect(GameObject* go) { return static_cast<RectTransform*>(go->transform()); }
 
-GameObject* BuildHUD() {
+IngameHUD* BuildHUD() {
     GameObject* root = GameObject::CreateUI("IngameHUD");
     root->AddComponent<engine::Canvas>()->SetSortingLayerName("UI Overlay");
     auto* hud = root->AddComponent<IngameHUD>();
@@ -81,7 +81,7 @@ GameObject* BuildHUD() {
     hud->content = content;
     hud->homeButton = home;
     content->SetActive(false);
-    return root;
+    return hud;
 }
 
 }  // namespace
@@ -94,10 +94,10 @@ void MainScene::Build(engine::Scene&) {
 
     // The hint hands and the camera's world box sit on "Ignore Raycast": touches reach what the
     // hands point at and the buttons inside the box.
-    GameObject::Create("InputManager")->AddComponent<InputManager>()->inputMask =
-        engine::Physics2D::kDefaultRaycastLayers;
-    BuildHelper();
-    BuildHUD();
+    auto* input = GameObject::Create("InputManager")->AddComponent<InputManager>();
+    input->inputMask = engine::Physics2D::kDefaultRaycastLayers;
+    Helper* helper = BuildHelper();
+    IngameHUD* hud = BuildHUD();
     // Kept across loads; the greeting usually built it already and the theme is playing.
     if (!AudioManager::instance) BuildAudioManager();
 
@@ -114,6 +114,9 @@ void MainScene::Build(engine::Scene&) {
     manager->mainContent = world;
     manager->parentInfo = parentInfo;
     manager->tracker = Ambience::Build(world, built);
+    manager->hud = hud;
+    manager->helper = helper;
+    manager->input = input;
 
     FrontScreens::Build();
 }

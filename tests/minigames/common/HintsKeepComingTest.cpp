@@ -95,7 +95,7 @@ const Game kGames[] = {
      {static_cast<int>(GarageController::EHelp::ChooseVehicle),
       [](Harness& h, GameController* c) {
           auto* g = As<GarageController>(c);
-          ASSERT_TRUE(h.RunUntil([&] { return g->isBodySelectionActive; }, 600));
+          ASSERT_TRUE(h.RunUntil([&] { return g->bay().isBodySelectionActive(); }, 600));
           h.Tap(Screen(g->bodySelection->GetItems().front()->transform()->position()));
       }}},
     {house::kSceneName, house::kRootName,
@@ -106,7 +106,7 @@ const Game kGames[] = {
     {scarecrow::kSceneName, scarecrow::kRootName,
      {static_cast<int>(ScareController::EHelp::Head),
       [](Harness& h, GameController* c) {
-          Transform* button = As<ScareController>(c)->normalMode->transform()->Find("Buttons/HeadButton");
+          Transform* button = As<ScareController>(c)->painting.normalMode->transform()->Find("Buttons/HeadButton");
           ASSERT_NE(button, nullptr);
           h.Tap(Screen(button->position()));
       }}},
@@ -154,7 +154,7 @@ protected:
     }
 
     const TapIndicator* VisibleHand() const {
-        Helper* helper = Helper::instance();
+        Helper* helper = Helper::instance.get();
         if (!helper) return nullptr;
         for (const TapIndicator* hand : {helper->tapIndicator.get(), helper->tapIndicator2.get()})
             if (hand && hand->gameObject()->activeInHierarchy()) return hand;

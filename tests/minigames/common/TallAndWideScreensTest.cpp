@@ -138,7 +138,7 @@ protected:
             for (int frame = 0; frame < 200; frame += 5) {
                 h->Step(5);
                 const Bounds view = View();
-                for (TapIndicator* hand : {Helper::instance()->tapIndicator.get(), Helper::instance()->tapIndicator2.get()}) {
+                for (TapIndicator* hand : {Helper::instance->tapIndicator.get(), Helper::instance->tapIndicator2.get()}) {
                     if (!hand || !hand->gameObject()->activeInHierarchy()) continue;
                     auto* sprite = hand->GetComponent<SpriteRenderer>();
                     if (!sprite || !sprite->enabled() || !sprite->sprite()) continue;
@@ -177,14 +177,14 @@ protected:
                            static_cast<int>(EHelp::ChangeGear), static_cast<int>(EHelp::Scare)});
         // Wearing a head and trousers brings the painting button in.
         ASSERT_NE(c->scareCrow->groups[1]->Show("Head_Sack"), nullptr);
-        c->painterOpenObject->gameObject()->SetActive(true);
-        c->painterOpenObject->Show(true);
+        c->painting.painterOpenObject->gameObject()->SetActive(true);
+        c->painting.painterOpenObject->Show(true);
         h->Step(2);
         ExpectTouchablesInView();
         ExpectHintsInView({static_cast<int>(EHelp::TapCrayon)});
         c->ShowPainter();
         h->Step(30);
-        ASSERT_TRUE(c->painterMode->gameObject()->activeInHierarchy());
+        ASSERT_TRUE(c->painting.painterMode->gameObject()->activeInHierarchy());
         ExpectBackdropCovers();
         ExpectTouchablesInView();
         ExpectHintsInView({static_cast<int>(EHelp::SelectColor), static_cast<int>(EHelp::PaintHead),

@@ -176,7 +176,7 @@ protected:
         const Ray ray = Camera::main()->ScreenPointToRay(Camera::main()->WorldToScreenPoint(p));
         std::vector<RaycastHit2D> hits(32);
         const int count = Physics2D::Raycast(ray.origin.xy(), ray.direction.xy(), hits, Physics2D::kInfinity,
-                                             InputManager::instance()->inputMask);
+                                             InputManager::instance->inputMask);
         GameObject* best = nullptr;
         float bestZ = 0;
         for (int i = 0; i < count; ++i) {
@@ -265,9 +265,9 @@ TEST_F(TouchAnswers, Scarecrow) {
     c->ShowPainter();
     h.StepSeconds(0.5);
     // The large head before any crayon is chosen (it has no collider: it is painted on).
-    GameObject* head = c->painterMode->ActiveGroup()->large->gameObject();
+    GameObject* head = c->painting.painterMode->ActiveGroup()->large->gameObject();
     answers.push_back(TapAndWatch(head, head->transform()->position()));
-    Transform* crayons = c->painterMode->crayonsParent->transform();
+    Transform* crayons = c->painting.painterMode->crayonsParent->transform();
     for (int i = 0; i < crayons->childCount(); ++i) {
         auto* rect = static_cast<RectTransform*>(crayons->GetChild(i));
         Transform* crayon = rect;

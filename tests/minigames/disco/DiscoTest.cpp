@@ -291,8 +291,8 @@ TEST_F(Disco, HintsGoArmsFirstThenLegsAndAFeetMoveRestartsTheWaitForTheArms) {
     EXPECT_EQ(help.pendingKeys(), (std::vector<int>{0, 1, 2, 3, 4}));
     ASSERT_TRUE(h.RunUntil([&] { return help.isHelping(); }, 1200));
     EXPECT_EQ(help.currentKey(), static_cast<int>(EHelp::Arm));
-    ASSERT_TRUE(Helper::instance() && Helper::instance()->tapIndicator);
-    EXPECT_TRUE(Helper::instance()->tapIndicator->isShowing());
+    ASSERT_TRUE(Helper::instance.get() && Helper::instance->tapIndicator);
+    EXPECT_TRUE(Helper::instance->tapIndicator->isShowing());
 
     TapObject("Feet3");
     EXPECT_TRUE(help.IsCompleted(static_cast<int>(EHelp::Leg)));

@@ -84,14 +84,14 @@ protected:
     // Plants one bag, waters until the flower waits for the scissors.
     Flower* GrowOne(int slot = 0) {
         PlantFromSlot(slot);
-        if (!Water([&] { return static_cast<bool>(c->finishedFlower); })) return nullptr;
-        return c->finishedFlower.get();
+        if (!Water([&] { return (c->cutting().finishedFlower() != nullptr); })) return nullptr;
+        return c->cutting().finishedFlower();
     }
     // Picks the scissors and holds their blades on the stem until the cut.
     void Cut() {
         const Vector3 grip = c->scissor->transform()->position() + Vector3{0, 0.5f, 0};
         Drag(grip, {-1.3f, 0.5f, 0}, 12, true);
-        h.RunUntil([&] { return c->isFlowerCut; }, 60);
+        h.RunUntil([&] { return c->cutting().isFlowerCut(); }, 60);
     }
     FlowerSeed* LooseSeed(S type) {
         auto* seed = GameObject::Create("Seed")->AddComponent<FlowerSeed>();
@@ -123,10 +123,7 @@ TEST_F(Garden, TheFlowerIsChosenByTheTwoSmallestColourGroupsAndTheBagsDropped) {
     };
     for (const Case& k : cases) {
         SCOPED_TRACE(k.what);
-        c->RemoveAllSeeds();
-        for (S s : k.seeds) c->AddSeed(LooseSeed(s));
-        c->numSeedGroupsDropped = k.bags;
-        Flower* f = c->GetFlowerTemplateFromSeeds();
+        Flower* f = FlowerSeedPot::ChooseFlower(k.seeds, k.bags, c->flowerCombinations, c->flowerFallbackTemplate.get());
         ASSERT_NE(f, nullptr);
         EXPECT_EQ(f->gameObject()->name(), k.flower);
     }
@@ -135,8 +132,8 @@ TEST_F(Garden, TheFlowerIsChosenByTheTwoSmallestColourGroupsAndTheBagsDropped) {
 TEST_F(Garden, ABagDroppedOnThePotPlantsItsSeedsBringsTheCanOnceAndTheTrayLeavesAt24Seeds) {
     int canSounds = 0;
     PlantFromSlot(0);
-    ASSERT_GE(c->seeds.size(), 2u);
-    for (auto& s : c->seeds) {
+    ASSERT_GE(c->pot().seeds().size(), 2u);
+    for (auto& s : c->pot().seeds()) {
         EXPECT_EQ(s->type, S::Purple);
         EXPECT_EQ(s->transform()->parent(), c->potTransform.get());
         const Bounds b = c->potEarthExactArea->bounds();
@@ -147,33 +144,34 @@ TEST_F(Garden, ABagDroppedOnThePotPlantsItsSeedsBringsTheCanOnceAndTheTrayLeaves
     canSounds += c->audioShowWaterCan->isPlaying();
     EXPECT_TRUE(c->GetHelpController().IsCompleted(static_cast<int>(EHelp::Seeds)));
     c->audioShowWaterCan->Stop();
-    c->numWaterDrops = 5;
+    c->numWaterDropsNeeded = 100000;  // water counts, but grows nothing
+    ASSERT_TRUE(Water([&] { return c->pot().numWaterDrops() > 0; }));
     PlantFromSlot(1);
     EXPECT_FALSE(c->audioShowWaterCan->isPlaying()) << "the can came only once";
-    EXPECT_EQ(c->numWaterDrops, 0) << "a new seed restarts the drop count";
-    EXPECT_EQ(c->numSeedGroupsDropped[S::Yellow], 1);
+    EXPECT_EQ(c->pot().numWaterDrops(), 0) << "a new seed restarts the drop count";
+    EXPECT_EQ(c->pot().bagsDropped(S::Yellow), 1);
     EXPECT_TRUE(c->inventory->enabled());
 
-    while (c->seeds.size() < 23) c->AddSeed(LooseSeed(S::Blue));
-    c->PostAddedSeed();
+    while (c->pot().seeds().size() < 23) c->pot().AddSeed(LooseSeed(S::Blue));
+    c->pot().PostAddedSeed();
     EXPECT_TRUE(c->inventory->enabled()) << "23 seeds";
-    c->AddSeed(LooseSeed(S::Blue));
-    c->PostAddedSeed();
+    c->pot().AddSeed(LooseSeed(S::Blue));
+    c->pot().PostAddedSeed();
     EXPECT_FALSE(c->inventory->enabled()) << "24 seeds";
     EXPECT_EQ(canSounds, 1);
 }
 
 TEST_F(Garden, SeedsLetGoAboveThePotFallInAndSeedsThrownFarAwayAreLost) {
     Drag(Slot(2), {0.3f, 1.5f, 0}, 12);
-    ASSERT_TRUE(c->seeds.empty()) << "not dropped on the pot: the seeds fall";
-    ASSERT_TRUE(h.RunUntil([&] { return c->seeds.size() >= 2; }, 200)) << "they fall straight into the earth";
-    for (auto& s : c->seeds) EXPECT_EQ(s->type, S::Blue);
-    const size_t planted = c->seeds.size();
+    ASSERT_TRUE(c->pot().seeds().empty()) << "not dropped on the pot: the seeds fall";
+    ASSERT_TRUE(h.RunUntil([&] { return c->pot().seeds().size() >= 2; }, 200)) << "they fall straight into the earth";
+    for (auto& s : c->pot().seeds()) EXPECT_EQ(s->type, S::Blue);
+    const size_t planted = c->pot().seeds().size();
 
     Drag(Slot(4), {-4.5f, 5.0f, 0}, 4);
-    EXPECT_EQ(c->numSeedGroupsDropped[S::Orange], 1) << "a bag counts wherever it is dropped";
+    EXPECT_EQ(c->pot().bagsDropped(S::Orange), 1) << "a bag counts wherever it is dropped";
     h.StepSeconds(4);
-    EXPECT_EQ(c->seeds.size(), planted) << "lost seeds never count";
+    EXPECT_EQ(c->pot().seeds().size(), planted) << "lost seeds never count";
     int loose = 0;
     for (FlowerSeed* s : c->inventory->spawnParent->gameObject()->GetComponentsInChildren<FlowerSeed>(true)) {
         (void)s;
@@ -208,7 +206,7 @@ TEST_F(Garden, TheCanPoursOnlyWhenTiltedFarEnoughAndKeepsItsStateBetween035And04
 TEST_F(Garden, AFullCycleGrowsCutsAndGivesTheFlowerThenTheTrayComesBack) {
     Flower* f = GrowOne();
     ASSERT_NE(f, nullptr);
-    EXPECT_TRUE(c->seeds.empty()) << "growth empties the pot";
+    EXPECT_TRUE(c->pot().seeds().empty()) << "growth empties the pot";
     EXPECT_FALSE(c->inventory->enabled());
     EXPECT_FALSE(c->waterCan->isShown());
     EXPECT_TRUE(c->scissor->enabled());
@@ -217,7 +215,7 @@ TEST_F(Garden, AFullCycleGrowsCutsAndGivesTheFlowerThenTheTrayComesBack) {
     EXPECT_TRUE(c->GetHelpController().IsCompleted(static_cast<int>(EHelp::WaterCan)));
 
     Cut();
-    ASSERT_TRUE(c->isFlowerCut);
+    ASSERT_TRUE(c->cutting().isFlowerCut());
     EXPECT_TRUE(c->GetHelpController().IsCompleted(static_cast<int>(EHelp::Scissors)));
     EXPECT_NE(GameObject::Find("FlowerLeftOver"), nullptr) << "the stump";
     FlowerCharacter* pig = c->characters[0].get();
@@ -240,7 +238,7 @@ TEST_F(Garden, AFullCycleGrowsCutsAndGivesTheFlowerThenTheTrayComesBack) {
     EXPECT_EQ(GameObject::Find("FlowerLeftOver"), nullptr) << "the stump faded away";
     EXPECT_TRUE(c->inventory->enabled()) << "a new cycle";
     EXPECT_FALSE(c->scissor->enabled()) << "home and unusable";
-    EXPECT_FALSE(c->finishedFlower);
+    EXPECT_FALSE(c->cutting().finishedFlower());
 
     // A second present replaces the first one.
     Flower* second = GrowOne(1);
@@ -258,7 +256,7 @@ TEST_F(Garden, TheBunnyTakesTheFlowerInItsOtherPawAndKeepsTheScissors) {
     Transform* home = c->scissor->transform()->parent();
     const Vector3 scissorsAt = c->scissor->transform()->position();
     Cut();
-    ASSERT_TRUE(c->isFlowerCut);
+    ASSERT_TRUE(c->cutting().isFlowerCut());
     FlowerCharacter* bunny = c->characterScissor.get();
     const Vector3 target = bunny->collider2D()->bounds().center;
     for (int i = 1; i <= 10; ++i) {
@@ -284,22 +282,22 @@ TEST_F(Garden, TheBunnyTakesTheFlowerInItsOtherPawAndKeepsTheScissors) {
     Flower* next = GrowOne(1);
     ASSERT_NE(next, nullptr);
     Cut();
-    EXPECT_TRUE(c->isFlowerCut);
+    EXPECT_TRUE(c->cutting().isFlowerCut());
 }
 
 TEST_F(Garden, TheScissorsCutOnlyOnceTheFlowerWaitsAndDroppedElsewhereGoHomeStillUsable) {
     PlantFromSlot(2);
     ASSERT_TRUE(Water([&] { return c->scissor->enabled(); }));
-    ASSERT_FALSE(c->finishedFlower) << "the finished wait is still running";
+    ASSERT_FALSE(c->cutting().finishedFlower()) << "the finished wait is still running";
     // Blades held on the stem at once: nothing is cut before the wait is over.
     const Vector3 grip = c->scissor->transform()->position() + Vector3{0, 0.5f, 0};
     Drag(grip, {-1.3f, 0.5f, 0}, 6, true);
-    ASSERT_TRUE(c->isScissorSelected);
-    while (!c->finishedFlower) {
-        ASSERT_FALSE(c->isFlowerCut);
+    ASSERT_TRUE(c->cutting().isScissorSelected());
+    while (!c->cutting().finishedFlower()) {
+        ASSERT_FALSE(c->cutting().isFlowerCut());
         h.Step();
     }
-    EXPECT_TRUE(h.RunUntil([&] { return c->isFlowerCut; }, 2)) << "the first pass of the cut loop cuts";
+    EXPECT_TRUE(h.RunUntil([&] { return c->cutting().isFlowerCut(); }, 2)) << "the first pass of the cut loop cuts";
     h.Up(Screen({-1.3f, 0.5f, 0}));
     h.StepSeconds(3);
 
@@ -308,9 +306,9 @@ TEST_F(Garden, TheScissorsCutOnlyOnceTheFlowerWaitsAndDroppedElsewhereGoHomeStil
     Transform* home = c->scissor->transform()->parent();
     const Vector3 at = c->scissor->transform()->position();
     Drag(at + Vector3{0, 0.5f, 0}, {-6, 3, 0}, 8);
-    EXPECT_FALSE(c->isScissorSelected);
+    EXPECT_FALSE(c->cutting().isScissorSelected());
     h.StepSeconds(2);
-    EXPECT_FALSE(c->isFlowerCut);
+    EXPECT_FALSE(c->cutting().isFlowerCut());
     EXPECT_TRUE(c->scissor->enabled()) << "still usable";
     EXPECT_EQ(c->scissor->transform()->parent(), home);
     EXPECT_NEAR((c->scissor->transform()->position() - at).magnitude(), 0, 0.01f) << "back in the bunny's paw";
@@ -319,7 +317,7 @@ TEST_F(Garden, TheScissorsCutOnlyOnceTheFlowerWaitsAndDroppedElsewhereGoHomeStil
 
 TEST_F(Garden, GrowthOnlyAdvancesWhileWateredAndTheCanHintComesBackAfter3Seconds) {
     PlantFromSlot(3);
-    ASSERT_TRUE(Water([&] { return c->isFlowerGrowing; }));
+    ASSERT_TRUE(Water([&] { return c->isFlowerGrowing(); }));
     // The finger is up: no more water once the last drops have landed.
     HelpController& help = c->GetHelpController();
     h.StepSeconds(1.0);
@@ -329,7 +327,7 @@ TEST_F(Garden, GrowthOnlyAdvancesWhileWateredAndTheCanHintComesBackAfter3Seconds
     EXPECT_LT(FlowerAnimation::timeScale(), speed + 1e-6f);
     EXPECT_LE(FlowerAnimation::timeScale(), 0.1f);
     EXPECT_FALSE(c->audioFlowerGrow->isPlaying()) << "paused without water";
-    EXPECT_TRUE(c->isFlowerGrowing);
+    EXPECT_TRUE(c->isFlowerGrowing());
     // Three seconds after the last drop the can hint is first again and shows without delay.
     const auto frames = h.RunUntil(
         [&] { return help.isHelping() && help.currentKey() == static_cast<int>(EHelp::WaterCan); }, 300);
@@ -341,7 +339,7 @@ TEST_F(Garden, AFlowerLeftAwayFromTheCharactersFadesAndTheCycleEnds) {
     Flower* f = GrowOne(5);
     ASSERT_NE(f, nullptr);
     Cut();
-    ASSERT_TRUE(c->isFlowerCut);
+    ASSERT_TRUE(c->cutting().isFlowerCut());
     Ref<Flower> carried = f;
     h.Move(Screen({0, 3, 0}));
     h.Step();
@@ -424,7 +422,7 @@ TEST_F(Garden, MisuseIsReportedWithItsMessage) {
     }
     auto* item = GameObject::Create("NotASeed")->AddComponent<InventoryItem>();
     try {
-        c->OnSeedCanUse(item);
+        InventoryItem::OnItemCanUse.Ask(false, item);  // as the tray asks at a drop
         FAIL() << "an item that is no seed bag";
     } catch (const std::runtime_error& e) {
         EXPECT_STREQ(e.what(), "Failed to cast item to seed!");
@@ -439,7 +437,7 @@ TEST_F(Garden, MisuseIsReportedWithItsMessage) {
 
 TEST_F(Garden, GoingHomeMidGrowthLeavesNothingBehind) {
     PlantFromSlot(0);
-    ASSERT_TRUE(Water([&] { return c->isFlowerGrowing; }));
+    ASSERT_TRUE(Water([&] { return c->isFlowerGrowing(); }));
     ASSERT_TRUE(Pelkin::Core::Binder::IsBound(typeid(SpriteAppear)));
     h.ClearLogs();
     GameManager::EndGame();
@@ -453,7 +451,7 @@ TEST_F(Garden, GoingHomeMidGrowthLeavesNothingBehind) {
     GameManager::StartGame(flower::kSceneName, Color::white());
     ASSERT_TRUE(h.RunUntil([] { return GameManager::IsGameStarted(); }, 400));
     c = GameObject::Find(flower::kRootName)->GetComponentInChildren<FlowerController>();
-    EXPECT_TRUE(c->seeds.empty());
+    EXPECT_TRUE(c->pot().seeds().empty());
     EXPECT_TRUE(c->inventory->enabled());
 }
 
@@ -473,14 +471,14 @@ TEST_F(Garden, ThePotsRattleFallsSilentSoonAfterEveryShortPour) {
     for (int pour = 0; pour < 8; ++pour) {
         SCOPED_TRACE(pour);
         // Short pours of different lengths: the last drops land at every point of a wobble.
-        const float before = c->lastRattlePlayTime;
+        const float before = c->pot().lastRattlePlayTime();
         Drag(c->waterCan->transform()->position(), over, 12, true);
         h.StepSeconds(0.1 + 0.07 * pour);
         h.Up(Screen(over));
         h.Step();
-        ASSERT_TRUE(h.RunUntil([&] { return c->lastRattlePlayTime > before; }, 240)) << "the water reached the pot";
+        ASSERT_TRUE(h.RunUntil([&] { return c->pot().lastRattlePlayTime() > before; }, 240)) << "the water reached the pot";
         // Once no drop has come for half a second, the pot is quiet.
-        ASSERT_TRUE(h.RunUntil([&] { return Time::timeSinceLevelLoad() - c->lastRattlePlayTime > 0.5f; }, 600));
+        ASSERT_TRUE(h.RunUntil([&] { return Time::timeSinceLevelLoad() - c->pot().lastRattlePlayTime() > 0.5f; }, 600));
         EXPECT_FALSE(rattle->isPlaying()) << "no rattle without water";
         EXPECT_NEAR(c->potTransform->localScale().x, 1, 1e-3f) << "and no wobble";
         ASSERT_TRUE(h.RunUntil([&] { return !c->waterCan->isReturning(); }, 240));
@@ -517,7 +515,7 @@ TEST_F(Garden, TheOnlookersBobOnlyWhileTheirOwnVoiceIsHeard) {
         return false;
     };
     PlantFromSlot(0);
-    ASSERT_TRUE(Water([&] { return watch() || static_cast<bool>(c->finishedFlower); }));
+    ASSERT_TRUE(Water([&] { return watch() || (c->cutting().finishedFlower() != nullptr); }));
     // The voices after the flower is done, the second a moment after the first.
     for (int i = 0; i < 300; ++i) {
         h.Step();

@@ -41,7 +41,7 @@ protected:
         ASSERT_NE(root, nullptr);
         c = root->GetComponentInChildren<GarageController>();
         ASSERT_NE(c, nullptr);
-        ASSERT_TRUE(h.RunUntil([&] { return c->isBodySelectionActive; }, 200)) << "the panel slides in at the start";
+        ASSERT_TRUE(h.RunUntil([&] { return c->bay().isBodySelectionActive(); }, 200)) << "the panel slides in at the start";
     }
 
     Vector2 Screen(Vector3 world) const { return Camera::main()->WorldToScreenPoint(world).xy(); }
@@ -54,23 +54,32 @@ protected:
     // Taps entry i and waits until its body stands on the floor and the hook has gone up.
     GarageBody* Choose(int i) {
         TapAt(Entry(i)->transform()->position());
-        const bool landed = h.RunUntil([&] { return c->activeBody && !c->activeBody->IsAttached() && !c->hook->isMoving &&
-                                                    !c->isSwitchingBody; },
+        const bool landed = h.RunUntil([&] { return c->bay().activeBody() && !c->bay().activeBody()->IsAttached() && !c->hook->isMoving &&
+                                                    !c->bay().isSwitchingBody(); },
                                        900)
                                 .has_value();
         EXPECT_TRUE(landed);
         h.StepSeconds(1);  // settle on the suspension
-        return c->activeBody.get();
+        return c->bay().activeBody();
     }
-    Vector3 WheelAt(int i) { return c->activeBody->GetWheel(i)->transform()->position(); }
+    Vector3 WheelAt(int i) { return c->bay().activeBody()->GetWheel(i)->transform()->position(); }
     Vector3 TyreSlot(int i) { return c->tires->availableItems[static_cast<size_t>(i)]->transform()->position(); }
     void FitTyres() {
         for (int i = 0; i < 2; ++i) DragBetween(TyreSlot(i), WheelAt(i));
         h.Step(2);
     }
     Vector3 FrameSpot(float x) {
-        const Bounds b = c->activeBody->GetFrameCollider()->bounds();
+        const Bounds b = c->bay().activeBody()->GetFrameCollider()->bounds();
         return {b.center.x + x, b.center.y, 0};
+    }
+    // Picks the first colour, draws one stroke across the body and puts the colour down again.
+    void PaintAStroke() {
+        ColorSelect* red = c->colorSelectGroup->GetColorSelects()[0].get();
+        TapAt(red->transform()->position());
+        const Vector3 centre = c->bay().activeBody()->collider2D()->bounds().center;
+        DragBetween(centre - Vector3{1.5f, 0, 0}, centre + Vector3{1.5f, 0, 0}, 0.5);
+        TapAt(red->transform()->position());
+        h.Step(3);
     }
     // Opens the middle drawer and carries a nut from it to to.
     void CarryNut(Vector3 to) {
@@ -89,22 +98,22 @@ protected:
 };
 
 TEST_F(Garage, AChosenBodyComesDownOnTheHookDropsOntoItsWheelsAndTheDriverWalksIn) {
-    EXPECT_FALSE(c->activeBody);
+    EXPECT_FALSE(c->bay().activeBody());
     EXPECT_FALSE(c->character->enabled()) << "no driving without a body";
     // A second tap inside the quarter second chooses nothing more.
     TapAt(Entry(0)->transform()->position());
     TapAt(Entry(2)->transform()->position());
-    ASSERT_TRUE(h.RunUntil([&] { return static_cast<bool>(c->activeBody); }, 60));
-    GarageBody* body = c->activeBody.get();
+    ASSERT_TRUE(h.RunUntil([&] { return static_cast<bool>(c->bay().activeBody()); }, 60));
+    GarageBody* body = c->bay().activeBody();
     EXPECT_EQ(body->gameObject()->name(), "Car");
     EXPECT_TRUE(body->IsAttached());
     EXPECT_EQ(body->rigidbody2D()->bodyType(), RigidbodyType2D::Static);
     EXPECT_TRUE(Done(EHelp::ChooseVehicle));
-    EXPECT_FALSE(c->meshPainter) << "no painting while it hangs";
+    EXPECT_FALSE(c->paint().meshPainter()) << "no painting while it hangs";
     h.StepSeconds(0.6);
     ASSERT_TRUE(h.RunUntil([&] { return !body->IsAttached(); }, 600));
     EXPECT_EQ(body->rigidbody2D()->bodyType(), RigidbodyType2D::Dynamic);
-    EXPECT_EQ(c->meshPainter.get(), body->painter());
+    EXPECT_EQ(c->paint().meshPainter(), body->painter());
     EXPECT_TRUE(h.RunUntil([&] { return c->audios.vehicleHitGround->isPlaying(); }, 60)) << "it lands with a thump";
     ASSERT_TRUE(h.RunUntil([&] { return !c->hook->isMoving; }, 600));
     EXPECT_NEAR(c->hook->transform()->position().y, c->hook->startPosition.y - 5, 1e-3f);
@@ -123,14 +132,14 @@ TEST_F(Garage, AChosenBodyComesDownOnTheHookDropsOntoItsWheelsAndTheDriverWalksI
 
 TEST_F(Garage, TappingTheHookWhileABodyComesDownDropsItThereAndSendsTheHookUp) {
     TapAt(Entry(1)->transform()->position());
-    ASSERT_TRUE(h.RunUntil([&] { return c->activeBody && c->hook->isMoving && c->activeBody->transform()->position().y < 4; }, 900));
-    GarageBody* body = c->activeBody.get();
+    ASSERT_TRUE(h.RunUntil([&] { return c->bay().activeBody() && c->hook->isMoving && c->bay().activeBody()->transform()->position().y < 4; }, 900));
+    GarageBody* body = c->bay().activeBody();
     TapAt(c->hook->transform()->position());
     EXPECT_FALSE(body->IsAttached()) << "let go in mid-air";
     EXPECT_EQ(body->rigidbody2D()->bodyType(), RigidbodyType2D::Dynamic);
     ASSERT_TRUE(h.RunUntil([&] { return !c->hook->isMoving; }, 600));
     EXPECT_NEAR(c->hook->transform()->position().y, c->hook->startPosition.y - 5, 1e-3f);
-    EXPECT_EQ(c->activeBody.get(), body);
+    EXPECT_EQ(c->bay().activeBody(), body);
 }
 
 TEST_F(Garage, AHookTapAtRestTogglesThePanelAndAnotherChoiceLiftsTheOldBodyAway) {
@@ -138,20 +147,20 @@ TEST_F(Garage, AHookTapAtRestTogglesThePanelAndAnotherChoiceLiftsTheOldBodyAway)
     ASSERT_FALSE(c->bodySelection->gameObject()->activeSelf());
     const Vector3 hookAt = c->hook->transform()->position();
     TapAt(hookAt);
-    ASSERT_TRUE(h.RunUntil([&] { return c->isBodySelectionActive; }, 120));
+    ASSERT_TRUE(h.RunUntil([&] { return c->bay().isBodySelectionActive(); }, 120));
     EXPECT_FALSE(c->tires->enabled());
     TapAt(hookAt);
-    EXPECT_FALSE(c->isBodySelectionActive);
+    EXPECT_FALSE(c->bay().isBodySelectionActive());
     ASSERT_TRUE(h.RunUntil([&] { return !c->bodySelection->gameObject()->activeSelf(); }, 120));
     EXPECT_TRUE(c->tires->enabled());
     TapAt(hookAt);
-    ASSERT_TRUE(h.RunUntil([&] { return c->isBodySelectionActive; }, 120));
+    ASSERT_TRUE(h.RunUntil([&] { return c->bay().isBodySelectionActive(); }, 120));
 
     TapAt(Entry(2)->transform()->position());
-    ASSERT_TRUE(h.RunUntil([&] { return c->isSwitchingBody; }, 60));
+    ASSERT_TRUE(h.RunUntil([&] { return c->bay().isSwitchingBody(); }, 60));
     ASSERT_TRUE(h.RunUntil([&] { return first->IsAttached(); }, 600)) << "the empty hook comes down for the old body";
-    ASSERT_TRUE(h.RunUntil([&] { return c->activeBody.get() != first; }, 900));
-    EXPECT_EQ(c->activeBody->gameObject()->name(), "Bus");
+    ASSERT_TRUE(h.RunUntil([&] { return c->bay().activeBody() != first; }, 900));
+    EXPECT_EQ(c->bay().activeBody()->gameObject()->name(), "Bus");
     h.Step(2);
     EXPECT_EQ(GameObject::Find("Car"), nullptr) << "the lifted body is gone";
 }
@@ -180,11 +189,11 @@ TEST_F(Garage, WheelsTakeTheClosestTyreLookAndSoundAndBadIndicesAreRefused) {
     EXPECT_EQ(body->GetWheelThatHasAudio(), w0);
     EXPECT_EQ(body->wheelAudios[0]->clip, red->GetComponent<AudioSource>()->clip);
 
-    const float before = c->nextAdmireTimer;
+    const float before = c->onlooker().nextAdmireTimer();
     DragBetween(TyreSlot(2), {9, 6, 0});
     EXPECT_TRUE(w1->IsDefaultSprite());
     EXPECT_TRUE(Done(EHelp::Tire)) << "any drop counts for the hint";
-    EXPECT_NEAR(c->nextAdmireTimer, before - 0.25f, 1e-4f);
+    EXPECT_NEAR(c->onlooker().nextAdmireTimer(), before - 0.25f, 1e-4f);
 
     DragBetween(TyreSlot(3), w1->transform()->position());
     EXPECT_FALSE(w1->IsDefaultSprite());
@@ -250,12 +259,12 @@ TEST_F(Garage, PaintingNeedsABodyColoursItsMeshAndASecondTapDeselects) {
     ColorSelect* red = c->colorSelectGroup->GetColorSelects()[0].get();
     TapAt(red->transform()->position());
     h.Step(2);
-    EXPECT_FALSE(c->activeColor) << "no body: nothing to paint";
+    EXPECT_FALSE(c->paint().activeColor()) << "no body: nothing to paint";
     EXPECT_FALSE(Done(EHelp::PaintSelect));
 
     GarageBody* body = Choose(0);
     TapAt(red->transform()->position());
-    EXPECT_EQ(c->activeColor.get(), red);
+    EXPECT_EQ(c->paint().activeColor(), red);
     EXPECT_TRUE(Done(EHelp::PaintSelect));
     const Vector3 centre = body->collider2D()->bounds().center;
     DragBetween(centre - Vector3{1.5f, 0, 0}, centre + Vector3{1.5f, 0, 0}, 0.5);
@@ -263,23 +272,23 @@ TEST_F(Garage, PaintingNeedsABodyColoursItsMeshAndASecondTapDeselects) {
     for (const Color& col : body->painter()->colors())
         if (col.g < 0.9f && col.r > 0.9f) ++reddish;
     EXPECT_GT(reddish, 20);
-    EXPECT_TRUE(c->hasPainted);
+    EXPECT_TRUE(c->paint().hasPainted());
     EXPECT_TRUE(Done(EHelp::PaintApply));
 
     TapAt(red->transform()->position());
-    EXPECT_FALSE(c->activeColor);
+    EXPECT_FALSE(c->paint().activeColor());
     h.Step(3);  // the palette's empty announcement a frame later changes nothing
-    EXPECT_FALSE(c->activeColor);
+    EXPECT_FALSE(c->paint().activeColor());
 
     // Taking the wrench while a colour is chosen clears the palette, and the palette's empty
     // announcement a frame later sends the wrench home again.
     TapAt(red->transform()->position());
-    ASSERT_TRUE(c->activeColor);
+    ASSERT_TRUE(c->paint().activeColor());
     GarageWrench* wrench = c->wrench.get();
     const Vector3 grip = wrench->transform()->position() + Vector3{0.6f, 0, 0};
     h.Down(Screen(grip));
     h.Step();
-    EXPECT_FALSE(c->activeColor);
+    EXPECT_FALSE(c->paint().activeColor());
     h.Move(Screen(grip - Vector3{2, 2, 0}));
     h.Step(3);
     EXPECT_FALSE(wrench->isSelected()) << "it has to be picked up again";
@@ -294,7 +303,7 @@ TEST_F(Garage, NutsFromADrawerStayOnTheFrameAndVanishElsewhere) {
     TapAt(drawer->transform()->position());
     EXPECT_TRUE(drawer->isOpen());
     EXPECT_TRUE(Done(EHelp::DrawerOpen));
-    EXPECT_EQ(c->selectedDrawer.get(), drawer);
+    EXPECT_EQ(c->tools().selectedDrawer(), drawer);
 
     const struct {
         const char* where;
@@ -310,22 +319,22 @@ TEST_F(Garage, NutsFromADrawerStayOnTheFrameAndVanishElsewhere) {
         CarryNut(k.at);
         h.Step();
         if (k.stays) ++placed;
-        EXPECT_EQ(c->nuts.size(), placed);
+        EXPECT_EQ(c->tools().nuts().size(), placed);
         EXPECT_EQ(GameObject::Find("Nuts")->transform()->childCount(), 4) << "no nut left loose: only the sounds";
     }
     EXPECT_TRUE(Done(EHelp::DragNut));
-    for (auto& nut : c->nuts) EXPECT_EQ(nut->transform()->parent(), body->transform());
+    for (auto& nut : c->tools().nuts()) EXPECT_EQ(nut->transform()->parent(), body->transform());
 
     TapAt(drawer->transform()->position());
     EXPECT_FALSE(drawer->isOpen());
-    EXPECT_FALSE(c->selectedDrawer);
+    EXPECT_FALSE(c->tools().selectedDrawer());
 }
 
 TEST_F(Garage, TheWrenchFitsANearbyNutTurnsItWithTheFingerAndComesOffWhenPulledAway) {
     Choose(1);
     CarryNut(FrameSpot(0));
-    ASSERT_EQ(c->nuts.size(), 1u);
-    GarageNut* nut = c->nuts[0].get();
+    ASSERT_EQ(c->tools().nuts().size(), 1u);
+    GarageNut* nut = c->tools().nuts()[0].get();
     GarageWrench* wrench = c->wrench.get();
     const Vector3 home = wrench->transform()->position();
     // Grab the handle and bring the jaw onto the nut.
@@ -380,34 +389,34 @@ TEST_F(Garage, TheDriverInTheDoorDrivesTheCarAwayAndThePanelComesBack) {
     CharacterDraggable* bird = c->character.get();
     GarageBody* body = nullptr;
     TapAt(Entry(0)->transform()->position());
-    ASSERT_TRUE(h.RunUntil([&] { return c->activeBody && c->activeBody->IsAttached(); }, 60));
+    ASSERT_TRUE(h.RunUntil([&] { return c->bay().activeBody() && c->bay().activeBody()->IsAttached(); }, 60));
     h.StepSeconds(0.6);
     const Vector3 birdAt = bird->transform()->position() + Vector3{0, 0.9f, 0};
     DragBetween(birdAt, {0, -1, 0});
     EXPECT_FALSE(bird->isPickupOk) << "no driving off the hook";
-    body = Choose(0) ? c->activeBody.get() : nullptr;
+    body = Choose(0) ? c->bay().activeBody() : nullptr;
     ASSERT_NE(body, nullptr);
     const Vector3 standing = bird->transform()->position();
 
     DragBetween(standing + Vector3{0, 0.9f, 0}, {6, 4, 0});
     ASSERT_TRUE(h.RunUntil([&] { return (bird->transform()->position() - standing).magnitude() < 1e-3f; }, 300))
         << "dropped outside the door it goes back";
-    EXPECT_FALSE(c->isDrivingAway);
+    EXPECT_FALSE(c->bay().isDrivingAway());
 
     const Vector3 door = body->GetEntranceBounds().center;
     DragBetween(standing + Vector3{0, 0.9f, 0}, door - Vector3{0, 0.9f, 0});
-    ASSERT_TRUE(c->isDrivingAway);
+    ASSERT_TRUE(c->bay().isDrivingAway());
     EXPECT_TRUE(Done(EHelp::Bird));
-    EXPECT_FALSE(c->activeBody);
+    EXPECT_FALSE(c->bay().activeBody());
     EXPECT_TRUE(body->driver->activeSelf()) << "the driver sits inside";
-    EXPECT_EQ(bird->transform()->localPosition(), c->characterOffscreenPosition);
+    EXPECT_EQ(bird->transform()->localPosition(), c->bay().characterOffscreenPosition());
     EXPECT_TRUE(c->audios.doorOpen->isPlaying());
     Ref<GarageBody> leaving = body;
     ASSERT_TRUE(h.RunUntil([&] { return c->audios.engine->isPlaying(); }, 120));
     ASSERT_TRUE(h.RunUntil([&] { return !leaving; }, 1200)) << "gone once off screen";
     EXPECT_FALSE(c->audios.engine->isPlaying());
-    EXPECT_FALSE(c->isDrivingAway);
-    ASSERT_TRUE(h.RunUntil([&] { return c->isBodySelectionActive; }, 120));
+    EXPECT_FALSE(c->bay().isDrivingAway());
+    ASSERT_TRUE(h.RunUntil([&] { return c->bay().isBodySelectionActive(); }, 120));
     // The next body brings the driver back.
     Choose(2);
     EXPECT_LT(bird->transform()->localPosition().magnitude(), 1e-3f);
@@ -417,10 +426,10 @@ TEST_F(Garage, TheOnlookerReactsAfterEachFullRangeOfWorkWithoutRepeatingAtOnce) 
     Choose(0);
     CharacterAnimator* dog = c->admireAnimations.get();
     c->admireTimeRange = {1, 1};
-    c->ResetAdmire();
+    c->onlooker().ResetAdmire();
     std::vector<std::string> reactions;
     for (int drop = 1; drop <= 12; ++drop) {
-        c->StepAdmire(0.25f);
+        c->onlooker().StepAdmire(0.25f);
         if (drop % 4 == 0) {
             EXPECT_TRUE(dog->currentAnimation().starts_with("React")) << drop;
             reactions.push_back(dog->currentAnimation());
@@ -445,7 +454,7 @@ TEST_F(Garage, HintsFollowTheWorkAndHintsThatFollowOthersWaitForThem) {
     EXPECT_FALSE(c->CanRunHelp(static_cast<int>(EHelp::Bird)));
     FitTyres();
     EXPECT_FALSE(c->CanRunHelp(static_cast<int>(EHelp::Bird)));
-    c->hasPainted = true;
+    PaintAStroke();
     EXPECT_TRUE(c->CanRunHelp(static_cast<int>(EHelp::Bird)));
     EXPECT_FLOAT_EQ(c->PreStartHelp(static_cast<int>(EHelp::Bird), 0),
                     c->PreStartHelp(static_cast<int>(EHelp::Tire), 0) + 5);
@@ -459,7 +468,7 @@ TEST_F(Garage, HintsFollowTheWorkAndHintsThatFollowOthersWaitForThem) {
     for (int key = 2; key <= 8; ++key) help().Uncomplete(key);
     ASSERT_TRUE(h.RunUntil([&] { return help().isHelping(); }, 1200));
     ASSERT_EQ(help().currentKey(), static_cast<int>(EHelp::PaintSelect));
-    Helper::instance()->tapIndicator->Stop(true, false);
+    Helper::instance->tapIndicator->Stop(true, false);
     EXPECT_FALSE(Done(EHelp::PaintSelect)) << "it comes back later";
     for (EHelp follower : {EHelp::PaintApply, EHelp::DragNut, EHelp::WrenchDrag, EHelp::WrenchRotate}) {
         EXPECT_FALSE(Done(follower)) << static_cast<int>(follower);
@@ -467,7 +476,7 @@ TEST_F(Garage, HintsFollowTheWorkAndHintsThatFollowOthersWaitForThem) {
     }
     TapAt(c->helpPaint->position());
     h.Step(2);
-    ASSERT_TRUE(c->activeColor);
+    ASSERT_TRUE(c->paint().activeColor());
     EXPECT_TRUE(c->CanRunHelp(static_cast<int>(EHelp::PaintApply)));
 
     // A nut carried off while the nut hint shows ends that hint and counts as done; the wrench
@@ -479,7 +488,7 @@ TEST_F(Garage, HintsFollowTheWorkAndHintsThatFollowOthersWaitForThem) {
     help().Uncomplete(static_cast<int>(EHelp::DragNut), true);  // first, and the shown hint ends
     ASSERT_TRUE(h.RunUntil([&] { return help().isHelping(); }, 1200));
     ASSERT_EQ(help().currentKey(), static_cast<int>(EHelp::DragNut));
-    TapIndicator* hand = Helper::instance()->tapIndicator.get();
+    TapIndicator* hand = Helper::instance->tapIndicator.get();
     ASSERT_TRUE(h.RunUntil([&] { return !hand->waitingForOneShow(); }, 600)) << "after one drag any touch ends it";
     CarryNut(FrameSpot(0));
     h.StepSeconds(0.5);
@@ -569,14 +578,14 @@ TEST_F(Garage, TheWheelsRollAsTheCarDrivesAway) {
     GarageBody* body = Choose(0);
     const Vector3 standing = bird->transform()->position();
     DragBetween(standing + Vector3{0, 0.9f, 0}, body->GetEntranceBounds().center - Vector3{0, 0.9f, 0});
-    ASSERT_TRUE(c->isDrivingAway);
+    ASSERT_TRUE(c->bay().isDrivingAway());
     Ref<GarageBody> leaving = body;
     GarageWheel* wheel = body->GetWheel(1);
     const float radius = wheel->GetColliderRadius();
     ASSERT_GT(radius, 0);
     const float startX = body->transform()->position().x;
     float turned = 0, last = wheel->transform()->localEulerAngles().z, endX = startX;
-    while (leaving && (c->isDrivingAway)) {
+    while (leaving && (c->bay().isDrivingAway())) {
         h.Step();
         if (!leaving) break;
         const float now = wheel->transform()->localEulerAngles().z;
@@ -627,22 +636,22 @@ TEST(GarageStart, TheHookAndTheWelcomeWaitForTheWorkshopAndCardsForTheirPanel) {
 
     // A card tapped while the panel still slides in chooses nothing and keeps its normal look.
     ASSERT_TRUE(h.RunUntil([&] { return c->bodySelection->gameObject()->activeInHierarchy(); }, 60));
-    ASSERT_FALSE(c->isBodySelectionActive);
+    ASSERT_FALSE(c->bay().isBodySelectionActive());
     GarageBodyItem* card = c->bodySelection->GetItems()[1].get();
     const TouchAnswer early =
         TapAndWatch(h, GameObject::Find(garage::kRootName), card->gameObject(), Camera::main()->WorldToScreenPoint(card->transform()->position()).xy(), 0);
     EXPECT_TRUE(early.answered()) << "the card still answers the finger: " << early.Describe();
-    ASSERT_FALSE(c->isBodySelectionActive) << "still sliding";
+    ASSERT_FALSE(c->bay().isBodySelectionActive()) << "still sliding";
     h.StepSeconds(0.4);
-    EXPECT_FALSE(c->activeBody);
-    ASSERT_TRUE(h.RunUntil([&] { return c->isBodySelectionActive; }, 120));
+    EXPECT_FALSE(c->bay().activeBody());
+    ASSERT_TRUE(h.RunUntil([&] { return c->bay().isBodySelectionActive(); }, 120));
     h.StepSeconds(0.3);
     for (auto& item : c->bodySelection->GetItems())
         EXPECT_FALSE(item->selected->activeSelf()) << item->gameObject()->name() << " looks chosen, but nothing comes";
-    EXPECT_FALSE(c->activeBody);
+    EXPECT_FALSE(c->bay().activeBody());
     // Once in place the same card chooses.
     h.Tap(Camera::main()->WorldToScreenPoint(card->transform()->position()).xy());
-    EXPECT_TRUE(h.RunUntil([&] { return static_cast<bool>(c->activeBody); }, 60));
+    EXPECT_TRUE(h.RunUntil([&] { return static_cast<bool>(c->bay().activeBody()); }, 60));
 }
 
 TEST_F(Garage, EveryCharacterToolAndButtonAnswersATapWithSoundAndMotion) {
@@ -659,7 +668,7 @@ TEST_F(Garage, EveryCharacterToolAndButtonAnswersATapWithSoundAndMotion) {
     probe("dog", dog, dog->transform()->position() + Vector3{0, 1.5f, 0});
     GameObject* pot = c->colorSelectGroup->colors[2]->gameObject();
     probe("card", c->bodySelection->gameObject(), Entry(2)->transform()->position());
-    ASSERT_TRUE(h.RunUntil([&] { return c->activeBody && !c->activeBody->IsAttached() && !c->hook->isMoving; }, 900));
+    ASSERT_TRUE(h.RunUntil([&] { return c->bay().activeBody() && !c->bay().activeBody()->IsAttached() && !c->hook->isMoving; }, 900));
     h.StepSeconds(1);
     GameObject* hook = c->hook->gameObject();
     probe("hook", hook, hook->transform()->position());

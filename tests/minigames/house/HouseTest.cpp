@@ -346,7 +346,7 @@ TEST_F(House, TheHintsShowAColourThenTheBrushThenTheStampAndWhereToStamp) {
     // Touching the hand away at the stamp button: the hand then taps on the house.
     TapTool(1);
     h.StepSeconds(0.4);  // the touched hand lingers a moment
-    TapIndicator* hand = Helper::instance()->tapIndicator.get();
+    TapIndicator* hand = Helper::instance->tapIndicator.get();
     ASSERT_TRUE(hand->isShowing());
     EXPECT_LT((hand->transform()->position().xy() - c->helpTargetTransform->position().xy()).magnitude(), 1.0f);
     TapAt(c->helpTargetTransform->position());

@@ -143,7 +143,7 @@ TEST_F(Stable, PickingUpAnItemPutsTheColourAwayAndWornTackStaysOnWhileAColourIsC
     OpenChest();
     StableItem* blanket = Item("Props/Chest/Open/Inside/blanket_blue");
     Drag(blanket->transform()->position(), OnHorse({0, -2, 0}));
-    ASSERT_EQ(horse->blanketItem.get(), blanket);
+    ASSERT_EQ(horse->tack.blanketItem(), blanket);
 
     ChooseColour(3);
     ASSERT_TRUE(controller->selectedColor.has_value());
@@ -152,7 +152,7 @@ TEST_F(Stable, PickingUpAnItemPutsTheColourAwayAndWornTackStaysOnWhileAColourIsC
     h.Step(2);
     h.Up(Screen(worn));
     h.Step();
-    EXPECT_EQ(horse->blanketItem.get(), blanket) << "with a colour in hand the blanket is painted on, not taken off";
+    EXPECT_EQ(horse->tack.blanketItem(), blanket) << "with a colour in hand the blanket is painted on, not taken off";
     EXPECT_FALSE(blanket->gameObject()->activeSelf());
 
     StableItem* brush = Item("Props/Shelf/brush");
@@ -171,16 +171,16 @@ TEST_F(Stable, ASaddleSitsOnTheHorseAndGoesBackToItsRackWhenDroppedAway) {
     Transform* rack = saddle->transform()->parent();
     const Vector3 home = saddle->transform()->localPosition();
     Drag(saddle->transform()->position(), OnHorse({0, -1.5f, 0}));
-    EXPECT_EQ(horse->saddleItem.get(), saddle);
-    EXPECT_EQ(saddle->transform()->parent(), horse->saddleParent.get());
+    EXPECT_EQ(horse->tack.saddleItem(), saddle);
+    EXPECT_EQ(saddle->transform()->parent(), horse->tack.saddleParent.get());
     EXPECT_NEAR(saddle->transform()->localPosition().magnitude(), 0, 1e-5f);
     EXPECT_TRUE(Done(EHelp::Saddle));
     EXPECT_EQ(saddle->GetComponent<SpriteRenderer>()->sortingLayerName(), "Default") << "off the drag layer once worn";
 
     // Worn, it can be picked up again and taken off.
     Drag(saddle->transform()->position(), {5.0f, 4.5f, 0});
-    EXPECT_EQ(horse->saddleItem.get(), nullptr);
-    EXPECT_EQ(horse->prevSaddleParent.get(), nullptr);
+    EXPECT_EQ(horse->tack.saddleItem(), nullptr);
+    EXPECT_EQ(horse->tack.prevSaddleParent(), nullptr);
     EXPECT_EQ(saddle->transform()->parent(), rack);
     h.StepSeconds(2);
     EXPECT_LT(Vector3::Distance(saddle->transform()->localPosition(), home), 1e-3f) << "back on its rack";
@@ -200,14 +200,14 @@ TEST_F(Stable, TheChestOpensAndBlanketsSwapAndComeOffIntoTheFinger) {
     StableItem* green = Item("Props/Chest/Open/Inside/blanket_green");
     const Vector3 redHome = red->transform()->localPosition();
     Drag(red->transform()->position() + Vector3{-0.4f, 0, 0}, OnHorse({0, -2, 0}));
-    ASSERT_EQ(horse->blanketItem.get(), red);
+    ASSERT_EQ(horse->tack.blanketItem(), red);
     EXPECT_FALSE(red->gameObject()->activeSelf());
-    EXPECT_EQ(horse->blanketGroup->GetFirstActive()->name(), "blanket_red");
+    EXPECT_EQ(horse->tack.blanketGroup->GetFirstActive()->name(), "blanket_red");
     EXPECT_TRUE(Done(EHelp::Blanket));
 
     Drag(green->transform()->position() + Vector3{0.4f, 0, 0}, OnHorse({0, -2, 0}));
-    EXPECT_EQ(horse->blanketItem.get(), green);
-    EXPECT_EQ(horse->blanketGroup->GetFirstActive()->name(), "blanket_green");
+    EXPECT_EQ(horse->tack.blanketItem(), green);
+    EXPECT_EQ(horse->tack.blanketGroup->GetFirstActive()->name(), "blanket_green");
     EXPECT_TRUE(red->gameObject()->activeSelf()) << "the first one goes home";
     EXPECT_TRUE(red->isReturning());
     h.StepSeconds(2);
@@ -220,8 +220,8 @@ TEST_F(Stable, TheChestOpensAndBlanketsSwapAndComeOffIntoTheFinger) {
     h.Down(Screen(worn));
     h.Step();
     EXPECT_TRUE(inside->activeInHierarchy());
-    EXPECT_EQ(horse->blanketItem.get(), nullptr);
-    EXPECT_FALSE(horse->blanketGroup->HasAnyActive());
+    EXPECT_EQ(horse->tack.blanketItem(), nullptr);
+    EXPECT_FALSE(horse->tack.blanketGroup->HasAnyActive());
     EXPECT_TRUE(green->gameObject()->activeSelf());
     EXPECT_TRUE(green->isSelected());
     const Vector3 away{3.0f, 4.5f, 0};
@@ -236,7 +236,7 @@ TEST_F(Stable, TheChestOpensAndBlanketsSwapAndComeOffIntoTheFinger) {
 TEST_F(Stable, UnderAWornSaddleTheBlanketStaysWithinReachWhereverItShows) {
     StableItem* saddle = Item("Props/WallLeft/saddle");
     Drag(saddle->transform()->position(), OnHorse({-0.1f, -1.3f, 0}));
-    ASSERT_EQ(horse->saddleItem.get(), saddle);
+    ASSERT_EQ(horse->tack.saddleItem(), saddle);
     OpenChest();
     StableItem* blue = Item("Props/Chest/Open/Inside/blanket_blue");
     // Points where the worn blanket shows beside and below the saddle (horse space).
@@ -244,10 +244,10 @@ TEST_F(Stable, UnderAWornSaddleTheBlanketStaysWithinReachWhereverItShows) {
     for (const Vector3& local : shows) {
         SCOPED_TRACE(fmt::format("{} {}", local.x, local.y));
         Drag(blue->transform()->position(), OnHorse({0, -2, 0}));
-        ASSERT_EQ(horse->blanketItem.get(), blue);
+        ASSERT_EQ(horse->tack.blanketItem(), blue);
         h.Down(Screen(OnHorse(local)));
         h.Step(3);
-        EXPECT_EQ(horse->blanketItem.get(), nullptr) << "the blanket comes off into the finger";
+        EXPECT_EQ(horse->tack.blanketItem(), nullptr) << "the blanket comes off into the finger";
         EXPECT_TRUE(blue->isSelected());
         EXPECT_FALSE(saddle->isSelected());
         h.Up(Screen(OnHorse(local)));
@@ -263,14 +263,14 @@ TEST_F(Stable, UnderAWornSaddleTheBlanketStaysWithinReachWhereverItShows) {
     h.Step();
     h.Up(Screen(away));
     h.StepSeconds(1.5);
-    EXPECT_EQ(horse->saddleItem.get(), nullptr);
+    EXPECT_EQ(horse->tack.saddleItem(), nullptr);
     EXPECT_EQ(static_cast<BoxCollider2D*>(saddle->collider2D())->size(), Vector2(2.4f, 2.0f))
         << "back on its rack, the whole drawing takes a touch again";
 }
 
 TEST_F(Stable, TheCombStepsTheHairOnEntryAndAgainAfterEachStretchOfMovement) {
     StableItem* comb = Item("Props/Shelf/comb");
-    StableHorseHair* mane = horse->hairs[0].get();
+    StableHorseHair* mane = horse->grooming.hairs[0].get();
     auto shownStyle1 = [&] {
         int n = 0;
         for (auto& s : mane->groups[1].objects) n += s->activeSelf();
@@ -289,7 +289,7 @@ TEST_F(Stable, TheCombStepsTheHairOnEntryAndAgainAfterEachStretchOfMovement) {
     EXPECT_EQ(shownStyle1(), 1) << "a comb kept still changes nothing more";
 
     // Moving: one more lock per brushMinDuration seconds of movement.
-    const int frames = static_cast<int>(std::round(horse->brushMinDuration * 60));
+    const int frames = static_cast<int>(std::round(horse->grooming.brushMinDuration * 60));
     int moved = 0;
     while (shownStyle1() == 1 && moved < 3 * frames) {
         h.Move(Screen(inMane + Vector3{(moved % 2) * 0.1f, 0, 0}));
@@ -305,7 +305,7 @@ TEST_F(Stable, TheCombStepsTheHairOnEntryAndAgainAfterEachStretchOfMovement) {
 TEST_F(Stable, YarnColoursTheLockUnderItsTipInEveryStyleOnce) {
     StableItem* yarn = Item("Props/Basket/yarn_purple");
     const Color purple = yarn->GetComponent<SpriteRenderer>()->color();
-    StableHorseHair* mane = horse->hairs[0].get();
+    StableHorseHair* mane = horse->grooming.hairs[0].get();
     Transform* tip = Find("Props/Basket/yarn_purple/Tip");
     GameObject* lock = mane->groups[0].objects[3].get();
     // Low on the top lock, where only it lies.
@@ -322,12 +322,12 @@ TEST_F(Stable, YarnColoursTheLockUnderItsTipInEveryStyleOnce) {
         EXPECT_NEAR(c.r, purple.r, 1e-4f);
         EXPECT_NEAR(c.b, purple.b, 1e-4f);
     }
-    EXPECT_TRUE(horse->audioHairColorChange->isPlaying());
+    EXPECT_TRUE(horse->grooming.audioHairColorChange->isPlaying());
     EXPECT_TRUE(Done(EHelp::Yarn));
-    horse->audioHairColorChange->Stop();
+    horse->grooming.audioHairColorChange->Stop();
     h.Move(Screen(target + offset + Vector3{0, 0.05f, 0}));
     h.Step(2);
-    EXPECT_FALSE(horse->audioHairColorChange->isPlaying()) << "a lock that has the colour already stays silent";
+    EXPECT_FALSE(horse->grooming.audioHairColorChange->isPlaying()) << "a lock that has the colour already stays silent";
     h.Up(Screen(target + offset));
     h.Step();
     EXPECT_FALSE(tip->gameObject()->activeSelf());
@@ -335,28 +335,29 @@ TEST_F(Stable, YarnColoursTheLockUnderItsTipInEveryStyleOnce) {
 
 TEST_F(Stable, BrushingOverTheBodyNeighsAtOnceAfterBrushingOutsideAndRocksTheHorse) {
     StableItem* brush = Item("Props/Shelf/brush");
-    horse->audioNeigh->Stop(false);
-    horse->nextNeighAutoSoundTime = Time::time() + 100;
+    horse->voice.audioNeigh->Stop(false);
+    // The scene's horse neighs on its own many seconds later: every neigh here is the brush's.
+    ASSERT_GT(horse->voice.nextNeighAutoSoundTime(), Time::time() + 5);
     const Vector3 body = OnHorse({-0.5f, -2.3f, 0});
     h.Down(Screen(brush->transform()->position()));
     h.Step();
     h.Move(Screen(body));
     h.Step(2);
-    EXPECT_TRUE(horse->audioBrush->IsPlaying());
+    EXPECT_TRUE(horse->grooming.audioBrush->IsPlaying());
     EXPECT_TRUE(Done(EHelp::Brush));
-    ASSERT_GT(horse->nextNeighFromBrushSoundTime, 0) << "the first stroke draws the brushing time to a neigh";
-    horse->audioNeigh->Stop(false);
+    ASSERT_GT(horse->grooming.nextNeighFromBrushSoundTime(), 0) << "the first stroke draws the brushing time to a neigh";
+    horse->voice.audioNeigh->Stop(false);
     h.Move(Screen({4.0f, 4.5f, 0}));  // outside the body
     h.Step(2);
-    ASSERT_FALSE(horse->audioNeigh->IsPlaying());
+    ASSERT_FALSE(horse->voice.audioNeigh->IsPlaying());
     h.Move(Screen(body));
     h.Step(2);
-    EXPECT_TRUE(horse->audioNeigh->IsPlaying()) << "back on the body it neighs at once";
+    EXPECT_TRUE(horse->voice.audioNeigh->IsPlaying()) << "back on the body it neighs at once";
     for (int i = 1; i <= 10; ++i) {
         h.Move(Screen(body + Vector3{0.1f * i, 0, 0}));
         h.Step();
     }
-    EXPECT_GT(horse->rotateDelta, 0) << "brushing to the right tips the horse";
+    EXPECT_GT(horse->rocking.rotateDelta(), 0) << "brushing to the right tips the horse";
     EXPECT_LT(horse->transform()->localEulerAngles().z > 180 ? horse->transform()->localEulerAngles().z - 360
                                                               : horse->transform()->localEulerAngles().z,
               0);
@@ -365,46 +366,46 @@ TEST_F(Stable, BrushingOverTheBodyNeighsAtOnceAfterBrushingOutsideAndRocksTheHor
 }
 
 TEST_F(Stable, LetGoAtFullTiltTheHorseSwingsThroughRestLosingSpeedAndSettles) {
-    Transform* handle = horse->rotateBox->transform();
+    Transform* handle = horse->rocking.rotateBox->transform();
     const Vector3 at = handle->position();
     h.Down(Screen(at));
     h.Step();
-    EXPECT_TRUE(horse->isRotateHandleSelected);
+    EXPECT_TRUE(horse->rocking.isRotateHandleSelected());
     for (int i = 1; i <= 20; ++i) {
         h.Move(Screen(at + Vector3{0.4f * i, 0, 0}));
         h.Step();
     }
-    ASSERT_FLOAT_EQ(horse->rotateDelta, 1);
-    EXPECT_TRUE(horse->audioRock->isPlaying());
+    ASSERT_FLOAT_EQ(horse->rocking.rotateDelta(), 1);
+    EXPECT_TRUE(horse->rocking.audioRock->isPlaying());
     h.Up(Screen(at + Vector3{8, 0, 0}));
     h.Step();
-    EXPECT_FALSE(horse->isRotateHandleSelected);
+    EXPECT_FALSE(horse->rocking.isRotateHandleSelected());
 
     // At each pass through rest the speed drops to a quarter (and the pull of that frame).
     int passes = 0;
     for (int frame = 0; frame < 600 && passes < 2; ++frame) {
-        const float before = horse->rotateDelta, speed = horse->rotateSpeed;
+        const float before = horse->rocking.rotateDelta(), speed = horse->rocking.rotateSpeed();
         h.Step();
-        if ((before > 0) != (horse->rotateDelta > 0) && horse->rotateDelta != 0) {
+        if ((before > 0) != (horse->rocking.rotateDelta() > 0) && horse->rocking.rotateDelta() != 0) {
             ++passes;
             const float dt = Time::deltaTime();
-            EXPECT_NEAR(std::fabs(horse->rotateSpeed), std::fabs(speed) * horse->rotateSpeedScaleSide,
-                        horse->rotateSpeedLoss * dt * 1.01f);
+            EXPECT_NEAR(std::fabs(horse->rocking.rotateSpeed()), std::fabs(speed) * horse->rocking.rotateSpeedScaleSide,
+                        horse->rocking.rotateSpeedLoss * dt * 1.01f);
         }
     }
     EXPECT_EQ(passes, 2);
-    ASSERT_TRUE(h.RunUntil([&] { return horse->rotateDelta == 0; }, 1200));
+    ASSERT_TRUE(h.RunUntil([&] { return horse->rocking.rotateDelta() == 0; }, 1200));
     EXPECT_NEAR(horse->transform()->localRotation().w, 1, 1e-6f);
     h.Step(10);
-    EXPECT_FALSE(horse->audioRock->isPlaying()) << "a horse at rest is silent";
+    EXPECT_FALSE(horse->rocking.audioRock->isPlaying()) << "a horse at rest is silent";
 }
 
 TEST_F(Stable, TheHorseNeighsOnItsOwnNoSoonerThanThreeSecondsAfterTheStart) {
-    const float due = horse->nextNeighAutoSoundTime;
-    EXPECT_GE(due, startTime + 3 + horse->autoNeighAudioRange.x);
-    ASSERT_TRUE(h.RunUntil([&] { return horse->audioNeigh->IsPlaying(); }, 60 * 30));
+    const float due = horse->voice.nextNeighAutoSoundTime();
+    EXPECT_GE(due, startTime + 3 + horse->voice.autoNeighAudioRange.x);
+    ASSERT_TRUE(h.RunUntil([&] { return horse->voice.audioNeigh->IsPlaying(); }, 60 * 30));
     EXPECT_GE(Time::time() + 1e-3f, due);
-    EXPECT_GE(horse->nextNeighAutoSoundTime, Time::time() + horse->autoNeighAudioRange.x - 0.1f) << "the next one drawn";
+    EXPECT_GE(horse->voice.nextNeighAutoSoundTime(), Time::time() + horse->voice.autoNeighAudioRange.x - 0.1f) << "the next one drawn";
 }
 
 TEST_F(Stable, HintsFollowTheirOrderAndOnlyRunWhenTheyCan) {

@@ -15,7 +15,7 @@ namespace {
 using HelperHands = HintWorld;
 
 TEST_F(HelperHands, BuiltWithTwoHiddenHandsDrawnOverEverything) {
-    EXPECT_EQ(Helper::instance(), helper);
+    EXPECT_EQ(Helper::instance.get(), helper);
     for (TapIndicator* hand : {first(), second()}) {
         ASSERT_NE(hand, nullptr);
         EXPECT_FALSE(Visible(hand));
@@ -80,7 +80,7 @@ TEST_F(HelperHands, ASecondHelperRemovesItself) {
     Ref<GameObject> extraObject = extra->gameObject();
     h.Step();
     EXPECT_FALSE(extraObject) << "destroyed with its hands";
-    EXPECT_EQ(Helper::instance(), helper);
+    EXPECT_EQ(Helper::instance.get(), helper);
 }
 
 TEST(HelperAlone, StaticCallsWithoutAHelperDoNoHarm) {

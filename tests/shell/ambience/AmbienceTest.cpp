@@ -289,7 +289,7 @@ TEST(Rattler, ShakesUnplayedButtonsByImportanceAndForgetsPlayedOnesOverARestart)
         RattleWorld w = BuildRattler(h, "Garage");
         EXPECT_EQ(NextShakes(h, w, 4), (std::vector<std::string>{"Chicken", "Sheep", "Garage", "Chicken"}));
 
-        EXPECT_FALSE(Helper::instance()->tapIndicator->isShowing()) << "no hand while three are left";
+        EXPECT_FALSE(Helper::instance->tapIndicator->isShowing()) << "no hand while three are left";
 
         InputTunnel::OnClick().Raise("Chicken");
         InputTunnel::OnClick().Raise("Chicken");  // a second start adds nothing
@@ -302,7 +302,7 @@ TEST(Rattler, ShakesUnplayedButtonsByImportanceAndForgetsPlayedOnesOverARestart)
         Harness h;
         RattleWorld w = BuildRattler(h, "Sheep");
         ASSERT_TRUE(h.RunUntil([&] { return tween::TweensOf(w.buttons["Sheep"]) > 0; }, 60 * 6));
-        TapIndicator* hand = Helper::instance()->tapIndicator.get();
+        TapIndicator* hand = Helper::instance->tapIndicator.get();
         EXPECT_TRUE(hand->isShowing()) << "the last one left gets the hand";
         EXPECT_NEAR(hand->transform()->position().y, w.buttons["Sheep"]->position().y - Rattler::kHintBelow, 0.5f)
             << "the fingertip on the button";
@@ -316,7 +316,7 @@ TEST(Rattler, ShakesUnplayedButtonsByImportanceAndForgetsPlayedOnesOverARestart)
         EXPECT_EQ(Settings::GetString("played_games"), "Chicken,Garage,Sheep");
         EXPECT_NEAR(w.rattler->nextRattleTime, Time::time() + 30, 1e-3);
         h.Step();
-        EXPECT_FALSE(Helper::instance()->tapIndicator->isShowing()) << "a start hides the hand";
+        EXPECT_FALSE(Helper::instance->tapIndicator->isShowing()) << "a start hides the hand";
         EXPECT_EQ(NextShakes(h, w, 1).front().empty(), false);
     }
 }

@@ -4,10 +4,12 @@
 
 #include <stdexcept>
 
+#include "input/InputManager.h"
 #include "platform/core/Time.h"
 #include "platform/core/RoutineScheduler.h"
 #include "platform/services/Settings.h"
 #include "platform/tween/Tweens.h"
+#include "services/hints/Helper.h"
 #include "shell/flow/Content.h"
 #include "shell/flow/ContentLoader.h"
 #include "shell/FlowFixture.h"
@@ -139,6 +141,29 @@ TEST_F(FlowTest, HomeButtonEndsTheGameOnceAndMorePressesOnlyWarn) {
     GameManager::EndGame();
     EXPECT_TRUE(h.HasLog(LogLevel::Warning, "No game started!"));
     EXPECT_EQ(Fixture().ends, 1);
+}
+
+TEST_F(FlowTest, EndingHidesTheHintAndForgetsTheTouchesOfTheMainScene) {
+    GameManager* gm = LoadMain();
+    // The main scene hands its manager the HUD, hint hands and touch reader it built.
+    EXPECT_EQ(gm->hud.get(), IngameHUD::instance.get());
+    EXPECT_EQ(gm->helper.get(), Helper::instance.get());
+    EXPECT_EQ(gm->input.get(), InputManager::instance.get());
+    Play();
+
+    Helper::DisplayIndicator({.at = {0, 0, 0}});
+    ASSERT_TRUE(Helper::instance->tapIndicator->isShowing());
+    const Vector2 finger{1500, 400};
+    h.Down(finger);
+    h.Step();
+    ASSERT_TRUE(InputManager::currentInput().has_value());
+
+    GameManager::EndGame();
+    EXPECT_FALSE(Helper::instance->tapIndicator->isShowing()) << "no hint hand over the world";
+    EXPECT_FALSE(InputManager::currentInput().has_value()) << "no touch leaks into the world";
+    EXPECT_TRUE(InputManager::instance->inputs.empty());
+    h.Up(finger);
+    EXPECT_TRUE(h.RunUntil([&] { return Idle(); }, 60));
 }
 
 TEST_F(FlowTest, ThreePlaysCountThreeAlsoAfterARestart) {
