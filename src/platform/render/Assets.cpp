@@ -262,10 +262,8 @@ std::shared_ptr<Texture> Assets::LoadTexture(const std::string& path, int width,
         if (Texture::ReadSVGSize(full, aw, ah) && aw > 0 && ah > 0) {
             const int pw = std::max(1, static_cast<int>(std::lround(aw * c.rasterScale)));
             const int ph = std::max(1, static_cast<int>(std::lround(ah * c.rasterScale)));
-            // A side left open is the one the rasteriser would pick (see Texture::RasteriseSVG).
-            const float fw = static_cast<float>(width), fh = static_cast<float>(height);
-            const int w = width > 0 ? width : static_cast<int>(height > 0 ? std::ceil(aw * (fh / ah)) : std::ceil(aw));
-            const int h = height > 0 ? height : static_cast<int>(width > 0 ? std::ceil(ah * (fw / aw)) : std::ceil(ah));
+            int w = 0, h = 0;
+            Texture::SvgRequestSize(aw, ah, width, height, w, h);
             if (w == pw && h == ph) t = P().Take(full, c.rasterScale);
         }
         if (!t) t = Texture::LoadSVG(full, width, height);

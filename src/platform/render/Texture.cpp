@@ -213,6 +213,13 @@ std::shared_ptr<Texture> Texture::LoadSVG(const std::string& path, int width, in
     return t;
 }
 
+void Texture::SvgRequestSize(float aw, float ah, int width, int height, int& w, int& h) {
+    // A side left open is rounded up, as the rasteriser itself would.
+    const float fw = static_cast<float>(width), fh = static_cast<float>(height);
+    w = width > 0 ? width : static_cast<int>(height > 0 ? std::ceil(aw * (fh / ah)) : std::ceil(aw));
+    h = height > 0 ? height : static_cast<int>(width > 0 ? std::ceil(ah * (fw / aw)) : std::ceil(ah));
+}
+
 std::shared_ptr<Texture> Texture::RasteriseSVG(const std::string& path, int width, int height, std::string& reason) {
     std::string text;
     reason = SafeFile::Read(path, SafeFile::kMaxSvgBytes, text);
@@ -227,11 +234,9 @@ std::shared_ptr<Texture> Texture::RasteriseSVG(const std::string& path, int widt
     }
     if (!reason.empty()) return nullptr;
     // Both sides are always given to the rasteriser, so the size drawn is the size decided here.
-    // A side left open is rounded up, as the rasteriser itself would.
-    float w = width > 0 ? static_cast<float>(width) : 0, h = height > 0 ? static_cast<float>(height) : 0;
-    if (w <= 0 && h <= 0) w = std::ceil(aw), h = std::ceil(ah);
-    else if (w <= 0) w = std::ceil(aw * (h / ah));
-    else if (h <= 0) h = std::ceil(ah * (w / aw));
+    int iw = 0, ih = 0;
+    SvgRequestSize(aw, ah, width, height, iw, ih);
+    const float w = static_cast<float>(iw), h = static_cast<float>(ih);
     const double fit = std::min({1.0, kMaxPictureSide / double(w), kMaxPictureSide / double(h),
                                  std::sqrt(static_cast<double>(kMaxRasterPixels) / (double(w) * h))});
     const int pw = fit < 1 ? std::max(1, static_cast<int>(w * fit)) : static_cast<int>(w);

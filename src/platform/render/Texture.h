@@ -54,6 +54,9 @@ public:
     // LoadSVG without the log: says why in reason. Touches nothing shared (the file, the
     // rasteriser's own memory, a new texture without a GPU copy), so it may run on any thread.
     static std::shared_ptr<Texture> RasteriseSVG(const std::string& path, int width, int height, std::string& reason);
+    // The size an SVG authored at aw x ah is drawn at when asked for width x height (a side 0 or
+    // both), before a picture too large for kMaxPictureSide / kMaxRasterPixels is fitted.
+    static void SvgRequestSize(float aw, float ah, int width, int height, int& w, int& h);
     // The authored size of an SVG (width/height attributes, else the viewBox); false when unknown
     // or when the file cannot be read.
     static bool ReadSVGSize(const std::string& path, float& width, float& height);
