@@ -128,13 +128,17 @@ void Engine::ProcessDestroyQueue() {
         if (Object* o = p.target->target) DestroyImmediate(o);
 }
 
-void Engine::SendApplicationFocus(bool focused) {
+void Engine::SendToActive(void (Component::*message)(bool), bool value) {
     MergeAdded();
     ++iterating_;
     for (size_t i = 0; i < updateList_.size(); ++i)
         if (Component* c = updateList_[i]; c && c->gameObject_->activeInHierarchy_)
-            Guard(c->name(), [&] { c->OnApplicationFocus(focused); });
+            Guard(c->name(), [&] { (c->*message)(value); });
     --iterating_;
+}
+
+void Engine::SendApplicationFocus(bool focused) {
+    SendToActive(&Component::OnApplicationFocus, focused);
     Application::OnFocus().Raise(focused);
 }
 

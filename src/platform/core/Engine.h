@@ -140,6 +140,9 @@ private:
     void FixedSteps();
     void RunStarts();
     void RunUpdates(void (Component::*step)());
+    // Tells every component on an active object (started or not, enabled or not) of a change of
+    // the application's state.
+    void SendToActive(void (Component::*message)(bool), bool value);
     void MergeAdded();
     void ProcessDestroyQueue();
     void ProcessSceneOps();

@@ -111,12 +111,7 @@ void Engine::FixedSteps() {
 
 void Engine::SendApplicationPause(bool paused) {
     paused_ = paused;
-    MergeAdded();
-    ++iterating_;
-    for (size_t i = 0; i < updateList_.size(); ++i)
-        if (Component* c = updateList_[i]; c && c->gameObject_->activeInHierarchy_)
-            Guard(c->name(), [&] { c->OnApplicationPause(paused); });
-    --iterating_;
+    SendToActive(&Component::OnApplicationPause, paused);
     Application::OnPause().Raise(paused);
     if (paused) Settings::Flush();
 }
